@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace gini {
+
+// Reads a monthly data file one value at a time: plain decimal numbers (digits, an optional minus
+// sign in front, an optional period with decimals) separated by commas or line ends. Blanks and
+// tabs before and after a value are skipped, empty lines are skipped, CRLF and LF line ends and a
+// UTF-8 byte-order mark are accepted. A blank inside a value is an error, never a separator, so
+// "1 234" is reported instead of being read as 1234 or as two months.
+//
+// It streams through a fixed buffer: memory stays the same whatever the file's size, and it parses
+// exactly the values asked for and not one more.
+class DataFile {
+public:
+    enum class Read { Value, End, Failed };
+
+    DataFile();
+    ~DataFile();
+    DataFile(const DataFile&) = delete;
+    DataFile& operator=(const DataFile&) = delete;
+
+    // False when the file is missing, a directory or unreadable; Error() says which.
+    bool Open(const std::string& path);
+    void Close();
+    bool IsOpen() const { return m_file != nullptr; }
+
+    // Value: `value` holds the next value. End: the file has no more values; Error() says how
+    // many it held and which year is short. Failed: a bad field or a read error, told by Error().
+    // After End or Failed every later call gives the same.
+    Read ReadField(double& value);
+
+    // True when nothing but blanks and line ends is left, so no further year begins.
+    bool AtEnd();
+
+    long long ValuesRead() const { return m_values; }
+    const std::string& Path() const { return m_path; }
+    // What went wrong and where: the file, line and field number, and the offending text.
+    const std::string& Error() const { return m_error; }
+
+private:
+    bool fill();
+    int peek();
+    bool skipToField();
+    Read fail(std::string problem, long long field);
+    Read failRead();
+
+    struct FileCloser {
+        void operator()(std::FILE* file) const { std::fclose(file); }
+    };
+
+    std::unique_ptr<std::FILE, FileCloser> m_file;
+    std::string m_path;
+    std::vector<char> m_buffer;
+    std::size_t m_pos = 0;
+    std::size_t m_end = 0;
+    bool m_eof = false;
+    bool m_afterComma = false;
+    Read m_finished = Read::Value; // End and Failed stick
+    long long m_line = 1;
+    long long m_fieldOnLine = 0;
+    long long m_values = 0;
+    std::string m_error;
+};
+
+} // namespace gini

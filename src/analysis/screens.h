@@ -1,0 +1,30 @@
+#pragma once
+
+#include "lorenz.h"
+#include "textpage.h"
+#include "yearrecord.h"
+
+#include <string>
+
+namespace gini {
+
+// Number patterns of the report. Both round the double itself (not a shorter decimal form of
+// it) to the nearest; a value exactly halfway goes to the even digit. Trailing zeros are always
+// shown (100.00, 0.300), and a value that rounds to zero prints without a minus sign.
+std::string FormatPercent(double value); // "###0.#0": two decimals
+std::string FormatGini(double value); // "0.##0": three decimals
+
+// The last `width` characters of the text behind ten blanks: right-justified in a fixed field,
+// a longer text losing its leftmost characters.
+std::string RightJustify(const std::string& text, std::size_t width);
+
+// Screen 1: the month labels from the smallest value to the largest.
+void PrintSeasonalPattern(TextPage& page, const MonthLabels& MonthLabel);
+
+// Screen 2: the year's table of cumulative percentages, or one line saying why there is none.
+void PrintCumulativeValues(TextPage& page, long long YearNo, const CumPercents& CumPercent, Shares shares);
+
+// Screen 3: the year's Gini coefficient, or why it is not defined.
+void PrintGiniCoefficient(TextPage& page, double GiniCoefficient, Shares shares);
+
+} // namespace gini

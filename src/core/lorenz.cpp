@@ -1,0 +1,42 @@
+#include "lorenz.h"
+
+#include <cmath>
+
+namespace gini {
+
+Shares AccumulateShares(const MonthValues& MonthValue, CumValues& CumValue, CumPercents& CumPercent)
+{
+    CumValue[0] = MonthValue[0];
+    for (int j = 1; j < MonthsPerYear; ++j)
+        CumValue[j] = CumValue[j - 1] + MonthValue[j];
+
+    const double total = CumValue[MonthsPerYear - 1];
+    Shares state = Shares::Defined;
+    if (total == 0.0)
+        state = Shares::ZeroTotal;
+    else if (!std::isfinite(total))
+        state = Shares::OutOfRange;
+    for (int j = 0; state == Shares::Defined && j < MonthsPerYear; ++j) {
+        CumPercent[j] = (CumValue[j] / total) * 100.0;
+        // A mixed-sign year with a tiny total can push a share past the largest double.
+        if (!std::isfinite(CumPercent[j]))
+            state = Shares::OutOfRange;
+    }
+    if (state != Shares::Defined)
+        CumPercent.fill(0.0);
+    return state;
+}
+
+double ComputeGini(const CumPercents& CumPercent, LorenzPoints& LorenzPoint)
+{
+    LorenzPoint[0] = 0.0;
+    for (int j = 0; j < MonthsPerYear; ++j)
+        LorenzPoint[j + 1] = CumPercent[j] / 100.0;
+
+    double LorenzSum = 0.0;
+    for (int j = 0; j < MonthsPerYear; ++j)
+        LorenzSum = LorenzSum + (LorenzPoint[j] + LorenzPoint[j + 1]) * IntervalWeight;
+    return 1.0 - LorenzSum;
+}
+
+} // namespace gini

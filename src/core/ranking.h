@@ -1,0 +1,22 @@
+#pragma once
+
+#include "yearrecord.h"
+
+namespace gini {
+
+// How much work one ranking did; filled only by the counting overload.
+struct RankCounts {
+    int passes = 0;
+    int comparisons = 0;
+    int exchanges = 0;
+    bool operator==(const RankCounts&) const = default;
+};
+
+// Puts the twelve months into ascending order of value, in place, each label moving with its
+// value. Neighbour-exchange sort with an early stop: stable, at most 11 passes and 66 comparisons.
+void RankMonths(MonthValues& MonthValue, MonthLabels& MonthLabel);
+
+// The same ranking, reporting its passes, comparisons and exchanges.
+void RankMonths(MonthValues& MonthValue, MonthLabels& MonthLabel, RankCounts& counts);
+
+} // namespace gini

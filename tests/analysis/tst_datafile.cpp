@@ -1,0 +1,263 @@
+#include "datafile.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <unistd.h>
+
+using namespace gini;
+
+namespace {
+
+const QByteArray TwoYearsOneALine = "1,2,3,4,5,6,7,8,9,10,11,12\n13,14,15,16,17,18,19,20,21,22,23,24\n";
+
+std::vector<double> oneTo(int n)
+{
+    std::vector<double> values;
+    for (int i = 1; i <= n; ++i)
+        values.push_back(i);
+    return values;
+}
+
+} // namespace
+
+class TestDataFile : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void acceptedLayouts_data();
+    void acceptedLayouts();
+    void badFields_data();
+    void badFields();
+    void fileEndsEarly_data();
+    void fileEndsEarly();
+    void readsNoMoreThanAskedFor();
+    void fieldsAcrossBufferBoundaries();
+    void cannotOpen();
+    void sampleData_data();
+    void sampleData();
+
+private:
+    std::string write(const QByteArray& content);
+    std::vector<double> readAll(DataFile& file);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestDataFile::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+std::string TestDataFile::write(const QByteArray& content)
+{
+    const QString path = m_dir->filePath("data.csv");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+        qFatal("cannot write the fixture");
+    return path.toStdString();
+}
+
+std::vector<double> TestDataFile::readAll(DataFile& file)
+{
+    std::vector<double> values;
+    double value = 0;
+    while (file.ReadField(value) == DataFile::Read::Value)
+        values.push_back(value);
+    return values;
+}
+
+void TestDataFile::acceptedLayouts_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addRow("twelve a line") << TwoYearsOneALine;
+    QTest::addRow("one a line") << QByteArray("1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n13\n14\n15\n16\n17\n18\n19\n20\n21\n22\n23\n24\n");
+    QTest::addRow("any mix") << QByteArray("1,2,3\n4\n5,6,7,8,9,10,11,12,13,14\n15,16,17,18,19,20\n21,22,23,24\n");
+    QTest::addRow("CRLF line ends") << QByteArray(TwoYearsOneALine).replace("\n", "\r\n");
+    QTest::addRow("byte-order mark") << "\xEF\xBB\xBF" + TwoYearsOneALine;
+    QTest::addRow("blanks and tabs around values")
+        << QByteArray("  1 , 2,\t3\t,4 ,5,6,7,8,9,10,11,12   \n13,14,15,16,17,18,19,20,21,22,23,24\t\n");
+    QTest::addRow("empty and blank lines") << QByteArray("\n\n1,2,3,4,5,6,7,8,9,10,11,12\n   \n\n13,14,15,16,17,18,19,20,21,22,23,24\n\n");
+    QTest::addRow("no line end at the end") << TwoYearsOneALine.chopped(1);
+    QTest::addRow("decimals that are whole numbers")
+        << QByteArray("1.0,2.00,3.,04,5,6,7,8,9,10,11,12\n13,14,15,16,17,18,19,20,21,22,23,24.000\n");
+}
+
+void TestDataFile::acceptedLayouts()
+{
+    QFETCH(QByteArray, content);
+    DataFile file;
+    QVERIFY2(file.Open(write(content)), file.Error().c_str());
+    QCOMPARE(readAll(file), oneTo(24));
+    QCOMPARE(file.ValuesRead(), 24);
+}
+
+void TestDataFile::badFields_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("valuesBefore");
+    QTest::addColumn<QString>("problem");
+
+    QTest::addRow("two commas in a row") << QByteArray("1,2\n3,,4\n") << 3 << "line 2, field 2: a value is missing (an empty field)";
+    QTest::addRow("comma at the start") << QByteArray(",1\n") << 0 << "line 1, field 1: a value is missing (an empty field)";
+    QTest::addRow("comma at the end of a line")
+        << QByteArray("1,2,\n3\n") << 2 << "line 1, field 3: a value is missing (an empty field)";
+    QTest::addRow("comma at the end of the file")
+        << QByteArray("1,2,") << 2 << "line 1, field 3: a value is missing after the last comma";
+    QTest::addRow("text") << QByteArray("1,2\n3,four\n") << 3 << "line 2, field 2: \"four\" is not a number";
+    QTest::addRow("letters after digits") << QByteArray("12a,5\n") << 0 << "line 1, field 1: \"12a\" is not a number";
+    QTest::addRow("blank inside a number")
+        << QByteArray("7,1 234,5\n") << 1
+        << "line 1, field 2: \"1 234\" is not one number: blanks do not separate values, commas and line ends do";
+    QTest::addRow("values separated by tabs")
+        << QByteArray("1\t2\n") << 0
+        << "line 1, field 1: \"1\\x092\" is not one number: blanks do not separate values, commas and line ends do";
+    QTest::addRow("digit grouping") << QByteArray("1,234.5\n\"1,234\"\n") << 2 << "line 2, field 1: \"\\x221\" is not a number";
+    QTest::addRow("plus sign") << QByteArray("+5\n") << 0 << "line 1, field 1: \"+5\" is not a number";
+    QTest::addRow("exponent") << QByteArray("1e5\n") << 0 << "line 1, field 1: \"1e5\" is not a number";
+    QTest::addRow("infinity") << QByteArray("1\ninf\n") << 1 << "line 2, field 1: \"inf\" is not a number";
+    QTest::addRow("not a number") << QByteArray("NaN\n") << 0 << "line 1, field 1: \"NaN\" is not a number";
+    QTest::addRow("two periods") << QByteArray("1.2.3\n") << 0 << "line 1, field 1: \"1.2.3\" is not a number";
+    QTest::addRow("minus alone") << QByteArray("-\n") << 0 << "line 1, field 1: \"-\" is not a number";
+    QTest::addRow("too large for a double")
+        << QByteArray(QByteArray(400, '9') + "\n") << 0
+        << "line 1, field 1: \"" + QString(40, '9') + "...\" does not fit a double-precision number";
+    QTest::addRow("control characters escaped")
+        << QByteArray("1\n\x1b[2J\n") << 1 << "line 2, field 1: \"\\x1b[2J\" is not a number";
+    QTest::addRow("bytes outside ASCII escaped")
+        << QByteArray("1\n12\xc2\xa0\n") << 1 << "line 2, field 1: \"12\\xc2\\xa0\" is not a number";
+    QTest::addRow("field longer than any number")
+        << QByteArray(QByteArray(2000, '1') + "\n") << 0
+        << "line 1, field 1: a field of more than 1024 characters: \"" + QString(40, '1') + "...\"";
+}
+
+void TestDataFile::badFields()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, valuesBefore);
+    QFETCH(QString, problem);
+
+    const std::string path = write(content);
+    DataFile file;
+    QVERIFY(file.Open(path));
+    QCOMPARE(readAll(file).size(), std::size_t(valuesBefore));
+    QCOMPARE(QString::fromStdString(file.Error()), QString::fromStdString(path) + ": " + problem);
+    double value = 0;
+    QCOMPARE(file.ReadField(value), DataFile::Read::Failed);
+    QVERIFY(!file.AtEnd());
+}
+
+void TestDataFile::fileEndsEarly_data()
+{
+    QTest::addColumn<int>("values");
+    QTest::addColumn<QString>("problem");
+    QTest::addRow("inside a year") << 30 << "the file ends after 30 values: year 3 has only 6 of its 12 values";
+    QTest::addRow("at a year's end") << 24 << "the file ends after 24 values: year 3 has none of its 12 values";
+    QTest::addRow("empty file") << 0 << "the file ends after 0 values: year 1 has none of its 12 values";
+}
+
+void TestDataFile::fileEndsEarly()
+{
+    QFETCH(int, values);
+    QFETCH(QString, problem);
+    QByteArray content;
+    for (int i = 1; i <= values; ++i)
+        content += QByteArray::number(i) + '\n';
+    const std::string path = write(content);
+
+    DataFile file;
+    QVERIFY(file.Open(path));
+    QCOMPARE(readAll(file).size(), std::size_t(values));
+    QCOMPARE(QString::fromStdString(file.Error()), QString::fromStdString(path) + ": " + problem);
+    double value = 0;
+    QCOMPARE(file.ReadField(value), DataFile::Read::End);
+    QCOMPARE(file.AtEnd(), true);
+}
+
+void TestDataFile::readsNoMoreThanAskedFor()
+{
+    // The third year is not even a valid one: reading two years must not touch it.
+    DataFile file;
+    QVERIFY(file.Open(write(TwoYearsOneALine + "x,y,z\n")));
+    double value = 0;
+    for (int i = 1; i <= 24; ++i) {
+        QCOMPARE(file.ReadField(value), DataFile::Read::Value);
+        QCOMPARE(value, double(i));
+    }
+    QVERIFY(file.Error().empty());
+    QVERIFY(!file.AtEnd());
+
+    QVERIFY(file.Open(write(TwoYearsOneALine + "\n \n")));
+    QCOMPARE(readAll(file).size(), std::size_t(24));
+    QVERIFY(file.AtEnd());
+}
+
+void TestDataFile::fieldsAcrossBufferBoundaries()
+{
+    // Values of every length, with runs of blanks of every length, so that fields, blanks and
+    // separators all fall across the reader's buffer boundaries somewhere in a few megabytes.
+    QByteArray content;
+    std::vector<double> expected;
+    for (int i = 0; content.size() < 3'000'000; ++i) {
+        const double value = (i % 2 ? -1 : 1) * (i * 7919 % 1000003) / 100.0;
+        expected.push_back(value);
+        content += QByteArray(i % 13, ' ') + QByteArray::number(value, 'f', 2) + QByteArray(i % 7, ' ');
+        content += (i % 5 == 0) ? "\r\n" : ",";
+    }
+    content.chop(1);
+    DataFile file;
+    QVERIFY(file.Open(write(content)));
+    const std::vector<double> values = readAll(file);
+    QVERIFY2(file.Error().find("ends after") != std::string::npos, file.Error().c_str());
+    QCOMPARE(values.size(), expected.size());
+    QVERIFY(values == expected);
+}
+
+void TestDataFile::cannotOpen()
+{
+    DataFile file;
+    const std::string missing = m_dir->filePath("missing.csv").toStdString();
+    QVERIFY(!file.Open(missing));
+    QCOMPARE(file.Error(), "cannot open \"" + missing + "\": No such file or directory");
+    QVERIFY(!file.IsOpen());
+
+    const std::string directory = m_dir->path().toStdString();
+    QVERIFY(!file.Open(directory));
+    QCOMPARE(file.Error(), "cannot open \"" + directory + "\": it is a directory, not a data file");
+
+    if (geteuid() == 0)
+        QSKIP("root reads files whatever their permissions");
+    const std::string path = write(TwoYearsOneALine);
+    QVERIFY(QFile::setPermissions(QString::fromStdString(path), QFileDevice::WriteOwner));
+    QVERIFY(!file.Open(path));
+    QCOMPARE(file.Error(), "cannot open \"" + path + "\": Permission denied");
+}
+
+void TestDataFile::sampleData_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("years");
+    QTest::addColumn<double>("first");
+    QTest::addColumn<double>("last");
+    QTest::addRow("air passengers") << "airpassengers.csv" << 12 << 112.0 << 432.0;
+    QTest::addRow("UK driver deaths") << "ukdriverdeaths.csv" << 16 << 1687.0 << 1763.0;
+}
+
+void TestDataFile::sampleData()
+{
+    QFETCH(QString, name);
+    QFETCH(int, years);
+    QFETCH(double, first);
+    QFETCH(double, last);
+    DataFile file;
+    QVERIFY(file.Open((QStringLiteral(GINI_SAMPLE_DATA "/") + name).toStdString()));
+    const std::vector<double> values = readAll(file);
+    QCOMPARE(values.size(), std::size_t(years * 12));
+    QCOMPARE(values.front(), first);
+    QCOMPARE(values.back(), last);
+}
+
+QTEST_APPLESS_MAIN(TestDataFile)
+#include "tst_datafile.moc"
