@@ -1,5 +1,6 @@
 #include "screens.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 
@@ -17,10 +18,11 @@ std::string fixed(double value, int decimals)
                                          std::chars_format::fixed, decimals);
     if (ec != std::errc{})
         return "?";
-    std::string text(buffer.data(), end);
-    if (text.front() == '-' && text.find_first_of("123456789") == std::string::npos)
-        text.erase(0, 1);
-    return text;
+    const char* first = buffer.data();
+    const char* const last = end;
+    if (*first == '-' && std::none_of(first, last, [](char c) { return c >= '1' && c <= '9'; }))
+        ++first;
+    return std::string(first, last);
 }
 
 std::string_view sharesMissing(Shares shares)
@@ -42,8 +44,14 @@ std::string FormatGini(double value)
 
 std::string RightJustify(const std::string& text, std::size_t width)
 {
-    const std::string padded = std::string(Pad) + text;
-    return padded.substr(padded.size() - width);
+    if (width <= text.size())
+        return text.substr(text.size() - width);
+    const std::size_t blanks = width - text.size();
+    if (blanks > Pad.size()) // wider than the padding: all of it, as the blanks run out
+        return std::string(Pad) + text;
+    std::string field(blanks, ' ');
+    field += text;
+    return field;
 }
 
 void PrintSeasonalPattern(TextPage& page, const MonthLabels& MonthLabel)

@@ -1,28 +1,40 @@
 #include "textpage.h"
 
+#include <algorithm>
+
 namespace gini {
 
 void TextPage::Clear()
 {
-    m_lines.clear();
-    m_row = 0;
+    m_text.clear(); // keeps its memory: the batch report prints three pages a year
+    m_lineBegun = false;
     m_column = 0;
+    m_linesStale = true;
 }
 
-std::string& TextPage::currentLine()
+void TextPage::beginLine()
 {
-    if (m_lines.size() <= m_row)
-        m_lines.resize(m_row + 1);
-    return m_lines[m_row];
+    if (m_lineBegun)
+        return;
+    m_lineStart = m_text.size();
+    m_text += '\n';
+    m_lineBegun = true;
 }
 
 void TextPage::Print(std::string_view item)
 {
-    std::string& line = currentLine();
-    if (line.size() < m_column)
-        line.resize(m_column, ' ');
-    line.replace(m_column, item.size(), item);
+    beginLine();
+    m_text.pop_back(); // the current line's feed, put back below
+    const std::size_t length = m_text.size() - m_lineStart;
+    if (length <= m_column) {
+        m_text.append(m_column - length, ' ');
+        m_text.append(item);
+    } else {
+        m_text.replace(m_lineStart + m_column, std::min(item.size(), length - m_column), item);
+    }
+    m_text += '\n';
     m_column += item.size();
+    m_linesStale = true;
 }
 
 void TextPage::PrintZone(std::string_view item)
@@ -43,9 +55,24 @@ void TextPage::PrintLine(std::string_view item)
 
 void TextPage::EndLine()
 {
-    currentLine();
-    ++m_row;
+    beginLine();
+    m_lineBegun = false;
     m_column = 0;
+    m_linesStale = true;
+}
+
+const std::vector<std::string>& TextPage::Lines() const
+{
+    if (m_linesStale) {
+        m_lines.clear();
+        for (std::size_t first = 0; first < m_text.size();) {
+            const std::size_t feed = m_text.find('\n', first);
+            m_lines.emplace_back(m_text, first, feed - first);
+            first = feed + 1;
+        }
+        m_linesStale = false;
+    }
+    return m_lines;
 }
 
 std::string TextPage::NumberItem(long long number)
