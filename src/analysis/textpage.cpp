@@ -12,27 +12,21 @@ void TextPage::Clear()
     m_linesStale = true;
 }
 
-void TextPage::beginLine()
-{
-    if (m_lineBegun)
-        return;
-    m_lineStart = m_text.size();
-    m_text += '\n';
-    m_lineBegun = true;
-}
-
 void TextPage::Print(std::string_view item)
 {
-    beginLine();
-    m_text.pop_back(); // the current line's feed, put back below
+    if (!m_lineBegun) {
+        m_lineStart = m_text.size();
+        m_lineBegun = true;
+    }
     const std::size_t length = m_text.size() - m_lineStart;
-    if (length <= m_column) {
+    if (length == m_column) {
+        m_text.append(item); // the usual case: the item goes on at the line's end
+    } else if (length < m_column) {
         m_text.append(m_column - length, ' ');
         m_text.append(item);
     } else {
         m_text.replace(m_lineStart + m_column, std::min(item.size(), length - m_column), item);
     }
-    m_text += '\n';
     m_column += item.size();
     m_linesStale = true;
 }
@@ -55,7 +49,7 @@ void TextPage::PrintLine(std::string_view item)
 
 void TextPage::EndLine()
 {
-    beginLine();
+    m_text += '\n';
     m_lineBegun = false;
     m_column = 0;
     m_linesStale = true;
@@ -65,11 +59,11 @@ const std::vector<std::string>& TextPage::Lines() const
 {
     if (m_linesStale) {
         m_lines.clear();
-        for (std::size_t first = 0; first < m_text.size();) {
-            const std::size_t feed = m_text.find('\n', first);
+        std::size_t first = 0;
+        for (std::size_t feed; (feed = m_text.find('\n', first)) != std::string::npos; first = feed + 1)
             m_lines.emplace_back(m_text, first, feed - first);
-            first = feed + 1;
-        }
+        if (m_lineBegun)
+            m_lines.emplace_back(m_text, first);
         m_linesStale = false;
     }
     return m_lines;

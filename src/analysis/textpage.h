@@ -32,14 +32,12 @@ public:
     // is not counted. The reference stays valid; its contents are brought up to date by each call.
     const std::vector<std::string>& Lines() const;
 
-    // The same lines as one text, each ended by a line feed: what the batch report writes out.
+    // The same lines as one text, each ended by a line feed but for a line printed on and not
+    // yet ended: what the batch report writes out.
     std::string_view Text() const { return m_text; }
 
 private:
-    void beginLine();
-
-    // The page is written only ever forwards, so it is kept as one text: every line begun so far
-    // with its line feed, the current one last.
+    // The page is written only ever forwards, so it is kept as one text.
     std::string m_text;
     std::size_t m_lineStart = 0; // where the current line begins in m_text, once begun
     bool m_lineBegun = false;
