@@ -56,13 +56,10 @@ std::string FormatGini(double value)
 
 std::string RightJustify(const std::string& text, std::size_t width)
 {
-    if (width <= text.size())
-        return text.substr(text.size() - width);
-    const std::size_t blanks = width - text.size();
-    if (blanks > Pad.size()) // wider than the padding: all of it, as the blanks run out
-        return std::string(Pad) + text;
-    std::string field(blanks, ' ');
-    field += text;
+    // The pad holds ten blanks: a wider field than the text and the pad gets all there is.
+    width = std::min(width, Pad.size() + text.size());
+    std::string field(width, ' ');
+    rightJustify(field.data(), text, width);
     return field;
 }
 
@@ -71,16 +68,9 @@ void PrintSeasonalPattern(TextPage& page, const MonthLabels& MonthLabel)
     page.Clear();
     page.PrintLine("  SEASONAL PATTERN IN ASCENDING ORDER");
     page.EndLine();
-    std::array<char, 64> line;
     for (const std::string_view label : MonthLabel) {
-        if (label.size() > line.size() - Indent.size()) {
-            page.Print(Indent);
-            page.PrintLine(label);
-            continue;
-        }
-        char* end = std::copy(Indent.begin(), Indent.end(), line.data());
-        end = std::copy(label.begin(), label.end(), end);
-        page.PrintLine({line.data(), static_cast<std::size_t>(end - line.data())});
+        page.Print(Indent);
+        page.PrintLine(label);
     }
 }
 
