@@ -102,6 +102,7 @@ private slots:
     void typedPathOpensItsDirectoryAndKeepsTheName_data();
     void typedPathOpensItsDirectoryAndKeepsTheName();
     void typedPathEndingInTheSeparatorLeavesTheBoxEmpty();
+    void tildeIsTheHomeDirectory();
     void typedDirectoryThatDoesNotExistBeepsOnce_data();
     void typedDirectoryThatDoesNotExistBeepsOnce();
     void highlightThenEnterOpensAndAcceptsNothing();
@@ -286,12 +287,26 @@ void TestForm5::typedPathEndingInTheSeparatorLeavesTheBoxEmpty()
     QVERIFY(c.open());
 }
 
+void TestForm5::tildeIsTheHomeDirectory()
+{
+    if (!QFileInfo(QDir::homePath()).isExecutable())
+        QSKIP("the home directory cannot be opened");
+    Chooser c;
+    c.type("~/SALES.TXT");
+    c.ok();
+    QCOMPARE(c.beeps.count(), 0);
+    QCOMPARE(c.Dir1->path(), QDir::cleanPath(QDir::homePath()));
+    QCOMPARE(c.Text1->text(), "SALES.TXT");
+}
+
 void TestForm5::typedDirectoryThatDoesNotExistBeepsOnce_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addRow("missing directory") << "NOPE/SALES.TXT";
     QTest::addRow("a file, not a directory") << "ROOT.TXT/SALES.TXT";
     QTest::addRow("nested under a missing one") << "NOPE/DATA/SALES.TXT";
+    QTest::addRow("no shell expansion") << "$HOME/SALES.TXT";
+    QTest::addRow("no command substitution") << "$(mkdir X)/SALES.TXT";
 }
 
 void TestForm5::typedDirectoryThatDoesNotExistBeepsOnce()
@@ -305,6 +320,7 @@ void TestForm5::typedDirectoryThatDoesNotExistBeepsOnce()
     QCOMPARE(c.Dir1->path(), m_tree->path());
     QCOMPARE(c.Datei1->directory(), m_tree->path());
     QCOMPARE(c.Text1->text(), "SALES.TXT");
+    QVERIFY(!QFileInfo::exists(at("X")));
 
     c.ok();
     QCOMPARE(c.InputFile, at("SALES.TXT"));
