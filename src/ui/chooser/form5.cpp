@@ -267,7 +267,8 @@ void Form5::closeEvent(QCloseEvent* event)
 {
     // The title bar has no close box, but a window manager may close the dialog all the same:
     // that counts as "Cancel", so the caller never takes an earlier name for a new choice.
-    InputFile.clear();
+    if (isVisible())
+        InputFile.clear();
     QDialog::closeEvent(event);
 }
 

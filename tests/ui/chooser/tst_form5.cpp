@@ -117,6 +117,7 @@ private slots:
     void cancelLeavesInputFileEmpty();
     void escapeDoesNothing();
     void closingByTheWindowManagerCancels();
+    void closingAfterOkKeepsTheName();
     void modalShowReturnsAfterOk();
 
 private:
@@ -496,6 +497,15 @@ void TestForm5::closingByTheWindowManagerCancels()
     c.type("ROOT.TXT");
     QVERIFY(c.form.close());
     QCOMPARE(c.InputFile, QString());
+}
+
+void TestForm5::closingAfterOkKeepsTheName()
+{
+    Chooser c;
+    c.type("ROOT.TXT");
+    c.ok();
+    c.form.close();
+    QCOMPARE(c.InputFile, at("ROOT.TXT"));
 }
 
 void TestForm5::modalShowReturnsAfterOk()
