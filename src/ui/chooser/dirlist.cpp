@@ -101,6 +101,9 @@ QString DirList::resolve(const QString& typed) const
 
 bool DirList::setPath(const QString& path)
 {
+    // An empty path is no directory; Qt gives one for a current directory that has been removed.
+    if (path.isEmpty())
+        return false;
     const QString resolved = resolve(path);
     if (!IsOpenableDirectory(resolved))
         return false;

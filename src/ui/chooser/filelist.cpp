@@ -21,9 +21,13 @@ FileList::FileList(QWidget* parent)
 
 bool FileList::setDirectory(const QString& directory)
 {
-    if (!IsOpenableDirectory(directory))
-        return false;
+    // Even when the directory cannot be read, the list follows it, empty: a name clicked later
+    // must never be joined to a directory other than the one it was listed in.
     m_directory = directory;
+    if (!IsOpenableDirectory(directory)) {
+        m_model.setStringList({});
+        return false;
+    }
     m_model.setStringList(ListNames(directory, QDir::Files));
     return true;
 }

@@ -226,7 +226,13 @@ void Form5::Dir1_Click()
 
 void Form5::Datei1_Click()
 {
-    Text1->setText(Datei1->selectedName());
+    // A click on the name already in the box changes no text, so Qt raises no change; the
+    // click still means "this file", and must clear a directory highlighted in between.
+    const QString name = Datei1->selectedName();
+    if (name == Text1->text())
+        Text1_Change();
+    else
+        Text1->setText(name);
 }
 
 void Form5::Text1_Change()

@@ -1,6 +1,6 @@
 #include "pathrules.h"
 
-#include <QDir>
+#include <algorithm>
 
 namespace gini {
 

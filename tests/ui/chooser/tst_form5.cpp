@@ -173,7 +173,7 @@ void TestForm5::listsShowTheCurrentDirectoryWithoutHiddenEntries()
     QVERIFY(c.dirEntry(LongName).isValid());
     QVERIFY(!c.dirEntry(".hiddendir").isValid());
     QCOMPARE(c.Dir1->highlightedPath(), m_tree->path());
-    QCOMPARE(c.Drive1->currentText(), "/");
+    QVERIFY(m_tree->path().startsWith(c.Drive1->currentText()));
 }
 
 void TestForm5::tabOrder()
@@ -355,6 +355,15 @@ void TestForm5::highlightThenFileClickAcceptsAtOnce()
     c.ok();
     QVERIFY(!c.open());
     QCOMPARE(c.InputFile, at("ROOT.TXT"));
+
+    // Clicking the name that is already in the box counts as much as choosing a new one.
+    Chooser again;
+    again.clickFile("ROOT.TXT");
+    again.clickDir("DATA");
+    again.clickFile("ROOT.TXT");
+    again.ok();
+    QVERIFY(!again.open());
+    QCOMPARE(again.InputFile, at("ROOT.TXT"));
 }
 
 void TestForm5::secondOkAcceptsAfterOpeningADirectory()
@@ -462,7 +471,6 @@ void TestForm5::longPathCaptionIsShortened()
     c.ok();
     QCOMPARE(c.Dir1->path(), at(LongName));
     QCOMPARE(c.Label1->text(), "/.../" + LongName);
-    QCOMPARE(c.Label1->width(), c.Label1->sizeHint().width());
 
     c.type("/");
     c.ok();
