@@ -5,62 +5,113 @@
 #include "ranking.h"
 #include "screens.h"
 
-#include <array>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <string_view>
+#include <vector>
 
 namespace gini {
 namespace {
 
-void writeScreen(const TextPage& page, std::FILE* out)
-{
-    for (const std::string& line : page.Lines()) {
-        std::fwrite(line.data(), 1, line.size(), out);
-        std::fputc('\n', out);
+// Collects the report and hands it to the stream in large blocks: one write call per line or per
+// number would cost more than computing the year.
+class Output {
+public:
+    static constexpr std::size_t BlockSize = 1 << 16;
+    // More than the longest row or screen line that is appended in one piece.
+    static constexpr std::size_t Room = 4096;
+
+    explicit Output(std::FILE* out) : m_out(out) { m_buffer.resize(BlockSize + Room); }
+    ~Output() { Flush(); }
+    Output(const Output&) = delete;
+    Output& operator=(const Output&) = delete;
+
+    // A place for at most Room characters; Commit says how many were written there.
+    char* Reserve()
+    {
+        if (m_used > BlockSize)
+            Flush();
+        return m_buffer.data() + m_used;
     }
-    std::fputs("\f\n", out);
-}
+    void Commit(char* end) { m_used = static_cast<std::size_t>(end - m_buffer.data()); }
 
-// Shortest text that reads back as the same double.
-void appendNumber(std::string& row, double value)
+    void Append(std::string_view text)
+    {
+        if (text.size() > Room) {
+            Flush();
+            std::fwrite(text.data(), 1, text.size(), m_out);
+            return;
+        }
+        char* p = Reserve();
+        Commit(std::copy(text.begin(), text.end(), p));
+    }
+
+    void Flush()
+    {
+        if (m_used > 0)
+            std::fwrite(m_buffer.data(), 1, m_used, m_out);
+        m_used = 0;
+    }
+
+private:
+    std::FILE* m_out;
+    std::vector<char> m_buffer;
+    std::size_t m_used = 0;
+};
+
+void writeScreen(const TextPage& page, Output& out)
 {
-    std::array<char, 32> buffer;
-    const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-    row.append(buffer.data(), ec == std::errc{} ? end : buffer.data());
+    out.Append(page.Text());
+    out.Append("\f\n");
 }
 
-void writeCsvHeader(std::FILE* out)
+// Shortest text that reads back as the same double; 24 characters at most.
+char* appendNumber(char* p, double value)
+{
+    constexpr std::size_t longest = 24;
+    const auto [end, ec] = std::to_chars(p, p + longest, value);
+    return ec == std::errc{} ? end : p;
+}
+
+char* append(char* p, std::string_view text)
+{
+    return std::copy(text.begin(), text.end(), p);
+}
+
+void writeCsvHeader(Output& out)
 {
     std::string header = "year,total,gini";
     for (int k = 1; k <= MonthsPerYear; ++k)
         header += ",cum" + std::to_string(k);
     header += ",lowest,highest\r\n";
-    std::fputs(header.c_str(), out);
+    out.Append(header);
 }
 
 // Numbers and the fixed month labels only, none of which needs quoting. An undefined share or
 // coefficient is an empty field.
 void writeCsvRow(long long YearNo, double total, const MonthLabels& MonthLabel, const CumPercents& CumPercent,
-                 double GiniCoefficient, Shares shares, std::FILE* out)
+                 double GiniCoefficient, Shares shares, Output& out)
 {
-    std::string row = std::to_string(YearNo);
-    row += ',';
+    char* p = out.Reserve();
+    p = std::to_chars(p, p + 24, YearNo).ptr;
+    *p++ = ',';
     if (std::isfinite(total))
-        appendNumber(row, total);
-    row += ',';
+        p = appendNumber(p, total);
+    *p++ = ',';
     if (shares == Shares::Defined)
-        appendNumber(row, GiniCoefficient);
+        p = appendNumber(p, GiniCoefficient);
     for (const double percent : CumPercent) {
-        row += ',';
+        *p++ = ',';
         if (shares == Shares::Defined)
-            appendNumber(row, percent);
+            p = appendNumber(p, percent);
     }
-    row += ',';
-    row += MonthLabel.front();
-    row += ',';
-    row += MonthLabel.back();
-    row += "\r\n";
-    std::fwrite(row.data(), 1, row.size(), out);
+    *p++ = ',';
+    p = append(p, MonthLabel.front());
+    *p++ = ',';
+    p = append(p, MonthLabel.back());
+    p = append(p, "\r\n");
+    out.Commit(p);
 }
 
 } // namespace
@@ -72,8 +123,9 @@ bool WriteReport(const std::string& path, ReportFormat format, std::optional<dou
         error = file.Error();
         return false;
     }
+    Output output(out);
     if (format == ReportFormat::Csv)
-        writeCsvHeader(out);
+        writeCsvHeader(output);
 
     TextPage page;
     MonthValues MonthValue;
@@ -93,15 +145,15 @@ bool WriteReport(const std::string& path, ReportFormat format, std::optional<dou
         const Shares shares = AccumulateShares(MonthValue, CumValue, CumPercent);
         const double GiniCoefficient = shares == Shares::Defined ? ComputeGini(CumPercent, LorenzPoint) : 0.0;
         if (format == ReportFormat::Csv) {
-            writeCsvRow(YearNo, CumValue.back(), MonthLabel, CumPercent, GiniCoefficient, shares, out);
+            writeCsvRow(YearNo, CumValue.back(), MonthLabel, CumPercent, GiniCoefficient, shares, output);
             continue;
         }
         PrintSeasonalPattern(page, MonthLabel);
-        writeScreen(page, out);
+        writeScreen(page, output);
         PrintCumulativeValues(page, YearNo, CumPercent, shares);
-        writeScreen(page, out);
+        writeScreen(page, output);
         PrintGiniCoefficient(page, GiniCoefficient, shares);
-        writeScreen(page, out);
+        writeScreen(page, output);
     }
     return true;
 }

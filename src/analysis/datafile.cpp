@@ -183,10 +183,61 @@ bool DataFile::AtEnd()
     return !skipToField() && !m_afterComma && !std::ferror(m_file.get());
 }
 
+// The common case, a plain value directly followed by a comma or a line end well inside the
+// buffer, read in one pass. Anything else (blanks, empty fields, bad text, the buffer's or the
+// file's end) is left untouched for the general path below, which reports it.
+bool DataFile::readPlainField(double& value)
+{
+    // The margin keeps every look below, a whole field and the character after it, in the buffer.
+    constexpr auto margin = static_cast<std::ptrdiff_t>(MaxField + 2);
+    const char* p = m_buffer.data() + m_pos;
+    const char* const limit = m_buffer.data() + m_end;
+    long long line = m_line;
+    long long fieldOnLine = m_fieldOnLine;
+    if (!m_afterComma) {
+        while (limit - p > margin && *p == '\n') {
+            ++p;
+            ++line;
+            fieldOnLine = 0;
+        }
+    }
+    if (limit - p <= margin)
+        return false;
+    // Finds the field's end and checks it is a plain decimal in the same pass.
+    const char* const first = p;
+    const char* const stop = first + MaxField;
+    const char* last = *first == '-' ? first + 1 : first;
+    bool digit = false;
+    bool point = false;
+    for (; last != stop; ++last) {
+        if (static_cast<unsigned char>(*last - '0') < 10)
+            digit = true;
+        else if (*last == '.' && !point)
+            point = true;
+        else
+            break;
+    }
+    // A CR of a CRLF line end stands where the general path would skip it as a blank.
+    const bool crlf = last[0] == '\r' && last[1] == '\n';
+    if (!digit || (*last != ',' && *last != '\n' && !crlf))
+        return false;
+    const auto [end, ec] = std::from_chars(first, last, value, std::chars_format::fixed);
+    if (ec != std::errc{} || end != last)
+        return false;
+    m_line = line;
+    m_fieldOnLine = fieldOnLine + 1;
+    ++m_values;
+    m_afterComma = *last == ',';
+    m_pos = static_cast<std::size_t>(last - m_buffer.data()) + (m_afterComma || crlf ? 1 : 0);
+    return true;
+}
+
 DataFile::Read DataFile::ReadField(double& value)
 {
     if (m_finished != Read::Value)
         return m_finished;
+    if (m_file && readPlainField(value))
+        return Read::Value;
     if (!m_file) {
         m_error = "no data file is open";
         return Read::Failed;

@@ -46,6 +46,7 @@ private:
     bool fill();
     int peek();
     bool skipToField();
+    bool readPlainField(double& value);
     Read fail(std::string problem, long long field);
     Read failRead();
 

@@ -1,5 +1,6 @@
 #include "screens.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 
@@ -9,18 +10,29 @@ namespace {
 constexpr std::string_view Indent = "   ";
 constexpr std::string_view Pad = "          ";
 
-std::string fixed(double value, int decimals)
+// Room for the 309 integer digits of the largest double.
+using NumberBuffer = std::array<char, 400>;
+
+std::string_view fixed(NumberBuffer& buffer, double value, int decimals)
 {
-    // Room for the 309 integer digits of the largest double.
-    std::array<char, 400> buffer;
     const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
                                          std::chars_format::fixed, decimals);
     if (ec != std::errc{})
         return "?";
-    std::string text(buffer.data(), end);
-    if (text.front() == '-' && text.find_first_of("123456789") == std::string::npos)
-        text.erase(0, 1);
-    return text;
+    const char* first = buffer.data();
+    const char* const last = end;
+    if (*first == '-' && std::none_of(first, last, [](char c) { return c >= '1' && c <= '9'; }))
+        ++first;
+    return {first, static_cast<std::size_t>(last - first)};
+}
+
+// RightJustify for a width within the padding, written to `out`; returns the end.
+char* rightJustify(char* out, std::string_view text, std::size_t width)
+{
+    if (text.size() >= width)
+        return std::copy(text.end() - static_cast<std::ptrdiff_t>(width), text.end(), out);
+    out = std::fill_n(out, width - text.size(), ' ');
+    return std::copy(text.begin(), text.end(), out);
 }
 
 std::string_view sharesMissing(Shares shares)
@@ -32,18 +44,23 @@ std::string_view sharesMissing(Shares shares)
 
 std::string FormatPercent(double value)
 {
-    return fixed(value, 2);
+    NumberBuffer buffer;
+    return std::string(fixed(buffer, value, 2));
 }
 
 std::string FormatGini(double value)
 {
-    return fixed(value, 3);
+    NumberBuffer buffer;
+    return std::string(fixed(buffer, value, 3));
 }
 
 std::string RightJustify(const std::string& text, std::size_t width)
 {
-    const std::string padded = std::string(Pad) + text;
-    return padded.substr(padded.size() - width);
+    // The pad holds ten blanks: a wider field than the text and the pad gets all there is.
+    width = std::min(width, Pad.size() + text.size());
+    std::string field(width, ' ');
+    rightJustify(field.data(), text, width);
+    return field;
 }
 
 void PrintSeasonalPattern(TextPage& page, const MonthLabels& MonthLabel)
@@ -68,12 +85,18 @@ void PrintCumulativeValues(TextPage& page, long long YearNo, const CumPercents& 
         page.PrintLine(std::string(sharesMissing(shares)) + ": NO SHARES TO SHOW");
         return;
     }
+    // Each line is put together here and printed in one piece: this is the report's busiest loop.
+    constexpr std::size_t RankWidth = 2;
+    constexpr std::size_t PercentWidth = 7;
+    std::array<char, Indent.size() + RankWidth + PercentWidth> line;
+    std::copy(Indent.begin(), Indent.end(), line.data());
+    NumberBuffer number;
     for (int k = 1; k <= MonthsPerYear; ++k) {
-        const std::string rank = RightJustify(std::to_string(k), 2);
-        const std::string percent = RightJustify(FormatPercent(CumPercent[k - 1]), 7);
-        page.Print(Indent);
-        page.Print(rank);
-        page.PrintLine(percent);
+        char* end = line.data() + Indent.size();
+        const char* const rankEnd = std::to_chars(number.data(), number.data() + number.size(), k).ptr;
+        end = rightJustify(end, {number.data(), static_cast<std::size_t>(rankEnd - number.data())}, RankWidth);
+        end = rightJustify(end, fixed(number, CumPercent[k - 1], 2), PercentWidth);
+        page.PrintLine({line.data(), static_cast<std::size_t>(end - line.data())});
     }
 }
 
@@ -84,8 +107,9 @@ void PrintGiniCoefficient(TextPage& page, double GiniCoefficient, Shares shares)
     page.EndLine();
     page.EndLine();
     page.PrintZone("  GINI COEFFICIENT = ");
+    NumberBuffer number;
     if (shares == Shares::Defined)
-        page.PrintLine(FormatGini(GiniCoefficient));
+        page.PrintLine(fixed(number, GiniCoefficient, 3));
     else
         page.PrintLine("NOT DEFINED: " + std::string(sharesMissing(shares)));
 }

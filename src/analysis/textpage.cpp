@@ -1,28 +1,34 @@
 #include "textpage.h"
 
+#include <algorithm>
+
 namespace gini {
 
 void TextPage::Clear()
 {
-    m_lines.clear();
-    m_row = 0;
+    m_text.clear(); // keeps its memory: the batch report prints three pages a year
+    m_lineBegun = false;
     m_column = 0;
-}
-
-std::string& TextPage::currentLine()
-{
-    if (m_lines.size() <= m_row)
-        m_lines.resize(m_row + 1);
-    return m_lines[m_row];
+    m_linesStale = true;
 }
 
 void TextPage::Print(std::string_view item)
 {
-    std::string& line = currentLine();
-    if (line.size() < m_column)
-        line.resize(m_column, ' ');
-    line.replace(m_column, item.size(), item);
+    if (!m_lineBegun) {
+        m_lineStart = m_text.size();
+        m_lineBegun = true;
+    }
+    const std::size_t length = m_text.size() - m_lineStart;
+    if (length == m_column) {
+        m_text.append(item); // the usual case: the item goes on at the line's end
+    } else if (length < m_column) {
+        m_text.append(m_column - length, ' ');
+        m_text.append(item);
+    } else {
+        m_text.replace(m_lineStart + m_column, std::min(item.size(), length - m_column), item);
+    }
     m_column += item.size();
+    m_linesStale = true;
 }
 
 void TextPage::PrintZone(std::string_view item)
@@ -43,9 +49,24 @@ void TextPage::PrintLine(std::string_view item)
 
 void TextPage::EndLine()
 {
-    currentLine();
-    ++m_row;
+    m_text += '\n';
+    m_lineBegun = false;
     m_column = 0;
+    m_linesStale = true;
+}
+
+const std::vector<std::string>& TextPage::Lines() const
+{
+    if (m_linesStale) {
+        m_lines.clear();
+        std::size_t first = 0;
+        for (std::size_t feed; (feed = m_text.find('\n', first)) != std::string::npos; first = feed + 1)
+            m_lines.emplace_back(m_text, first, feed - first);
+        if (m_lineBegun)
+            m_lines.emplace_back(m_text, first);
+        m_linesStale = false;
+    }
+    return m_lines;
 }
 
 std::string TextPage::NumberItem(long long number)

@@ -29,15 +29,21 @@ public:
     static std::string NumberItem(long long number);
 
     // The lines printed since the last Clear, blanks kept; a line ended but not yet printed on
-    // is not counted.
-    const std::vector<std::string>& Lines() const { return m_lines; }
+    // is not counted. The reference stays valid; its contents are brought up to date by each call.
+    const std::vector<std::string>& Lines() const;
+
+    // The same lines as one text, each ended by a line feed but for a line printed on and not
+    // yet ended: what the batch report writes out.
+    std::string_view Text() const { return m_text; }
 
 private:
-    std::string& currentLine();
-
-    std::vector<std::string> m_lines;
-    std::size_t m_row = 0;
+    // The page is written only ever forwards, so it is kept as one text.
+    std::string m_text;
+    std::size_t m_lineStart = 0; // where the current line begins in m_text, once begun
+    bool m_lineBegun = false;
     std::size_t m_column = 0;
+    mutable std::vector<std::string> m_lines; // Lines(), split from m_text when asked for
+    mutable bool m_linesStale = false;
 };
 
 } // namespace gini
