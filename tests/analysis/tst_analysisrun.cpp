@@ -490,6 +490,7 @@ void TestAnalysisRun::valuesPerLineDoNotMatter()
     for (const double value : YearA + YearB)
         oneALine += QString::number(value) + '\n';
     QList<QList<QStringList>> screens;
+    QList<QList<double>> charts;
     for (const QString& text : { csvLine(YearA) + csvLine(YearB), oneALine }) {
         writeData("data.csv", text);
         driver("data.csv");
@@ -500,13 +501,16 @@ void TestAnalysisRun::valuesPerLineDoNotMatter()
         message();
         start();
         QList<QStringList> seen;
-        for (const Seen& step : m_driver->log)
+        // From the chooser on: under the credits box the text of the run before is still shown.
+        for (const Seen& step : m_driver->log.mid(1))
             seen << step.screen;
         screens << seen;
-        QVERIFY(nearlyEqual(m_program->MainWindow().Graph1()->DrawnPoints(), m_driver->log[5].chartPoints));
+        charts << m_driver->log[5].chartPoints << m_program->MainWindow().Graph1()->DrawnPoints();
     }
     QCOMPARE(screens[1], screens[0]);
-    QCOMPARE(screens[0][8], ScreenB3);
+    QCOMPARE(charts[2], charts[0]);
+    QCOMPARE(charts[3], charts[1]);
+    QCOMPARE(screens[0][7], ScreenB3);
 }
 
 void TestAnalysisRun::creditsAtEveryStart()
