@@ -24,8 +24,7 @@ namespace {
 
 const char* const CreditsCaption = "About Gini Coefficient";
 const char* const CreditsText = "Program to calculate the Gini-Coefficient of Seasonality\n"
-                                "Ranks the months of each year, shows their cumulative shares and the year's Gini "
-                                "coefficient\n"
+                                "Measures how strongly a year gathers in a few months\n"
                                 "Gini Coefficient " GINI_VERSION;
 const char* const YearsPrompt = "How many years with 12 months each do you want to have analysed ?";
 

@@ -55,6 +55,8 @@ ChartPanel::ChartPanel(QWidget* parent)
     m_chart->setTitleFont(title);
 
     m_view->setRenderHint(QPainter::Antialiasing);
+    m_view->setFrameShape(QFrame::NoFrame);
+    m_view->setBackgroundBrush(palette().color(QPalette::Base));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
@@ -118,6 +120,10 @@ void ChartPanel::draw()
         high = 1;
     m_values->setRange(low, high);
     m_values->applyNiceNumbers();
+    // Nice numbers can leave as few as three labels (0, 100, 200); halving the step keeps them
+    // round and makes the bars readable.
+    if (m_values->tickCount() < 5)
+        m_values->setTickCount(2 * m_values->tickCount() - 1);
 }
 
 } // namespace gini
