@@ -1,0 +1,19 @@
+// gini-coefficient: the Gini Coefficient window. Everything starts from its menu.
+
+#include "analysisrun.h"
+#include "form1.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("gini-coefficient");
+    QApplication::setApplicationDisplayName("Gini Coefficient");
+    QApplication::setApplicationVersion(QStringLiteral(GINI_VERSION));
+    QApplication::setDesktopFileName("gini-coefficient");
+
+    gini::Program program;
+    program.MainWindow().show();
+    return app.exec();
+}

@@ -1,0 +1,82 @@
+#include "textarea.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+
+namespace gini {
+
+TextArea::TextArea(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName("TextArea");
+    setFont(ReportFont());
+    // The system's window-background and window-text colours.
+    setBackgroundRole(QPalette::Base);
+    setForegroundRole(QPalette::Text);
+    setAutoFillBackground(true);
+}
+
+QFont TextArea::ReportFont()
+{
+    QFont font("Courier");
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    font.setPointSizeF(9.6);
+    font.setBold(true);
+    return font;
+}
+
+void TextArea::Print(const std::function<void(TextPage&)>& print)
+{
+    print(m_page);
+    update();
+}
+
+void TextArea::Clear()
+{
+    Print([](TextPage& page) { page.Clear(); });
+}
+
+QStringList TextArea::Lines() const
+{
+    QStringList lines;
+    for (const std::string& line : m_page.Lines())
+        lines << QString::fromUtf8(line.data(), qsizetype(line.size()));
+    return lines;
+}
+
+int TextArea::ColumnWidth() const
+{
+    return fontMetrics().horizontalAdvance(QLatin1Char('0'));
+}
+
+int TextArea::LineHeight() const
+{
+    return fontMetrics().height();
+}
+
+void TextArea::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    painter.setPen(palette().color(foregroundRole()));
+    const QFontMetrics metrics = fontMetrics();
+    const int column = ColumnWidth();
+    const int lineHeight = LineHeight();
+    const QRect dirty = event->rect();
+    int top = 0;
+    // Each character in its own column, so print zones line up even where the font that stands
+    // in for Courier is not strictly fixed-pitch.
+    for (const std::string& line : m_page.Lines()) {
+        if (top > dirty.bottom())
+            break;
+        if (top + lineHeight > dirty.top()) {
+            for (std::size_t i = 0; i < line.size(); ++i) {
+                if (line[i] != ' ')
+                    painter.drawText(int(i) * column, top + metrics.ascent(), QString(QChar::fromLatin1(line[i])));
+            }
+        }
+        top += lineHeight;
+    }
+}
+
+} // namespace gini
