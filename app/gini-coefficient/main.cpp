@@ -9,7 +9,6 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName("gini-coefficient");
-    QApplication::setApplicationDisplayName("Gini Coefficient");
     QApplication::setApplicationVersion(QStringLiteral(GINI_VERSION));
     QApplication::setDesktopFileName("gini-coefficient");
 

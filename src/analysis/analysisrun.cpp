@@ -62,7 +62,7 @@ bool AnalysisRun::pause()
 
 void AnalysisRun::reportFailure(const QString& what, const std::string& error)
 {
-    QMessageBox box(QMessageBox::Warning, "Gini Coefficient", what, QMessageBox::Ok, &m_window);
+    QMessageBox box(QMessageBox::Warning, m_window.windowTitle(), what, QMessageBox::Ok, &m_window);
     box.setInformativeText(QString::fromStdString(error));
     showModal(box);
 }
@@ -154,8 +154,8 @@ void AnalysisRun::Run()
         graph.setChartCaption("Months 1-12");
     }
 
-    // No caption of its own: the box shows the program's name.
-    QMessageBox closing(QMessageBox::NoIcon, QString(), "No more data. Quit!", QMessageBox::Ok, &m_window);
+    // No caption of its own: like the platform's default, the program's name.
+    QMessageBox closing(QMessageBox::NoIcon, m_window.windowTitle(), "No more data. Quit!", QMessageBox::Ok, &m_window);
     showModal(closing);
     file.Close();
 }

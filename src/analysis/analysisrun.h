@@ -30,7 +30,6 @@ public:
     // The main window is closing: the modal window open now closes, and the run ends without
     // opening another.
     void Abandon();
-    bool Abandoned() const { return m_abandoned; }
 
 private:
     // Shows a modal window and waits until it has closed. False when the run has been abandoned.

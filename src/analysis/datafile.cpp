@@ -251,7 +251,7 @@ DataFile::Read DataFile::ReadField(double& value)
         m_finished = Read::End;
         const long long year = m_values / MonthsPerYear + 1;
         const long long have = m_values % MonthsPerYear;
-        m_error = m_path + ": the file ends after " + std::to_string(m_values) + " values: year " + std::to_string(year)
+        m_error = m_path + ": the file ends after " + std::to_string(m_values) + (m_values == 1 ? " value: year " : " values: year ") + std::to_string(year)
             + (have == 0 ? " has none" : " has only " + std::to_string(have)) + " of its 12 values";
         return Read::End;
     }

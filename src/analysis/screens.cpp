@@ -35,9 +35,10 @@ char* rightJustify(char* out, std::string_view text, std::size_t width)
     return std::copy(text.begin(), text.end(), out);
 }
 
+// Short enough to stay clear of the chart panel beside the text on a small screen.
 std::string_view sharesMissing(Shares shares)
 {
-    return shares == Shares::ZeroTotal ? "THE YEAR'S VALUES ADD UP TO 0" : "THE YEAR'S TOTAL IS OUT OF RANGE";
+    return shares == Shares::ZeroTotal ? "NO SHARES: THE VALUES ADD UP TO 0" : "NO SHARES: THE TOTAL IS OUT OF RANGE";
 }
 
 } // namespace
@@ -82,7 +83,7 @@ void PrintCumulativeValues(TextPage& page, long long YearNo, const CumPercents& 
     page.PrintLine(TextPage::NumberItem(YearNo));
     if (shares != Shares::Defined) {
         page.Print(Indent);
-        page.PrintLine(std::string(sharesMissing(shares)) + ": NO SHARES TO SHOW");
+        page.PrintLine(sharesMissing(shares));
         return;
     }
     // Each line is put together here and printed in one piece: this is the report's busiest loop.
@@ -110,8 +111,11 @@ void PrintGiniCoefficient(TextPage& page, double GiniCoefficient, Shares shares)
     NumberBuffer number;
     if (shares == Shares::Defined)
         page.PrintLine(fixed(number, GiniCoefficient, 3));
-    else
-        page.PrintLine("NOT DEFINED: " + std::string(sharesMissing(shares)));
+    else {
+        page.PrintLine("NOT DEFINED");
+        page.Print(Indent);
+        page.PrintLine(sharesMissing(shares));
+    }
 }
 
 } // namespace gini

@@ -33,7 +33,10 @@ int Twips::toPixelsY(double twips) const
 
 QRect Twips::toPixels(double left, double top, double width, double height) const
 {
-    return QRect(toPixelsX(left), toPixelsY(top), toPixelsX(width), toPixelsY(height));
+    // The far edges are rounded, not the sizes, so that neighbours meet without a gap.
+    const int x = toPixelsX(left);
+    const int y = toPixelsY(top);
+    return QRect(x, y, toPixelsX(left + width) - x, toPixelsY(top + height) - y);
 }
 
 float Twips::fromPixelsX(int pixels) const

@@ -41,7 +41,9 @@ struct Seen {
     bool continueHasFocus = false;
     QStringList screen;
     QList<double> chartPoints;
-    QString chartCaption;
+    QString chartCaption; // under the drawing in view
+    QString assignedCaption; // the caption the next drawing will show
+    int drawAction = 0;
     int drawings = 0;
     int setting1 = 0;
     bool fileOpen = false;
@@ -153,6 +155,8 @@ private:
         seen.screen = form.Text()->Lines();
         seen.chartPoints = form.Graph1()->DrawnPoints();
         seen.chartCaption = form.Graph1()->DrawnCaption();
+        seen.assignedCaption = form.Graph1()->ChartCaption();
+        seen.drawAction = form.Graph1()->DrawAction();
         seen.drawings = form.Graph1()->DrawCount();
         seen.setting1 = form.Graph1()->Setting1();
         seen.fileOpen = isOpenHere(m_dataPath);
@@ -396,12 +400,17 @@ void TestAnalysisRun::twoYearsWithGraphThenContinue()
     QCOMPARE(log[5].chartCaption, QString("Months sorted & accumulated"));
     QCOMPARE(log[5].setting1, 1);
     QCOMPARE(log[5].drawings, 2);
+    QCOMPARE(log[5].drawAction, 4);
+    // The caption goes back only after the third pause.
+    QCOMPARE(log[5].assignedCaption, QString("Months sorted & accumulated"));
 
     // Year 2: its own ranking, and "Continue" at the second pause keeps the monthly chart.
     QCOMPARE(log[6].screen, ScreenB1);
     QCOMPARE(log[6].chartPoints, YearB);
     QCOMPARE(log[6].chartCaption, QString("Months 1-12"));
     QCOMPARE(log[6].drawings, 3);
+    QCOMPARE(log[6].assignedCaption, QString("Months 1-12"));
+    QCOMPARE(log[6].drawAction, 2);
     QCOMPARE(log[7].screen.value(1), ScreenB2Heading);
     QCOMPARE(log[7].ShowGraph, 1);
     QCOMPARE(log[8].ShowGraph, 0);
@@ -415,6 +424,7 @@ void TestAnalysisRun::twoYearsWithGraphThenContinue()
     QCOMPARE(closing.text, QString("No more data. Quit!"));
     QCOMPARE(closing.icon, QMessageBox::NoIcon);
     QCOMPARE(closing.buttons, 1);
+    QCOMPARE(closing.title, QString("Gini Coefficient"));
     QVERIFY(closing.fileOpen); // closed only after the closing message
 
     QVERIFY(!isOpenHere(path));

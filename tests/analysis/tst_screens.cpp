@@ -165,13 +165,13 @@ void TestScreens::yearWithoutShares_data()
     QTest::addColumn<QStringList>("gini");
     QTest::addRow("zero total") << Shares::ZeroTotal
                                 << QStringList{"", "  CUMULATIVE VALUES FOR YEAR #  3 ",
-                                               "   THE YEAR'S VALUES ADD UP TO 0: NO SHARES TO SHOW"}
-                                << QStringList{"", "", "",
-                                               "  GINI COEFFICIENT =        NOT DEFINED: THE YEAR'S VALUES ADD UP TO 0"};
+                                               "   NO SHARES: THE VALUES ADD UP TO 0"}
+                                << QStringList{"", "", "", "  GINI COEFFICIENT =        NOT DEFINED",
+                                               "   NO SHARES: THE VALUES ADD UP TO 0"};
     QTest::addRow("total out of range")
         << Shares::OutOfRange
-        << QStringList{"", "  CUMULATIVE VALUES FOR YEAR #  3 ", "   THE YEAR'S TOTAL IS OUT OF RANGE: NO SHARES TO SHOW"}
-        << QStringList{"", "", "", "  GINI COEFFICIENT =        NOT DEFINED: THE YEAR'S TOTAL IS OUT OF RANGE"};
+        << QStringList{"", "  CUMULATIVE VALUES FOR YEAR #  3 ", "   NO SHARES: THE TOTAL IS OUT OF RANGE"}
+        << QStringList{"", "", "", "  GINI COEFFICIENT =        NOT DEFINED", "   NO SHARES: THE TOTAL IS OUT OF RANGE"};
 }
 
 void TestScreens::yearWithoutShares()
@@ -185,6 +185,9 @@ void TestScreens::yearWithoutShares()
     QCOMPARE(lines(page), cumulative);
     PrintGiniCoefficient(page, std::numeric_limits<double>::quiet_NaN(), shares);
     QCOMPARE(lines(page), gini);
+    // The chart panel covers the text area from about column 50 on a 1024-pixel screen.
+    for (const QString& line : cumulative + gini)
+        QVERIFY2(line.size() <= 40, qPrintable(line));
 }
 
 QTEST_APPLESS_MAIN(TestScreens)

@@ -164,7 +164,7 @@ void TestGiniReport::yearAddingUpToZeroGoesOn()
     const Run run = report({write(Year1 + "0,0,0,0,0,0,0,0,0,0,0,0\n-5,5,0,0,0,0,0,0,0,0,0,0\n" + Year2)});
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(screenYears(run.out), 4);
-    QCOMPARE(run.out.count("NO SHARES TO SHOW"), 2);
+    QCOMPARE(run.out.count("NO SHARES"), 4);
     QCOMPARE(run.out.count("NOT DEFINED"), 2);
     QVERIFY(!run.out.contains("nan") && !run.out.contains("inf"));
 

@@ -20,7 +20,7 @@ namespace gini {
 
 namespace {
 
-// The path caption's designed width: a wider full path is shortened.
+// The path caption's laid-out width: a wider full path is shortened.
 constexpr double PathCaptionWidth = 2055;
 
 // The client area and the controls, in twips from the client area's top-left corner.
@@ -96,7 +96,7 @@ void Form5::createControls()
     const auto place = [&twips](QWidget* widget, const char* name, Place at) {
         widget->setObjectName(QString::fromLatin1(name));
         widget->setGeometry(twips.toPixels(at.left, at.top, at.width, at.height));
-        // Where the fallback font is larger than the designed one, a control grows rather than
+        // Where the fallback font is larger than the intended one, a control grows rather than
         // clip its text.
         widget->resize(widget->size().expandedTo(widget->minimumSizeHint()));
     };

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QMenuBar>
+#include <QScreen>
 
 namespace gini {
 
@@ -38,21 +39,20 @@ void Form1::Form_Load()
     m_loadGeometry = MainWindowGeometry(float(screenSize.width()), float(screenSize.height()));
     m_chartGeometry = ChartPanelGeometry(m_loadGeometry);
 
-    const TwipsRect& main = m_loadGeometry;
-    move(twips.toPixelsX(main.Left), twips.toPixelsY(main.Top));
     fitOuterSize();
     const TwipsRect& panel = m_chartGeometry;
     m_graph->setGeometry(twips.toPixels(panel.Left, panel.Top, panel.Width, panel.Height));
 }
 
-// Qt sizes a window without its frame, the design with it: the frame comes off the outer size.
+// Qt sizes a window without its frame, but its size here is the outer one: the frame comes off.
 // Until the window manager has framed the window its frame is not known, so this runs once more
 // when the frame first shows up.
 void Form1::fitOuterSize()
 {
     const Twips twips(screen());
     const QRect outer = twips.toPixels(m_loadGeometry.Left, m_loadGeometry.Top, m_loadGeometry.Width,
-                                       m_loadGeometry.Height);
+                                       m_loadGeometry.Height)
+                            .translated(screenOrigin());
     const QSize frame = frameGeometry().size() - geometry().size();
     resize(outer.size() - frame);
     if (frameGeometry().topLeft() != outer.topLeft())
@@ -85,14 +85,21 @@ void Form1::closeEvent(QCloseEvent* event)
     QMainWindow::closeEvent(event);
 }
 
+// Positions in twips count from the corner of the window's own screen, which on a desktop of
+// several screens need not be the desktop's corner.
+QPoint Form1::screenOrigin() const
+{
+    return screen() ? screen()->geometry().topLeft() : QPoint();
+}
+
 float Form1::Left() const
 {
-    return Twips(screen()).fromPixelsX(frameGeometry().x());
+    return Twips(screen()).fromPixelsX(frameGeometry().x() - screenOrigin().x());
 }
 
 float Form1::Top() const
 {
-    return Twips(screen()).fromPixelsY(frameGeometry().y());
+    return Twips(screen()).fromPixelsY(frameGeometry().y() - screenOrigin().y());
 }
 
 float Form1::Width() const
@@ -103,11 +110,6 @@ float Form1::Width() const
 float Form1::Height() const
 {
     return Twips(screen()).fromPixelsY(frameGeometry().height());
-}
-
-TwipsRect Form1::Geometry() const
-{
-    return { Left(), Top(), Width(), Height() };
 }
 
 } // namespace gini

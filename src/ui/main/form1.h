@@ -32,7 +32,6 @@ public:
     float Top() const;
     float Width() const;
     float Height() const;
-    TwipsRect Geometry() const;
 
     // The geometry the Load event set, before the windowing system rounds it to whole pixels.
     TwipsRect LoadGeometry() const { return m_loadGeometry; }
@@ -53,6 +52,7 @@ private:
     void Form_Load();
     void fitOuterSize();
     void fitFrameOnce();
+    QPoint screenOrigin() const;
 
     QMenu* m_prog;
     QAction* m_gin;

@@ -103,7 +103,7 @@ void TestForm1::startsCentredAndPlacesThePanel()
     const TwipsRect main = MainWindowGeometry(float(screen.width()), float(screen.height()));
     QCOMPARE(form.LoadGeometry(), main);
     QCOMPARE(form.frameGeometry(), twips.toPixels(main.Left, main.Top, main.Width, main.Height));
-    // Within a pixel of the design's numbers once the window has its whole pixels.
+    // Within a pixel of the expected numbers once the window has its whole pixels.
     QVERIFY(qAbs(form.Width() - main.Width) <= twips.perPixelX());
     QVERIFY(qAbs(form.Top() - main.Top) <= twips.perPixelY());
 
@@ -161,7 +161,6 @@ void TestForm1::quitAndCloseBoxEndTheWindow()
         form.windowHandle()->close();
     QVERIFY(!form.isVisible());
     QCOMPARE(closing.size(), 1);
-    QVERIFY(QApplication::topLevelWidgets().isEmpty() || !form.isVisible());
 }
 
 QTEST_MAIN(TestForm1)

@@ -22,7 +22,7 @@ private slots:
     void cleanup();
     void placement_data();
     void placement();
-    void designOfTheBar();
+    void barLayout();
     void graphOfferedOnlyWhenShowGraphIsOne_data();
     void graphOfferedOnlyWhenShowGraphIsOne();
     void buttonsSetShowGraph_data();
@@ -74,7 +74,7 @@ void TestForm4::placement()
     QCOMPARE(PlacePauseBar(left, top, width, height), bar);
 }
 
-void TestForm4::designOfTheBar()
+void TestForm4::barLayout()
 {
     int ShowGraph = 1;
     Form4 bar(ShowGraph, m_main);
@@ -103,7 +103,7 @@ void TestForm4::graphOfferedOnlyWhenShowGraphIsOne_data()
     QTest::addColumn<bool>("graphShown");
     QTest::addRow("0: Continue alone") << 0 << false;
     QTest::addRow("1: Graph and Continue") << 1 << true;
-    QTest::addRow("another value leaves the design's Graph") << 2 << true;
+    QTest::addRow("another value leaves Graph visible") << 2 << true;
 }
 
 void TestForm4::graphOfferedOnlyWhenShowGraphIsOne()
