@@ -256,6 +256,7 @@ private:
     void pauses(const QList<bool>& graph);
     void message();
     void start();
+    void analyseOneYear(const QString& name, const QList<double>& year);
 
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_savedCurrent;
@@ -282,6 +283,19 @@ void TestAnalysisRun::cleanup()
     QDir::setCurrent(m_savedCurrent);
     m_dir.reset();
     QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
+}
+
+// A whole run of one year through every window, leaving each pause with "Continue".
+void TestAnalysisRun::analyseOneYear(const QString& name, const QList<double>& year)
+{
+    writeData(name, csvLine(year));
+    driver(name);
+    credits();
+    choose(name);
+    answer("1");
+    pauses({ false });
+    message();
+    start();
 }
 
 QString TestAnalysisRun::writeData(const QString& name, const QString& text)
@@ -590,14 +604,7 @@ void TestAnalysisRun::fileThatCannotBeOpened()
     QVERIFY2(failure.informative.contains(reason), qPrintable(failure.informative));
 
     // The main window stays usable: the next "&Start" analyses a good file.
-    writeData("good.csv", csvLine(YearA));
-    driver("good.csv");
-    credits();
-    choose("good.csv");
-    answer("1");
-    pauses({ false });
-    message();
-    start();
+    analyseOneYear("good.csv", YearA);
     QCOMPARE(m_program->MainWindow().Text()->Lines(), ScreenA3);
 }
 
@@ -638,14 +645,7 @@ void TestAnalysisRun::faultyData()
     QVERIFY(!isOpenHere(path));
 
     // A broken-off year leaves nothing behind: the next run draws its months in calendar order.
-    writeData("good.csv", csvLine(YearB));
-    driver("good.csv");
-    credits();
-    choose("good.csv");
-    answer("1");
-    pauses({ false });
-    message();
-    start();
+    analyseOneYear("good.csv", YearB);
     QCOMPARE(m_driver->log[3].chartPoints, YearB);
 }
 
