@@ -203,8 +203,9 @@ bench_chooser() {
     printf '  %-40s %9s\n' "stat calls in the whole run" "$stats"
     echo
     echo "  goals"
-    verdict "opens in <= 0.3 s (cpu: ${CPU[open]} s)" "$(echo "${CPU[open]} <= 0.3" | bc)"
-    verdict "scrolling the full list stays under 0.05 s (cpu: ${CPU[scroll]} s)" "$(echo "${CPU[scroll]} < 0.05" | bc)"
+    verdict "opens in <= 0.3 s (cpu: $(printf '%.3f' "${CPU[open]}") s)" "$(echo "${CPU[open]} <= 0.3" | bc)"
+    verdict "scrolling the full list stays under 0.05 s (cpu: $(printf '%.3f' "${CPU[scroll]}") s)" \
+        "$(echo "${CPU[scroll]} < 0.05" | bc)"
     if [ "$stats" != n/a ]; then
         verdict "no stat per file ($stats stat calls for $files files)" "$(echo "$stats < $files / 10" | bc)"
     fi
