@@ -4,6 +4,7 @@
 #
 #   bench/run.sh            every benchmark, 5 runs each
 #   RUNS=9 bench/run.sh     more runs for a steadier median
+#   bench/run.sh chooser    only the benchmarks named (batch_report, window_start, chooser)
 #
 # Times are medians of whole-process runs: wall clock and CPU (user + system). On a shared,
 # busy machine the CPU figures are the steadier ones; the goals are judged on them. Peak memory
@@ -19,11 +20,22 @@ command -v /usr/bin/time >/dev/null || { echo "bench/run.sh needs /usr/bin/time 
 
 echo "== Release build in $build_dir"
 cmake -S "$source_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DGINI_BENCH=ON -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build_dir" -j 2 --target gini-report gini-bench-gendata gini-bench-bareparse >/dev/null
+cmake --build "$build_dir" -j 2 --target gini-report gini-bench-gendata gini-bench-bareparse \
+    gini-bench-windowstart gini-bench-barewindow gini-bench-chooser >/dev/null
 
 report=$build_dir/app/gini-report/gini-report
 gendata=$build_dir/bench/gini-bench-gendata
 bareparse=$build_dir/bench/gini-bench-bareparse
+windowstart=$build_dir/bench/gini-bench-windowstart
+barewindow=$build_dir/bench/gini-bench-barewindow
+chooser=$build_dir/bench/gini-bench-chooser
+
+# The windows are drawn off screen; Qt wants a private runtime directory for that.
+export QT_QPA_PLATFORM=offscreen
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+    export XDG_RUNTIME_DIR=$build_dir/runtime
+    mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+fi
 
 # --- measuring ---------------------------------------------------------------------------------
 
@@ -45,6 +57,8 @@ measure() {
     CPU[$name]=$(printf '%s\n' "${cpus[@]}" | sort -g | sed -n "$(((runs + 1) / 2))p")
     PEAK[$name]=$peak
 }
+
+median() { printf '%s\n' "$@" | sort -g | sed -n "$((($# + 1) / 2))p"; }
 
 ratio() { printf '%.2f' "$(echo "scale=4; $1 / $2" | bc)"; }
 mb() { printf '%.1f' "$(echo "scale=2; $1 / 1024" | bc)"; }
@@ -107,10 +121,103 @@ bench_batch_report() {
     verdict "screens >= 100 MB/s of input ($screens_rate MB/s)" "$(echo "$screens_rate >= 100" | bc)"
 }
 
+# --- 2. window start ---------------------------------------------------------------------------
+
+# measure_start NAME PROGRAM: the program prints "REALTIME CPU" at its window's first paint and
+# leaves (bench/firstpaint.h). The start is the moment just before the shell forks it, read from
+# bash's own clock, so no other process runs in between. One run first, not counted, so that
+# every counted run finds the libraries in the page cache. Sets WALL[NAME] and CPU[NAME].
+measure_start() {
+    local name=$1 program=$2 n=$3
+    local walls=() cpus=() start out realtime cpu
+    "$program" >/dev/null 2>&1
+    for ((i = 0; i < n; i++)); do
+        start=$EPOCHREALTIME
+        out=$("$program" 2>/dev/null)
+        read -r realtime cpu <<<"$out"
+        walls+=("$(echo "$realtime - $start" | bc)")
+        cpus+=("$cpu")
+    done
+    WALL[$name]=$(median "${walls[@]}")
+    CPU[$name]=$(median "${cpus[@]}")
+}
+
+bench_window_start() {
+    # A start takes a few hundredths of a second: four times the runs for a steady median.
+    local n=$((runs * 4))
+    echo
+    echo "== Window start: process start to the first paint, offscreen, median of $n runs"
+    measure_start bare-window "$barewindow" "$n"
+    measure_start main-window "$windowstart" "$n"
+    printf '  %-28s %9s %9s   %6s %6s\n' "" wall cpu "wall/bare" "cpu/bare"
+    local name
+    for name in bare-window main-window; do
+        printf '  %-28s %7.3f s %7.3f s   %5sx %5sx\n' "$name" "${WALL[$name]}" "${CPU[$name]}" \
+            "$(ratio "${WALL[$name]}" "${WALL[bare-window]}")" "$(ratio "${CPU[$name]}" "${CPU[bare-window]}")"
+    done
+    echo
+    echo "  goals"
+    verdict "main window <= 1.5x the bare window (cpu: $(ratio "${CPU[main-window]}" "${CPU[bare-window]}")x)" \
+        "$(echo "${CPU[main-window]} <= 1.5 * ${CPU[bare-window]}" | bc)"
+}
+
+# --- 3. chooser on a big directory -------------------------------------------------------------
+
+bench_chooser() {
+    local files=100000
+    local dir
+    dir=$(mktemp -d "${TMPDIR:-/tmp}/gini-bench-chooser.XXXXXX")
+    chooser_dir=$dir
+    trap 'rm -rf "$chooser_dir"' EXIT
+    # Names of mixed case and length, as a real folder of data files has them.
+    mkdir "$dir/big"
+    (cd "$dir/big" && awk -v n=$files 'BEGIN {
+        srand(20240601)
+        for (i = 1; i <= n; i++)
+            printf "%s%d_%05d.%s\n", (rand() < 0.5 ? "Sales" : "costs"), int(rand() * 1000), i, (rand() < 0.5 ? "TXT" : "csv")
+    }' | xargs touch)
+    mkdir "$dir/big/archive" "$dir/big/Old"
+    echo
+    echo "== Chooser: a directory of $files files opened in the dialog, median of $runs runs"
+    local opens=() open_cpus=() scrolls=() scroll_cpus=() out open open_cpu scroll scroll_cpu
+    for ((i = 0; i < runs; i++)); do
+        out=$("$chooser" "$dir/big" $files 2>/dev/null)
+        read -r open open_cpu scroll scroll_cpu <<<"$out"
+        opens+=("$open")
+        open_cpus+=("$open_cpu")
+        scrolls+=("$scroll")
+        scroll_cpus+=("$scroll_cpu")
+    done
+    WALL[open]=$(median "${opens[@]}")
+    CPU[open]=$(median "${open_cpus[@]}")
+    WALL[scroll]=$(median "${scrolls[@]}")
+    CPU[scroll]=$(median "${scroll_cpus[@]}")
+    # The listing looks at the directory only: count the calls that examine a single entry.
+    local stats=n/a
+    if command -v strace >/dev/null; then
+        stats=$(strace -f -c -e trace=stat,lstat,newfstatat,statx,access,faccessat,faccessat2,readlink \
+            "$chooser" "$dir/big" $files 2>&1 >/dev/null | awk '$NF ~ /stat|access|readlink/ { n += $4 } END { print n + 0 }')
+    fi
+    printf '  %-40s %7.3f s wall %7.3f s cpu\n' "open: assignment to the lists painted" "${WALL[open]}" "${CPU[open]}"
+    printf '  %-40s %7.3f s wall %7.3f s cpu\n' "scroll to the last file, painted" "${WALL[scroll]}" "${CPU[scroll]}"
+    printf '  %-40s %9s\n' "stat calls in the whole run" "$stats"
+    echo
+    echo "  goals"
+    verdict "opens in <= 0.3 s (cpu: $(printf '%.3f' "${CPU[open]}") s)" "$(echo "${CPU[open]} <= 0.3" | bc)"
+    verdict "scrolling the full list stays under 0.05 s (cpu: $(printf '%.3f' "${CPU[scroll]}") s)" \
+        "$(echo "${CPU[scroll]} < 0.05" | bc)"
+    if [ "$stats" != n/a ]; then
+        verdict "no stat per file ($stats stat calls for $files files)" "$(echo "$stats < $files / 10" | bc)"
+    fi
+    rm -rf "$dir"
+}
+
 # --- the list of benchmarks --------------------------------------------------------------------
-# Each is a function bench_NAME that prints its own figures and goals. The window's start and the
-# chooser on a big directory join here once the window and the chooser exist.
-benchmarks=(batch_report)
+# Each is a function bench_NAME that prints its own figures and goals.
+benchmarks=(batch_report window_start chooser)
+if (($# > 0)); then
+    benchmarks=("$@")
+fi
 
 for name in "${benchmarks[@]}"; do
     "bench_$name"

@@ -57,6 +57,11 @@ int TextArea::LineHeight() const
 
 void TextArea::paintEvent(QPaintEvent* event)
 {
+    // Until the first print the page is empty: the background is all there is, and the report
+    // font is not loaded for nothing while the window starts.
+    const std::vector<std::string>& lines = m_page.Lines();
+    if (lines.empty())
+        return;
     QPainter painter(this);
     painter.setPen(palette().color(foregroundRole()));
     const QFontMetrics metrics = fontMetrics();
@@ -66,7 +71,7 @@ void TextArea::paintEvent(QPaintEvent* event)
     int top = 0;
     // Each character in its own column, so print zones line up even where the font that stands
     // in for Courier is not strictly fixed-pitch.
-    for (const std::string& line : m_page.Lines()) {
+    for (const std::string& line : lines) {
         if (top > dirty.bottom())
             break;
         if (top + lineHeight > dirty.top()) {
