@@ -37,7 +37,7 @@ int main(int argc, char* argv[])
             }
             if (p != field) {
                 double value;
-                if (std::from_chars(field, p, value, std::chars_format::fixed).ec != std::errc{}) {
+                if (std::from_chars(field, p, value, std::chars_format::fixed).ec != std::errc {}) {
                     std::fprintf(stderr, "%s: bad field after %lld values\n", argv[1], count);
                     return 1;
                 }

@@ -85,9 +85,7 @@ int main(int argc, char* argv[])
     shown.wait();
 
     bool opened = false;
-    PaintWaiter filled(list->viewport(), [&] {
-        return opened && list->indexAt(QPoint(1, 1)).isValid();
-    });
+    PaintWaiter filled(list->viewport(), [&] { return opened && list->indexAt(QPoint(1, 1)).isValid(); });
     QElapsedTimer wall;
     double cpu = gini::bench::CpuSeconds();
     wall.start();
@@ -100,15 +98,12 @@ int main(int argc, char* argv[])
     const double openWall = double(wall.nsecsElapsed()) / 1e9;
     const double openCpu = gini::bench::CpuSeconds() - cpu;
     if (list->model()->rowCount() != files) {
-        std::fprintf(stderr, "gini-bench-chooser: the list shows %d files, not %d\n",
-            list->model()->rowCount(), files);
+        std::fprintf(stderr, "gini-bench-chooser: the list shows %d files, not %d\n", list->model()->rowCount(), files);
         return 1;
     }
 
     const QModelIndex last = list->model()->index(files - 1, 0);
-    PaintWaiter scrolled(list->viewport(), [&] {
-        return list->visualRect(last).intersects(list->viewport()->rect());
-    });
+    PaintWaiter scrolled(list->viewport(), [&] { return list->visualRect(last).intersects(list->viewport()->rect()); });
     cpu = gini::bench::CpuSeconds();
     wall.restart();
     list->scrollToBottom();

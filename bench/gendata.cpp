@@ -45,8 +45,8 @@ int main(int argc, char* argv[])
     std::uint64_t seed = 0;
     const char* const yearsText = argv[1];
     const char* const seedText = argv[2];
-    if (std::from_chars(yearsText, yearsText + std::strlen(yearsText), years).ec != std::errc{} || years < 0
-        || std::from_chars(seedText, seedText + std::strlen(seedText), seed).ec != std::errc{})
+    if (std::from_chars(yearsText, yearsText + std::strlen(yearsText), years).ec != std::errc {} || years < 0
+        || std::from_chars(seedText, seedText + std::strlen(seedText), seed).ec != std::errc {})
         return usage();
 
     std::FILE* out = std::fopen(argv[3], "wb");
@@ -54,7 +54,7 @@ int main(int argc, char* argv[])
         std::perror(argv[3]);
         return 1;
     }
-    SplitMix64 random{seed};
+    SplitMix64 random { seed };
     constexpr std::uint64_t span = HighestCents - LowestCents + 1;
     std::vector<char> buffer(1 << 20);
     std::size_t used = 0;

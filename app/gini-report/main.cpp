@@ -55,13 +55,11 @@ int main(int argc, char* argv[])
     parser.setApplicationDescription(QString::fromUtf8(Description));
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption versionOption = parser.addVersionOption();
-    const QCommandLineOption yearsOption(
-        "years",
+    const QCommandLineOption yearsOption("years",
         "Analyse the first N years only. N is read as the window reads its years question: the number it begins "
         "with, so 2.5 gives 2 years and a word gives none. Without it, every year in the file is analysed.",
         "N");
-    const QCommandLineOption csvOption(
-        "csv",
+    const QCommandLineOption csvOption("csv",
         "Print one CSV row a year instead of the screens: year number, year total, Gini coefficient, the twelve "
         "cumulative percentages, and the lowest and highest month.");
     parser.addOption(yearsOption);

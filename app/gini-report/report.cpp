@@ -14,109 +14,111 @@
 namespace gini {
 namespace {
 
-// Collects the report and hands it to the stream in large blocks: one write call per line or per
-// number would cost more than computing the year.
-class Output {
-public:
-    static constexpr std::size_t BlockSize = 1 << 16;
-    // More than the longest row or screen line that is appended in one piece.
-    static constexpr std::size_t Room = 4096;
+    // Collects the report and hands it to the stream in large blocks: one write call per line or per
+    // number would cost more than computing the year.
+    class Output {
+    public:
+        static constexpr std::size_t BlockSize = 1 << 16;
+        // More than the longest row or screen line that is appended in one piece.
+        static constexpr std::size_t Room = 4096;
 
-    explicit Output(std::FILE* out) : m_out(out) { m_buffer.resize(BlockSize + Room); }
-    ~Output() { Flush(); }
-    Output(const Output&) = delete;
-    Output& operator=(const Output&) = delete;
-
-    // A place for at most Room characters; Commit says how many were written there.
-    char* Reserve()
-    {
-        if (m_used > BlockSize)
-            Flush();
-        return m_buffer.data() + m_used;
-    }
-    void Commit(char* end) { m_used = static_cast<std::size_t>(end - m_buffer.data()); }
-
-    void Append(std::string_view text)
-    {
-        if (text.size() > Room) {
-            Flush();
-            std::fwrite(text.data(), 1, text.size(), m_out);
-            return;
+        explicit Output(std::FILE* out)
+            : m_out(out)
+        {
+            m_buffer.resize(BlockSize + Room);
         }
-        char* p = Reserve();
-        Commit(std::copy(text.begin(), text.end(), p));
-    }
+        ~Output() { Flush(); }
+        Output(const Output&) = delete;
+        Output& operator=(const Output&) = delete;
 
-    void Flush()
+        // A place for at most Room characters; Commit says how many were written there.
+        char* Reserve()
+        {
+            if (m_used > BlockSize)
+                Flush();
+            return m_buffer.data() + m_used;
+        }
+        void Commit(char* end) { m_used = static_cast<std::size_t>(end - m_buffer.data()); }
+
+        void Append(std::string_view text)
+        {
+            if (text.size() > Room) {
+                Flush();
+                std::fwrite(text.data(), 1, text.size(), m_out);
+                return;
+            }
+            char* p = Reserve();
+            Commit(std::copy(text.begin(), text.end(), p));
+        }
+
+        void Flush()
+        {
+            if (m_used > 0)
+                std::fwrite(m_buffer.data(), 1, m_used, m_out);
+            m_used = 0;
+        }
+
+    private:
+        std::FILE* m_out;
+        std::vector<char> m_buffer;
+        std::size_t m_used = 0;
+    };
+
+    void writeScreen(const TextPage& page, Output& out)
     {
-        if (m_used > 0)
-            std::fwrite(m_buffer.data(), 1, m_used, m_out);
-        m_used = 0;
+        out.Append(page.Text());
+        out.Append("\f\n");
     }
 
-private:
-    std::FILE* m_out;
-    std::vector<char> m_buffer;
-    std::size_t m_used = 0;
-};
+    // Shortest text that reads back as the same double; 24 characters at most.
+    char* appendNumber(char* p, double value)
+    {
+        constexpr std::size_t longest = 24;
+        const auto [end, ec] = std::to_chars(p, p + longest, value);
+        return ec == std::errc {} ? end : p;
+    }
 
-void writeScreen(const TextPage& page, Output& out)
-{
-    out.Append(page.Text());
-    out.Append("\f\n");
-}
+    char* append(char* p, std::string_view text) { return std::copy(text.begin(), text.end(), p); }
 
-// Shortest text that reads back as the same double; 24 characters at most.
-char* appendNumber(char* p, double value)
-{
-    constexpr std::size_t longest = 24;
-    const auto [end, ec] = std::to_chars(p, p + longest, value);
-    return ec == std::errc{} ? end : p;
-}
+    void writeCsvHeader(Output& out)
+    {
+        std::string header = "year,total,gini";
+        for (int k = 1; k <= MonthsPerYear; ++k)
+            header += ",cum" + std::to_string(k);
+        header += ",lowest,highest\r\n";
+        out.Append(header);
+    }
 
-char* append(char* p, std::string_view text)
-{
-    return std::copy(text.begin(), text.end(), p);
-}
-
-void writeCsvHeader(Output& out)
-{
-    std::string header = "year,total,gini";
-    for (int k = 1; k <= MonthsPerYear; ++k)
-        header += ",cum" + std::to_string(k);
-    header += ",lowest,highest\r\n";
-    out.Append(header);
-}
-
-// Numbers and the fixed month labels only, none of which needs quoting. An undefined share or
-// coefficient is an empty field.
-void writeCsvRow(long long YearNo, double total, const MonthLabels& MonthLabel, const CumPercents& CumPercent,
-                 double GiniCoefficient, Shares shares, Output& out)
-{
-    char* p = out.Reserve();
-    p = std::to_chars(p, p + 24, YearNo).ptr;
-    *p++ = ',';
-    if (std::isfinite(total))
-        p = appendNumber(p, total);
-    *p++ = ',';
-    if (shares == Shares::Defined)
-        p = appendNumber(p, GiniCoefficient);
-    for (const double percent : CumPercent) {
+    // Numbers and the fixed month labels only, none of which needs quoting. An undefined share or
+    // coefficient is an empty field.
+    void writeCsvRow(long long YearNo, double total, const MonthLabels& MonthLabel, const CumPercents& CumPercent,
+        double GiniCoefficient, Shares shares, Output& out)
+    {
+        char* p = out.Reserve();
+        p = std::to_chars(p, p + 24, YearNo).ptr;
+        *p++ = ',';
+        if (std::isfinite(total))
+            p = appendNumber(p, total);
         *p++ = ',';
         if (shares == Shares::Defined)
-            p = appendNumber(p, percent);
+            p = appendNumber(p, GiniCoefficient);
+        for (const double percent : CumPercent) {
+            *p++ = ',';
+            if (shares == Shares::Defined)
+                p = appendNumber(p, percent);
+        }
+        *p++ = ',';
+        p = append(p, MonthLabel.front());
+        *p++ = ',';
+        p = append(p, MonthLabel.back());
+        p = append(p, "\r\n");
+        out.Commit(p);
     }
-    *p++ = ',';
-    p = append(p, MonthLabel.front());
-    *p++ = ',';
-    p = append(p, MonthLabel.back());
-    p = append(p, "\r\n");
-    out.Commit(p);
-}
 
 } // namespace
 
-bool WriteReport(const std::string& path, ReportFormat format, std::optional<double> YearCount, std::FILE* out, std::string& error)
+bool WriteReport(
+    const std::string& path, ReportFormat format, std::optional<double> YearCount, std::FILE* out, std::string& error)
 {
     DataFile file;
     if (!file.Open(path)) {

@@ -13,6 +13,7 @@ enum class ReportFormat { Screens, Csv };
 // Without `YearCount` every year in the file is analysed, and then values left over that do not
 // make a whole year are an error. Returns false with `error` set on a bad or short file; the years
 // before the fault have been written by then.
-bool WriteReport(const std::string& path, ReportFormat format, std::optional<double> YearCount, std::FILE* out, std::string& error);
+bool WriteReport(
+    const std::string& path, ReportFormat format, std::optional<double> YearCount, std::FILE* out, std::string& error);
 
 } // namespace gini

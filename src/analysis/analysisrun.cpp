@@ -22,11 +22,11 @@
 namespace gini {
 namespace {
 
-const char* const CreditsCaption = "About Gini Coefficient";
-const char* const CreditsText = "Program to calculate the Gini-Coefficient of Seasonality\n"
-                                "Measures how strongly a year gathers in a few months\n"
-                                "Gini Coefficient " GINI_VERSION;
-const char* const YearsPrompt = "How many years with 12 months each do you want to have analysed ?";
+    const char* const CreditsCaption = "About Gini Coefficient";
+    const char* const CreditsText = "Program to calculate the Gini-Coefficient of Seasonality\n"
+                                    "Measures how strongly a year gathers in a few months\n"
+                                    "Gini Coefficient " GINI_VERSION;
+    const char* const YearsPrompt = "How many years with 12 months each do you want to have analysed ?";
 
 } // namespace
 
@@ -117,8 +117,8 @@ void AnalysisRun::Run()
             if (file.ReadField(MonthValue[m]) != DataFile::Read::Value) {
                 const std::string error = file.Error();
                 file.Close();
-                reportFailure(QString("The analysis stops at year %1: the data file cannot be read further.").arg(YearNo),
-                              error);
+                reportFailure(
+                    QString("The analysis stops at year %1: the data file cannot be read further.").arg(YearNo), error);
                 return;
             }
             graph.setPointValue(MonthValue[m]);

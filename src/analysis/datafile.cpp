@@ -11,63 +11,57 @@
 namespace gini {
 namespace {
 
-constexpr std::size_t BufferSize = 256 * 1024;
-// Longer than any sensible decimal number; a field beyond it is reported, not buffered.
-constexpr std::size_t MaxField = 1024;
-// How much of an offending field an error message quotes.
-constexpr std::size_t QuotedField = 40;
+    constexpr std::size_t BufferSize = 256 * 1024;
+    // Longer than any sensible decimal number; a field beyond it is reported, not buffered.
+    constexpr std::size_t MaxField = 1024;
+    // How much of an offending field an error message quotes.
+    constexpr std::size_t QuotedField = 40;
 
-bool isBlank(int c)
-{
-    return c == ' ' || c == '\t' || c == '\r';
-}
+    bool isBlank(int c) { return c == ' ' || c == '\t' || c == '\r'; }
 
-bool isFieldEnd(char c)
-{
-    return c == ',' || c == '\n' || isBlank(c);
-}
+    bool isFieldEnd(char c) { return c == ',' || c == '\n' || isBlank(c); }
 
-// Plain decimal only: an optional minus, digits, at most one period, at least one digit.
-// from_chars alone would also take "inf", "nan" and exponents.
-bool isPlainDecimal(const char* first, const char* last)
-{
-    if (first != last && *first == '-')
-        ++first;
-    bool digit = false;
-    bool point = false;
-    for (; first != last; ++first) {
-        if (*first >= '0' && *first <= '9')
-            digit = true;
-        else if (*first == '.' && !point)
-            point = true;
-        else
-            return false;
-    }
-    return digit;
-}
-
-// The field as a message quotes it: shortened, control characters and bytes outside ASCII
-// escaped, so a binary file cannot write terminal escapes.
-std::string quote(const char* first, const char* last)
-{
-    std::string text = "\"";
-    const bool shortened = static_cast<std::size_t>(last - first) > QuotedField;
-    if (shortened)
-        last = first + QuotedField;
-    for (; first != last; ++first) {
-        const auto c = static_cast<unsigned char>(*first);
-        if (c >= 0x20 && c < 0x7f && c != '"' && c != '\\') {
-            text += static_cast<char>(c);
-        } else {
-            static constexpr char hex[] = "0123456789abcdef";
-            text += "\\x";
-            text += hex[c >> 4];
-            text += hex[c & 0xf];
+    // Plain decimal only: an optional minus, digits, at most one period, at least one digit.
+    // from_chars alone would also take "inf", "nan" and exponents.
+    bool isPlainDecimal(const char* first, const char* last)
+    {
+        if (first != last && *first == '-')
+            ++first;
+        bool digit = false;
+        bool point = false;
+        for (; first != last; ++first) {
+            if (*first >= '0' && *first <= '9')
+                digit = true;
+            else if (*first == '.' && !point)
+                point = true;
+            else
+                return false;
         }
+        return digit;
     }
-    text += shortened ? "...\"" : "\"";
-    return text;
-}
+
+    // The field as a message quotes it: shortened, control characters and bytes outside ASCII
+    // escaped, so a binary file cannot write terminal escapes.
+    std::string quote(const char* first, const char* last)
+    {
+        std::string text = "\"";
+        const bool shortened = static_cast<std::size_t>(last - first) > QuotedField;
+        if (shortened)
+            last = first + QuotedField;
+        for (; first != last; ++first) {
+            const auto c = static_cast<unsigned char>(*first);
+            if (c >= 0x20 && c < 0x7f && c != '"' && c != '\\') {
+                text += static_cast<char>(c);
+            } else {
+                static constexpr char hex[] = "0123456789abcdef";
+                text += "\\x";
+                text += hex[c >> 4];
+                text += hex[c & 0xf];
+            }
+        }
+        text += shortened ? "...\"" : "\"";
+        return text;
+    }
 
 } // namespace
 
@@ -222,7 +216,7 @@ bool DataFile::readPlainField(double& value)
     if (!digit || (*last != ',' && *last != '\n' && !crlf))
         return false;
     const auto [end, ec] = std::from_chars(first, last, value, std::chars_format::fixed);
-    if (ec != std::errc{} || end != last)
+    if (ec != std::errc {} || end != last)
         return false;
     m_line = line;
     m_fieldOnLine = fieldOnLine + 1;
@@ -251,7 +245,8 @@ DataFile::Read DataFile::ReadField(double& value)
         m_finished = Read::End;
         const long long year = m_values / MonthsPerYear + 1;
         const long long have = m_values % MonthsPerYear;
-        m_error = m_path + ": the file ends after " + std::to_string(m_values) + (m_values == 1 ? " value: year " : " values: year ") + std::to_string(year)
+        m_error = m_path + ": the file ends after " + std::to_string(m_values)
+            + (m_values == 1 ? " value: year " : " values: year ") + std::to_string(year)
             + (have == 0 ? " has none" : " has only " + std::to_string(have)) + " of its 12 values";
         return Read::End;
     }
@@ -273,7 +268,7 @@ DataFile::Read DataFile::ReadField(double& value)
     if (!isPlainDecimal(first, last))
         return fail(quote(first, last) + " is not a number", field);
     const auto [end, ec] = std::from_chars(first, last, value, std::chars_format::fixed);
-    if (ec != std::errc{} || end != last)
+    if (ec != std::errc {} || end != last)
         return fail(quote(first, last) + " does not fit a double-precision number", field);
     m_pos = static_cast<std::size_t>(last - m_buffer.data());
 
@@ -287,13 +282,14 @@ DataFile::Read DataFile::ReadField(double& value)
             ++m_pos;
         }
         if (c != ',' && c != '\n' && c != EOF) {
-            for (std::size_t i = m_pos; i < m_end && m_buffer[i] != ',' && m_buffer[i] != '\n' && text.size() <= QuotedField; ++i)
+            for (std::size_t i = m_pos;
+                 i < m_end && m_buffer[i] != ',' && m_buffer[i] != '\n' && text.size() <= QuotedField; ++i)
                 text += m_buffer[i];
             while (isBlank(text.back()))
                 text.pop_back();
             return fail(quote(text.data(), text.data() + text.size())
-                            + " is not one number: blanks do not separate values, commas and line ends do",
-                        field);
+                    + " is not one number: blanks do not separate values, commas and line ends do",
+                field);
         }
     }
     m_fieldOnLine = field;

@@ -7,39 +7,40 @@
 namespace gini {
 namespace {
 
-constexpr std::string_view Indent = "   ";
-constexpr std::string_view Pad = "          ";
+    constexpr std::string_view Indent = "   ";
+    constexpr std::string_view Pad = "          ";
 
-// Room for the 309 integer digits of the largest double.
-using NumberBuffer = std::array<char, 400>;
+    // Room for the 309 integer digits of the largest double.
+    using NumberBuffer = std::array<char, 400>;
 
-std::string_view fixed(NumberBuffer& buffer, double value, int decimals)
-{
-    const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                         std::chars_format::fixed, decimals);
-    if (ec != std::errc{})
-        return "?";
-    const char* first = buffer.data();
-    const char* const last = end;
-    if (*first == '-' && std::none_of(first, last, [](char c) { return c >= '1' && c <= '9'; }))
-        ++first;
-    return {first, static_cast<std::size_t>(last - first)};
-}
+    std::string_view fixed(NumberBuffer& buffer, double value, int decimals)
+    {
+        const auto [end, ec]
+            = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, decimals);
+        if (ec != std::errc {})
+            return "?";
+        const char* first = buffer.data();
+        const char* const last = end;
+        if (*first == '-' && std::none_of(first, last, [](char c) { return c >= '1' && c <= '9'; }))
+            ++first;
+        return { first, static_cast<std::size_t>(last - first) };
+    }
 
-// RightJustify for a width within the padding, written to `out`; returns the end.
-char* rightJustify(char* out, std::string_view text, std::size_t width)
-{
-    if (text.size() >= width)
-        return std::copy(text.end() - static_cast<std::ptrdiff_t>(width), text.end(), out);
-    out = std::fill_n(out, width - text.size(), ' ');
-    return std::copy(text.begin(), text.end(), out);
-}
+    // RightJustify for a width within the padding, written to `out`; returns the end.
+    char* rightJustify(char* out, std::string_view text, std::size_t width)
+    {
+        if (text.size() >= width)
+            return std::copy(text.end() - static_cast<std::ptrdiff_t>(width), text.end(), out);
+        out = std::fill_n(out, width - text.size(), ' ');
+        return std::copy(text.begin(), text.end(), out);
+    }
 
-// Short enough to stay clear of the chart panel beside the text on a small screen.
-std::string_view sharesMissing(Shares shares)
-{
-    return shares == Shares::ZeroTotal ? "NO SHARES: THE VALUES ADD UP TO 0" : "NO SHARES: THE TOTAL IS OUT OF RANGE";
-}
+    // Short enough to stay clear of the chart panel beside the text on a small screen.
+    std::string_view sharesMissing(Shares shares)
+    {
+        return shares == Shares::ZeroTotal ? "NO SHARES: THE VALUES ADD UP TO 0"
+                                           : "NO SHARES: THE TOTAL IS OUT OF RANGE";
+    }
 
 } // namespace
 
@@ -95,9 +96,9 @@ void PrintCumulativeValues(TextPage& page, long long YearNo, const CumPercents& 
     for (int k = 1; k <= MonthsPerYear; ++k) {
         char* end = line.data() + Indent.size();
         const char* const rankEnd = std::to_chars(number.data(), number.data() + number.size(), k).ptr;
-        end = rightJustify(end, {number.data(), static_cast<std::size_t>(rankEnd - number.data())}, RankWidth);
+        end = rightJustify(end, { number.data(), static_cast<std::size_t>(rankEnd - number.data()) }, RankWidth);
         end = rightJustify(end, fixed(number, CumPercent[k - 1], 2), PercentWidth);
-        page.PrintLine({line.data(), static_cast<std::size_t>(end - line.data())});
+        page.PrintLine({ line.data(), static_cast<std::size_t>(end - line.data()) });
     }
 }
 

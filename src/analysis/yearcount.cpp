@@ -33,7 +33,8 @@ double YearCountFromAnswer(std::string_view answer)
     if (!digits)
         return 0.0;
     double value = 0.0;
-    const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value, std::chars_format::fixed);
+    const auto [end, ec]
+        = std::from_chars(number.data(), number.data() + number.size(), value, std::chars_format::fixed);
     if (ec == std::errc::result_out_of_range) {
         // Far too many digits: an absurdly large count, or one too small to be a year.
         const bool large = number.find_first_of("123456789") < number.find('.');

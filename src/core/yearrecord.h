@@ -16,7 +16,18 @@ using LorenzPoints = std::array<double, MonthsPerYear + 1>;
 
 // The labels point into static storage, so moving them never allocates.
 inline constexpr MonthLabels CalendarMonthLabels = {
-    "JAN", "FEB", "MAR", "APR", "MAY", "JUNE", "JULY", "AUG", "SEPT", "OCT", "NOV", "DEC",
+    "JAN",
+    "FEB",
+    "MAR",
+    "APR",
+    "MAY",
+    "JUNE",
+    "JULY",
+    "AUG",
+    "SEPT",
+    "OCT",
+    "NOV",
+    "DEC",
 };
 
 } // namespace gini

@@ -21,15 +21,9 @@ Twips::Twips(const QScreen* screen)
     m_screen = QSizeF(size.width() * m_perPixelX, size.height() * m_perPixelY);
 }
 
-int Twips::toPixelsX(double twips) const
-{
-    return int(std::lround(twips / m_perPixelX));
-}
+int Twips::toPixelsX(double twips) const { return int(std::lround(twips / m_perPixelX)); }
 
-int Twips::toPixelsY(double twips) const
-{
-    return int(std::lround(twips / m_perPixelY));
-}
+int Twips::toPixelsY(double twips) const { return int(std::lround(twips / m_perPixelY)); }
 
 QRect Twips::toPixels(double left, double top, double width, double height) const
 {
@@ -39,14 +33,8 @@ QRect Twips::toPixels(double left, double top, double width, double height) cons
     return QRect(x, y, toPixelsX(left + width) - x, toPixelsY(top + height) - y);
 }
 
-float Twips::fromPixelsX(int pixels) const
-{
-    return float(pixels * m_perPixelX);
-}
+float Twips::fromPixelsX(int pixels) const { return float(pixels * m_perPixelX); }
 
-float Twips::fromPixelsY(int pixels) const
-{
-    return float(pixels * m_perPixelY);
-}
+float Twips::fromPixelsY(int pixels) const { return float(pixels * m_perPixelY); }
 
 } // namespace gini

@@ -186,13 +186,13 @@ const QList<double> YearA { 40, 30, 50, 70, 90, 120, 160, 150, 100, 80, 50, 60 }
 const QList<double> YearB { 120, 110, 100, 90, 80, 70, 60, 50, 40, 30, 20, 10 };
 
 const QStringList ScreenA1 { "  SEASONAL PATTERN IN ASCENDING ORDER", "", "   FEB", "   JAN", "   MAR", "   NOV",
-                             "   DEC", "   APR", "   OCT", "   MAY", "   SEPT", "   JUNE", "   AUG", "   JULY" };
-const QStringList ScreenA2 { "", "  CUMULATIVE VALUES FOR YEAR #  1 ", "    1   3.00", "    2   7.00",
-                             "    3  12.00", "    4  17.00", "    5  23.00", "    6  30.00", "    7  38.00",
-                             "    8  47.00", "    9  57.00", "   10  69.00", "   11  84.00", "   12 100.00" };
+    "   DEC", "   APR", "   OCT", "   MAY", "   SEPT", "   JUNE", "   AUG", "   JULY" };
+const QStringList ScreenA2 { "", "  CUMULATIVE VALUES FOR YEAR #  1 ", "    1   3.00", "    2   7.00", "    3  12.00",
+    "    4  17.00", "    5  23.00", "    6  30.00", "    7  38.00", "    8  47.00", "    9  57.00", "   10  69.00",
+    "   11  84.00", "   12 100.00" };
 const QStringList ScreenA3 { "", "", "", "  GINI COEFFICIENT =        0.272" };
 const QStringList ScreenB1 { "  SEASONAL PATTERN IN ASCENDING ORDER", "", "   DEC", "   NOV", "   OCT", "   SEPT",
-                             "   AUG", "   JULY", "   JUNE", "   MAY", "   APR", "   MAR", "   FEB", "   JAN" };
+    "   AUG", "   JULY", "   JUNE", "   MAY", "   APR", "   MAR", "   FEB", "   JAN" };
 const QString ScreenB2Heading = "  CUMULATIVE VALUES FOR YEAR #  2 ";
 const QStringList ScreenB3 { "", "", "", "  GINI COEFFICIENT =        0.306" };
 const QList<double> CumPercentA { 3, 7, 12, 17, 23, 30, 38, 47, 57, 69, 84, 100 };
@@ -349,10 +349,7 @@ void TestAnalysisRun::pauses(const QList<bool>& graph)
     }
 }
 
-void TestAnalysisRun::message()
-{
-    credits();
-}
+void TestAnalysisRun::message() { credits(); }
 
 void TestAnalysisRun::start()
 {
@@ -375,8 +372,9 @@ void TestAnalysisRun::twoYearsWithGraphThenContinue()
     start();
     const QList<Seen>& log = m_driver->log;
 
-    QCOMPARE(kinds(log), (QStringList { "message", "chooser", "years", "pause", "pause+graph", "pause", "pause",
-                                        "pause+graph", "pause", "message" }));
+    QCOMPARE(kinds(log),
+        (QStringList { "message", "chooser", "years", "pause", "pause+graph", "pause", "pause", "pause+graph", "pause",
+            "message" }));
     QCOMPARE(m_program->InputFile, QDir(m_dir->path()).absoluteFilePath("sales.csv"));
 
     const Seen& creditsBox = log[0];
@@ -549,7 +547,7 @@ void TestAnalysisRun::creditsAtEveryStart()
         message();
         this->start();
         QCOMPARE(m_driver->log.front().text.section('\n', 0, 0),
-                 QString("Program to calculate the Gini-Coefficient of Seasonality"));
+            QString("Program to calculate the Gini-Coefficient of Seasonality"));
         // Each run starts from a cleared text area and ShowGraph 0.
         QCOMPARE(m_driver->log[1].screen, QStringList());
         QCOMPARE(m_driver->log[1].ShowGraph, 0);
@@ -574,9 +572,12 @@ void TestAnalysisRun::fileThatCannotBeOpened_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("reason");
-    QTest::addRow("missing") << "missing.csv" << "No such file or directory";
-    QTest::addRow("a directory") << "folder" << "it is a directory";
-    QTest::addRow("no permission") << "locked.csv" << "Permission denied";
+    QTest::addRow("missing") << "missing.csv"
+                             << "No such file or directory";
+    QTest::addRow("a directory") << "folder"
+                                 << "it is a directory";
+    QTest::addRow("no permission") << "locked.csv"
+                                   << "Permission denied";
 }
 
 void TestAnalysisRun::fileThatCannotBeOpened()
@@ -612,11 +613,10 @@ void TestAnalysisRun::faultyData_data()
 {
     QTest::addColumn<QString>("data");
     QTest::addColumn<QString>("error");
-    QTest::addRow("a field that is not a number")
-        << csvLine(YearA) + "1,2,3,4,12a,6,7,8,9,10,11,12\n"
-        << "faulty.csv: line 2, field 5: \"12a\" is not a number";
-    QTest::addRow("the file ends early")
-        << csvLine(YearA) + "1,2,3,4,5,6\n" << "faulty.csv: the file ends after 18 values";
+    QTest::addRow("a field that is not a number") << csvLine(YearA) + "1,2,3,4,12a,6,7,8,9,10,11,12\n"
+                                                  << "faulty.csv: line 2, field 5: \"12a\" is not a number";
+    QTest::addRow("the file ends early") << csvLine(YearA) + "1,2,3,4,5,6\n"
+                                         << "faulty.csv: the file ends after 18 values";
 }
 
 void TestAnalysisRun::faultyData()
@@ -633,7 +633,7 @@ void TestAnalysisRun::faultyData()
     start();
     const Seen& failure = m_driver->log.back();
     QCOMPARE(kinds(m_driver->log),
-             (QStringList { "message", "chooser", "years", "pause", "pause+graph", "pause", "message" }));
+        (QStringList { "message", "chooser", "years", "pause", "pause+graph", "pause", "message" }));
     QCOMPARE(failure.icon, QMessageBox::Warning);
     QVERIFY2(failure.informative.contains(error), qPrintable(failure.informative));
     QVERIFY2(failure.text.contains("year 2"), qPrintable(failure.text));
@@ -690,7 +690,7 @@ void TestAnalysisRun::noSecondRunWhileOneIsUnderWay()
     message();
     start();
     QCOMPARE(kinds(m_driver->log),
-             (QStringList { "message", "chooser", "years", "pause", "pause+graph", "pause", "message" }));
+        (QStringList { "message", "chooser", "years", "pause", "pause+graph", "pause", "message" }));
 }
 
 void TestAnalysisRun::closingTheMainWindowDuringARun()

@@ -73,13 +73,15 @@ void TestDataFile::acceptedLayouts_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addRow("twelve a line") << TwoYearsOneALine;
-    QTest::addRow("one a line") << QByteArray("1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n13\n14\n15\n16\n17\n18\n19\n20\n21\n22\n23\n24\n");
+    QTest::addRow("one a line") << QByteArray(
+        "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n13\n14\n15\n16\n17\n18\n19\n20\n21\n22\n23\n24\n");
     QTest::addRow("any mix") << QByteArray("1,2,3\n4\n5,6,7,8,9,10,11,12,13,14\n15,16,17,18,19,20\n21,22,23,24\n");
     QTest::addRow("CRLF line ends") << QByteArray(TwoYearsOneALine).replace("\n", "\r\n");
     QTest::addRow("byte-order mark") << "\xEF\xBB\xBF" + TwoYearsOneALine;
     QTest::addRow("blanks and tabs around values")
         << QByteArray("  1 , 2,\t3\t,4 ,5,6,7,8,9,10,11,12   \n13,14,15,16,17,18,19,20,21,22,23,24\t\n");
-    QTest::addRow("empty and blank lines") << QByteArray("\n\n1,2,3,4,5,6,7,8,9,10,11,12\n   \n\n13,14,15,16,17,18,19,20,21,22,23,24\n\n");
+    QTest::addRow("empty and blank lines")
+        << QByteArray("\n\n1,2,3,4,5,6,7,8,9,10,11,12\n   \n\n13,14,15,16,17,18,19,20,21,22,23,24\n\n");
     QTest::addRow("no line end at the end") << TwoYearsOneALine.chopped(1);
     QTest::addRow("decimals that are whole numbers")
         << QByteArray("1.0,2.00,3.,04,5,6,7,8,9,10,11,12\n13,14,15,16,17,18,19,20,21,22,23,24.000\n");
@@ -100,8 +102,10 @@ void TestDataFile::badFields_data()
     QTest::addColumn<int>("valuesBefore");
     QTest::addColumn<QString>("problem");
 
-    QTest::addRow("two commas in a row") << QByteArray("1,2\n3,,4\n") << 3 << "line 2, field 2: a value is missing (an empty field)";
-    QTest::addRow("comma at the start") << QByteArray(",1\n") << 0 << "line 1, field 1: a value is missing (an empty field)";
+    QTest::addRow("two commas in a row") << QByteArray("1,2\n3,,4\n") << 3
+                                         << "line 2, field 2: a value is missing (an empty field)";
+    QTest::addRow("comma at the start") << QByteArray(",1\n") << 0
+                                        << "line 1, field 1: a value is missing (an empty field)";
     QTest::addRow("comma at the end of a line")
         << QByteArray("1,2,\n3\n") << 2 << "line 1, field 3: a value is missing (an empty field)";
     QTest::addRow("comma at the end of the file")
@@ -114,7 +118,8 @@ void TestDataFile::badFields_data()
     QTest::addRow("values separated by tabs")
         << QByteArray("1\t2\n") << 0
         << "line 1, field 1: \"1\\x092\" is not one number: blanks do not separate values, commas and line ends do";
-    QTest::addRow("digit grouping") << QByteArray("1,234.5\n\"1,234\"\n") << 2 << "line 2, field 1: \"\\x221\" is not a number";
+    QTest::addRow("digit grouping") << QByteArray("1,234.5\n\"1,234\"\n") << 2
+                                    << "line 2, field 1: \"\\x221\" is not a number";
     QTest::addRow("plus sign") << QByteArray("+5\n") << 0 << "line 1, field 1: \"+5\" is not a number";
     QTest::addRow("exponent") << QByteArray("1e5\n") << 0 << "line 1, field 1: \"1e5\" is not a number";
     QTest::addRow("infinity") << QByteArray("1\ninf\n") << 1 << "line 2, field 1: \"inf\" is not a number";

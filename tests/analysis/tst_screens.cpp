@@ -88,7 +88,7 @@ void TestScreens::giniPattern()
 
 void TestScreens::workedExampleScreens()
 {
-    MonthValues MonthValue{40, 30, 50, 70, 90, 120, 160, 150, 100, 80, 50, 60};
+    MonthValues MonthValue { 40, 30, 50, 70, 90, 120, 160, 150, 100, 80, 50, 60 };
     MonthLabels MonthLabel = CalendarMonthLabels;
     CumValues CumValue;
     CumPercents CumPercent;
@@ -98,33 +98,45 @@ void TestScreens::workedExampleScreens()
     TextPage page;
 
     PrintSeasonalPattern(page, MonthLabel);
-    QCOMPARE(lines(page), (QStringList{
-                              "  SEASONAL PATTERN IN ASCENDING ORDER",
-                              "",
-                              "   FEB", "   JAN", "   MAR", "   NOV", "   DEC", "   APR",
-                              "   OCT", "   MAY", "   SEPT", "   JUNE", "   AUG", "   JULY",
-                          }));
+    QCOMPARE(lines(page),
+        (QStringList {
+            "  SEASONAL PATTERN IN ASCENDING ORDER",
+            "",
+            "   FEB",
+            "   JAN",
+            "   MAR",
+            "   NOV",
+            "   DEC",
+            "   APR",
+            "   OCT",
+            "   MAY",
+            "   SEPT",
+            "   JUNE",
+            "   AUG",
+            "   JULY",
+        }));
 
     PrintCumulativeValues(page, 1, CumPercent, shares);
-    QCOMPARE(lines(page), (QStringList{
-                              "",
-                              "  CUMULATIVE VALUES FOR YEAR #  1 ",
-                              "    1   3.00",
-                              "    2   7.00",
-                              "    3  12.00",
-                              "    4  17.00",
-                              "    5  23.00",
-                              "    6  30.00",
-                              "    7  38.00",
-                              "    8  47.00",
-                              "    9  57.00",
-                              "   10  69.00",
-                              "   11  84.00",
-                              "   12 100.00",
-                          }));
+    QCOMPARE(lines(page),
+        (QStringList {
+            "",
+            "  CUMULATIVE VALUES FOR YEAR #  1 ",
+            "    1   3.00",
+            "    2   7.00",
+            "    3  12.00",
+            "    4  17.00",
+            "    5  23.00",
+            "    6  30.00",
+            "    7  38.00",
+            "    8  47.00",
+            "    9  57.00",
+            "   10  69.00",
+            "   11  84.00",
+            "   12 100.00",
+        }));
 
     PrintGiniCoefficient(page, ComputeGini(CumPercent, LorenzPoint), shares);
-    QCOMPARE(lines(page), (QStringList{"", "", "", "  GINI COEFFICIENT =        0.272"}));
+    QCOMPARE(lines(page), (QStringList { "", "", "", "  GINI COEFFICIENT =        0.272" }));
 }
 
 void TestScreens::yearNumberHeading_data()
@@ -141,7 +153,7 @@ void TestScreens::yearNumberHeading()
     QFETCH(int, year);
     QFETCH(QString, heading);
     TextPage page;
-    CumPercents CumPercent{};
+    CumPercents CumPercent {};
     PrintCumulativeValues(page, year, CumPercent, Shares::Defined);
     QCOMPARE(QString::fromStdString(page.Lines().at(1)), heading);
 }
@@ -152,7 +164,7 @@ void TestScreens::everyScreenStartsOnAClearPage()
     for (int i = 0; i < 40; ++i)
         page.PrintLine("FORMER SCREEN FORMER SCREEN FORMER SCREEN");
     PrintGiniCoefficient(page, 0.5, Shares::Defined);
-    QCOMPARE(lines(page), (QStringList{"", "", "", "  GINI COEFFICIENT =        0.500"}));
+    QCOMPARE(lines(page), (QStringList { "", "", "", "  GINI COEFFICIENT =        0.500" }));
     PrintSeasonalPattern(page, CalendarMonthLabels);
     QCOMPARE(page.Lines().size(), std::size_t(14));
     QCOMPARE(page.Lines().front(), "  SEASONAL PATTERN IN ASCENDING ORDER");
@@ -164,14 +176,15 @@ void TestScreens::yearWithoutShares_data()
     QTest::addColumn<QStringList>("cumulative");
     QTest::addColumn<QStringList>("gini");
     QTest::addRow("zero total") << Shares::ZeroTotal
-                                << QStringList{"", "  CUMULATIVE VALUES FOR YEAR #  3 ",
-                                               "   NO SHARES: THE VALUES ADD UP TO 0"}
-                                << QStringList{"", "", "", "  GINI COEFFICIENT =        NOT DEFINED",
-                                               "   NO SHARES: THE VALUES ADD UP TO 0"};
-    QTest::addRow("total out of range")
-        << Shares::OutOfRange
-        << QStringList{"", "  CUMULATIVE VALUES FOR YEAR #  3 ", "   NO SHARES: THE TOTAL IS OUT OF RANGE"}
-        << QStringList{"", "", "", "  GINI COEFFICIENT =        NOT DEFINED", "   NO SHARES: THE TOTAL IS OUT OF RANGE"};
+                                << QStringList { "", "  CUMULATIVE VALUES FOR YEAR #  3 ",
+                                       "   NO SHARES: THE VALUES ADD UP TO 0" }
+                                << QStringList { "", "", "", "  GINI COEFFICIENT =        NOT DEFINED",
+                                       "   NO SHARES: THE VALUES ADD UP TO 0" };
+    QTest::addRow("total out of range") << Shares::OutOfRange
+                                        << QStringList { "", "  CUMULATIVE VALUES FOR YEAR #  3 ",
+                                               "   NO SHARES: THE TOTAL IS OUT OF RANGE" }
+                                        << QStringList { "", "", "", "  GINI COEFFICIENT =        NOT DEFINED",
+                                               "   NO SHARES: THE TOTAL IS OUT OF RANGE" };
 }
 
 void TestScreens::yearWithoutShares()
@@ -180,7 +193,7 @@ void TestScreens::yearWithoutShares()
     QFETCH(QStringList, cumulative);
     QFETCH(QStringList, gini);
     TextPage page;
-    CumPercents CumPercent{};
+    CumPercents CumPercent {};
     PrintCumulativeValues(page, 3, CumPercent, shares);
     QCOMPARE(lines(page), cumulative);
     PrintGiniCoefficient(page, std::numeric_limits<double>::quiet_NaN(), shares);

@@ -39,17 +39,21 @@ void TestTextPage::printOperations()
     page.Print("a");
     page.Print("b");
     page.EndLine();
-    QCOMPARE(lines(page), (QStringList{"   JAN", "", "ab"}));
+    QCOMPARE(lines(page), (QStringList { "   JAN", "", "ab" }));
 }
 
 void TestTextPage::printZones_data()
 {
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("line");
-    QTest::addRow("21 characters go on at column 29") << "  GINI COEFFICIENT = " << "  GINI COEFFICIENT =        X";
-    QTest::addRow("a short item goes on at column 15") << "ab" << "ab            X";
-    QTest::addRow("a full zone goes on at the next one") << "12345678901234" << "12345678901234X";
-    QTest::addRow("an empty item skips a zone") << "" << "              X";
+    QTest::addRow("21 characters go on at column 29") << "  GINI COEFFICIENT = "
+                                                      << "  GINI COEFFICIENT =        X";
+    QTest::addRow("a short item goes on at column 15") << "ab"
+                                                       << "ab            X";
+    QTest::addRow("a full zone goes on at the next one") << "12345678901234"
+                                                         << "12345678901234X";
+    QTest::addRow("an empty item skips a zone") << ""
+                                                << "              X";
 }
 
 void TestTextPage::printZones()
@@ -59,7 +63,7 @@ void TestTextPage::printZones()
     TextPage page;
     page.PrintZone(item.toStdString());
     page.PrintLine("X");
-    QCOMPARE(lines(page), QStringList{line});
+    QCOMPARE(lines(page), QStringList { line });
 }
 
 void TestTextPage::numberItems_data()

@@ -19,8 +19,8 @@ Run report(const QStringList& arguments)
     process.start(QStringLiteral(GINI_REPORT), arguments);
     if (!process.waitForFinished(60'000))
         qFatal("gini-report did not finish");
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
-            process.readAllStandardError()};
+    return { process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
+        process.readAllStandardError() };
 }
 
 QByteArray readFile(const QString& path)
@@ -32,10 +32,7 @@ QByteArray readFile(const QString& path)
 }
 
 // Every screen ends in a form-feed line, three screens a year.
-int screenYears(const QByteArray& out)
-{
-    return int(out.count("\f\n") / 3);
-}
+int screenYears(const QByteArray& out) { return int(out.count("\f\n") / 3); }
 
 } // namespace
 
@@ -77,7 +74,7 @@ QString TestGiniReport::write(const QByteArray& content)
 
 void TestGiniReport::screensOfSampleData()
 {
-    const Run run = report({GINI_SAMPLE_DATA "/airpassengers.csv"});
+    const Run run = report({ GINI_SAMPLE_DATA "/airpassengers.csv" });
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.err, QByteArray());
     QCOMPARE(screenYears(run.out), 12);
@@ -88,17 +85,18 @@ void TestGiniReport::screensOfSampleData()
 
 void TestGiniReport::csvOfSampleData()
 {
-    const Run run = report({"--csv", GINI_SAMPLE_DATA "/ukdriverdeaths.csv"});
+    const Run run = report({ "--csv", GINI_SAMPLE_DATA "/ukdriverdeaths.csv" });
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out, readFile(GINI_TEST_DATA "/ukdriverdeaths-report.csv"));
     const QList<QByteArray> rows = run.out.split('\n');
     QCOMPARE(rows.size(), 1 + 16 + 1);
-    QCOMPARE(rows.front(), "year,total,gini,cum1,cum2,cum3,cum4,cum5,cum6,cum7,cum8,cum9,cum10,cum11,cum12,lowest,highest\r");
+    QCOMPARE(rows.front(),
+        "year,total,gini,cum1,cum2,cum3,cum4,cum5,cum6,cum7,cum8,cum9,cum10,cum11,cum12,lowest,highest\r");
 
     // The coefficient is written to read back as the very double the screens round.
-    const Run worked = report({"--csv", write(Year1)});
+    const Run worked = report({ "--csv", write(Year1) });
     QCOMPARE(worked.out.split('\n').at(1),
-             "1,1000,0.27166669580000025,3,7.000000000000001,12,17,23,30,38,47,56.99999999999999,69,84,100,FEB,JULY\r");
+        "1,1000,0.27166669580000025,3,7.000000000000001,12,17,23,30,38,47,56.99999999999999,69,84,100,FEB,JULY\r");
 }
 
 void TestGiniReport::yearsOption_data()
@@ -119,7 +117,7 @@ void TestGiniReport::yearsOption()
     QFETCH(QString, years);
     QFETCH(int, analysed);
     // A third year that is not valid: asking for fewer years never reads it.
-    const Run run = report({"--years", years, write(Year1 + Year2 + "x\n")});
+    const Run run = report({ "--years", years, write(Year1 + Year2 + "x\n") });
     QCOMPARE(run.err, QByteArray());
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(screenYears(run.out), analysed);
@@ -132,13 +130,15 @@ void TestGiniReport::dataErrors_data()
     QTest::addColumn<int>("yearsPrinted");
     QTest::addColumn<QString>("message");
 
-    QTest::addRow("values left over") << Year1 + Year2 + "1,2,3,4,5,6\n" << QStringList{} << 2
+    QTest::addRow("values left over") << Year1 + Year2 + "1,2,3,4,5,6\n"
+                                      << QStringList {} << 2
                                       << "the file ends after 30 values: year 3 has only 6 of its 12 values";
-    QTest::addRow("fewer years than asked for") << Year1 + Year2 << QStringList{"--years", "3"} << 2
+    QTest::addRow("fewer years than asked for") << Year1 + Year2 << QStringList { "--years", "3" } << 2
                                                 << "the file ends after 24 values: year 3 has none of its 12 values";
-    QTest::addRow("bad field in year two") << Year1 + "1,2,3,4,5,6,7,8,9,10,11,twelve\n" << QStringList{} << 1
-                                           << "line 2, field 12: \"twelve\" is not a number";
-    QTest::addRow("bad field, csv") << Year1 + Year2 + ",\n" << QStringList{"--csv"} << 2
+    QTest::addRow("bad field in year two") << Year1 + "1,2,3,4,5,6,7,8,9,10,11,twelve\n"
+                                           << QStringList {} << 1 << "line 2, field 12: \"twelve\" is not a number";
+    QTest::addRow("bad field, csv") << Year1 + Year2 + ",\n"
+                                    << QStringList { "--csv" } << 2
                                     << "line 3, field 1: a value is missing (an empty field)";
 }
 
@@ -161,24 +161,24 @@ void TestGiniReport::dataErrors()
 
 void TestGiniReport::yearAddingUpToZeroGoesOn()
 {
-    const Run run = report({write(Year1 + "0,0,0,0,0,0,0,0,0,0,0,0\n-5,5,0,0,0,0,0,0,0,0,0,0\n" + Year2)});
+    const Run run = report({ write(Year1 + "0,0,0,0,0,0,0,0,0,0,0,0\n-5,5,0,0,0,0,0,0,0,0,0,0\n" + Year2) });
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(screenYears(run.out), 4);
     QCOMPARE(run.out.count("NO SHARES"), 4);
     QCOMPARE(run.out.count("NOT DEFINED"), 2);
     QVERIFY(!run.out.contains("nan") && !run.out.contains("inf"));
 
-    const Run csv = report({"--csv", write("0,0,0,0,0,0,0,0,0,0,0,0\n")});
+    const Run csv = report({ "--csv", write("0,0,0,0,0,0,0,0,0,0,0,0\n") });
     QCOMPARE(csv.out.split('\n').at(1), "1,0,,,,,,,,,,,,,,JAN,DEC\r");
 }
 
 void TestGiniReport::usageErrors_data()
 {
     QTest::addColumn<QStringList>("arguments");
-    QTest::addRow("no file") << QStringList{};
-    QTest::addRow("two files") << QStringList{"a.csv", "b.csv"};
-    QTest::addRow("unknown option") << QStringList{"--yeers", "2", "a.csv"};
-    QTest::addRow("years without a value") << QStringList{"--years"};
+    QTest::addRow("no file") << QStringList {};
+    QTest::addRow("two files") << QStringList { "a.csv", "b.csv" };
+    QTest::addRow("unknown option") << QStringList { "--yeers", "2", "a.csv" };
+    QTest::addRow("years without a value") << QStringList { "--years" };
 }
 
 void TestGiniReport::usageErrors()
@@ -192,7 +192,7 @@ void TestGiniReport::usageErrors()
 
 void TestGiniReport::helpExplainsTheFormat()
 {
-    const Run run = report({"--help"});
+    const Run run = report({ "--help" });
     QCOMPARE(run.exitCode, 0);
     QVERIFY(run.out.contains("twelve for each"));
     QVERIFY(run.out.contains("--years"));

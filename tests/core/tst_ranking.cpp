@@ -35,22 +35,24 @@ void TestRanking::ranksAscendingWithLabels_data()
     QTest::addColumn<QString>("labels");
     QTest::addColumn<RankCounts>("counts");
 
-    QTest::addRow("already ascending") << MonthValues{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}
-                                       << "JAN FEB MAR APR MAY JUNE JULY AUG SEPT OCT NOV DEC" << RankCounts{1, 11, 0};
+    QTest::addRow("already ascending") << MonthValues { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12 }
+                                       << "JAN FEB MAR APR MAY JUNE JULY AUG SEPT OCT NOV DEC"
+                                       << RankCounts { 1, 11, 0 };
     QTest::addRow("twelve equal values keep calendar order")
-        << MonthValues{7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7} << "JAN FEB MAR APR MAY JUNE JULY AUG SEPT OCT NOV DEC"
-        << RankCounts{1, 11, 0};
-    QTest::addRow("strictly descending") << MonthValues{12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1}
-                                         << "DEC NOV OCT SEPT AUG JULY JUNE MAY APR MAR FEB JAN" << RankCounts{11, 66, 66};
-    QTest::addRow("smallest last") << MonthValues{2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 1}
-                                   << "DEC JAN FEB MAR APR MAY JUNE JULY AUG SEPT OCT NOV" << RankCounts{11, 66, 11};
-    QTest::addRow("largest first") << MonthValues{12, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}
-                                   << "FEB MAR APR MAY JUNE JULY AUG SEPT OCT NOV DEC JAN" << RankCounts{2, 21, 11};
-    QTest::addRow("negative and zero by numeric value") << MonthValues{3, 0, -5, 3, 3, 3, 3, 3, 3, 3, 3, 3}
-                                                        << "MAR FEB JAN APR MAY JUNE JULY AUG SEPT OCT NOV DEC"
-                                                        << RankCounts{3, 30, 3};
-    QTest::addRow("worked example") << MonthValues{40, 30, 50, 70, 90, 120, 160, 150, 100, 80, 50, 60}
-                                    << "FEB JAN MAR NOV DEC APR OCT MAY SEPT JUNE AUG JULY" << RankCounts{8, 60, 24};
+        << MonthValues { 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7 } << "JAN FEB MAR APR MAY JUNE JULY AUG SEPT OCT NOV DEC"
+        << RankCounts { 1, 11, 0 };
+    QTest::addRow("strictly descending") << MonthValues { 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1 }
+                                         << "DEC NOV OCT SEPT AUG JULY JUNE MAY APR MAR FEB JAN"
+                                         << RankCounts { 11, 66, 66 };
+    QTest::addRow("smallest last") << MonthValues { 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 1 }
+                                   << "DEC JAN FEB MAR APR MAY JUNE JULY AUG SEPT OCT NOV" << RankCounts { 11, 66, 11 };
+    QTest::addRow("largest first") << MonthValues { 12, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 }
+                                   << "FEB MAR APR MAY JUNE JULY AUG SEPT OCT NOV DEC JAN" << RankCounts { 2, 21, 11 };
+    QTest::addRow("negative and zero by numeric value")
+        << MonthValues { 3, 0, -5, 3, 3, 3, 3, 3, 3, 3, 3, 3 } << "MAR FEB JAN APR MAY JUNE JULY AUG SEPT OCT NOV DEC"
+        << RankCounts { 3, 30, 3 };
+    QTest::addRow("worked example") << MonthValues { 40, 30, 50, 70, 90, 120, 160, 150, 100, 80, 50, 60 }
+                                    << "FEB JAN MAR NOV DEC APR OCT MAY SEPT JUNE AUG JULY" << RankCounts { 8, 60, 24 };
 }
 
 void TestRanking::ranksAscendingWithLabels()
@@ -79,7 +81,7 @@ void TestRanking::ranksAscendingWithLabels()
 
 void TestRanking::workedExamplePairsEveryLabelWithItsValue()
 {
-    const MonthValues calendar{40, 30, 50, 70, 90, 120, 160, 150, 100, 80, 50, 60};
+    const MonthValues calendar { 40, 30, 50, 70, 90, 120, 160, 150, 100, 80, 50, 60 };
     MonthValues MonthValue = calendar;
     MonthLabels MonthLabel = CalendarMonthLabels;
     RankMonths(MonthValue, MonthLabel);

@@ -21,10 +21,7 @@ void DirListModel::setEntries(QVector<Entry> entries)
     endResetModel();
 }
 
-int DirListModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : int(m_entries.size());
-}
+int DirListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_entries.size()); }
 
 QVariant DirListModel::data(const QModelIndex& index, int role) const
 {
@@ -84,10 +81,7 @@ DirList::DirList(QWidget* parent)
     });
 }
 
-QString DirList::path() const
-{
-    return QDir::toNativeSeparators(m_path);
-}
+QString DirList::path() const { return QDir::toNativeSeparators(m_path); }
 
 QString DirList::resolve(const QString& typed) const
 {
@@ -120,8 +114,7 @@ bool DirList::setPath(const QString& path)
         chain.prepend(dir.absolutePath());
     for (const QString& ancestor : std::as_const(chain)) {
         const bool isRoot = entries.isEmpty();
-        entries.append({ ancestor,
-            isRoot ? QDir::toNativeSeparators(ancestor) : ancestor.section(u'/', -1, -1),
+        entries.append({ ancestor, isRoot ? QDir::toNativeSeparators(ancestor) : ancestor.section(u'/', -1, -1),
             int(entries.size()), true });
     }
     const int openRow = int(entries.size()) - 1;

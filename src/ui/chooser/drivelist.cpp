@@ -10,38 +10,38 @@ namespace gini {
 
 namespace {
 
-bool IsBrowsable(const QStorageInfo& volume, const QString& homeRoot)
-{
-    if (!volume.isValid() || !volume.isReady())
-        return false;
-    const QString root = volume.rootPath();
-    if (root == u'/' || root == homeRoot)
-        return true;
-    static const QStringList pseudo { "proc", "sysfs", "tmpfs", "devtmpfs", "devpts", "ramfs", "cgroup", "cgroup2",
-        "securityfs", "debugfs", "tracefs", "configfs", "fusectl", "mqueue", "hugetlbfs", "pstore", "bpf", "autofs",
-        "binfmt_misc", "efivarfs", "nsfs", "overlay", "squashfs" };
-    if (pseudo.contains(QString::fromLatin1(volume.fileSystemType())))
-        return false;
-    for (const char* place : { "/media", "/mnt", "/run/media" }) {
-        const QString base = QString::fromLatin1(place);
-        if (root == base || root.startsWith(base + u'/'))
+    bool IsBrowsable(const QStorageInfo& volume, const QString& homeRoot)
+    {
+        if (!volume.isValid() || !volume.isReady())
+            return false;
+        const QString root = volume.rootPath();
+        if (root == u'/' || root == homeRoot)
             return true;
+        static const QStringList pseudo { "proc", "sysfs", "tmpfs", "devtmpfs", "devpts", "ramfs", "cgroup", "cgroup2",
+            "securityfs", "debugfs", "tracefs", "configfs", "fusectl", "mqueue", "hugetlbfs", "pstore", "bpf", "autofs",
+            "binfmt_misc", "efivarfs", "nsfs", "overlay", "squashfs" };
+        if (pseudo.contains(QString::fromLatin1(volume.fileSystemType())))
+            return false;
+        for (const char* place : { "/media", "/mnt", "/run/media" }) {
+            const QString base = QString::fromLatin1(place);
+            if (root == base || root.startsWith(base + u'/'))
+                return true;
+        }
+        return false;
     }
-    return false;
-}
 
-bool Holds(const QString& root, const QString& path)
-{
-    const Qt::CaseSensitivity cs =
+    bool Holds(const QString& root, const QString& path)
+    {
+        const Qt::CaseSensitivity cs =
 #ifdef Q_OS_WIN
-        Qt::CaseInsensitive;
+            Qt::CaseInsensitive;
 #else
-        Qt::CaseSensitive;
+            Qt::CaseSensitive;
 #endif
-    if (root.endsWith(u'/'))
-        return path.startsWith(root, cs);
-    return path.compare(root, cs) == 0 || path.startsWith(root + u'/', cs);
-}
+        if (root.endsWith(u'/'))
+            return path.startsWith(root, cs);
+        return path.compare(root, cs) == 0 || path.startsWith(root + u'/', cs);
+    }
 
 } // namespace
 
@@ -93,7 +93,8 @@ int DriveList::volumeHolding(const QString& path) const
 {
     int best = -1;
     for (int i = 0; i < m_volumes.size(); ++i) {
-        if (Holds(m_volumes.at(i).root, path) && (best < 0 || m_volumes.at(i).root.size() > m_volumes.at(best).root.size()))
+        if (Holds(m_volumes.at(i).root, path)
+            && (best < 0 || m_volumes.at(i).root.size() > m_volumes.at(best).root.size()))
             best = i;
     }
     return best;

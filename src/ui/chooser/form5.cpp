@@ -20,30 +20,27 @@ namespace gini {
 
 namespace {
 
-// The path caption's laid-out width: a wider full path is shortened.
-constexpr double PathCaptionWidth = 2055;
+    // The path caption's laid-out width: a wider full path is shortened.
+    constexpr double PathCaptionWidth = 2055;
 
-// The client area and the controls, in twips from the client area's top-left corner.
-constexpr double ClientWidth = 5592;
-constexpr double ClientHeight = 3708;
+    // The client area and the controls, in twips from the client area's top-left corner.
+    constexpr double ClientWidth = 5592;
+    constexpr double ClientHeight = 3708;
 
-struct Place {
-    double left, top, width, height;
-};
+    struct Place {
+        double left, top, width, height;
+    };
 
-QLabel* NewLabel(const QString& caption, QWidget* parent)
-{
-    auto* label = new QLabel(caption, parent);
-    // A path is shown as it stands, never read as markup.
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
+    QLabel* NewLabel(const QString& caption, QWidget* parent)
+    {
+        auto* label = new QLabel(caption, parent);
+        // A path is shown as it stands, never read as markup.
+        label->setTextFormat(Qt::PlainText);
+        return label;
+    }
 
-// A label that sizes itself to its caption keeps its top-left corner and grows to the right.
-void SizeToCaption(QLabel* label)
-{
-    label->resize(label->sizeHint());
-}
+    // A label that sizes itself to its caption keeps its top-left corner and grows to the right.
+    void SizeToCaption(QLabel* label) { label->resize(label->sizeHint()); }
 
 } // namespace
 
@@ -157,10 +154,7 @@ void Form5::Form5_Load()
     DirSelected = 0;
 }
 
-void Form5::Form5_Resize()
-{
-    Text1->setFocus();
-}
+void Form5::Form5_Resize() { Text1->setFocus(); }
 
 void Form5::Command1_Click()
 {
@@ -219,10 +213,7 @@ void Form5::Dir1_Change()
         beep();
 }
 
-void Form5::Dir1_Click()
-{
-    DirSelected = 1;
-}
+void Form5::Dir1_Click() { DirSelected = 1; }
 
 void Form5::Datei1_Click()
 {
@@ -235,10 +226,7 @@ void Form5::Datei1_Click()
         Text1->setText(name);
 }
 
-void Form5::Text1_Change()
-{
-    DirSelected = 0;
-}
+void Form5::Text1_Change() { DirSelected = 0; }
 
 void Form5::UpdatePathLabel()
 {

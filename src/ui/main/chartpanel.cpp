@@ -5,8 +5,8 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
 
 #include <algorithm>
 #include <cmath>
@@ -15,9 +15,9 @@
 namespace gini {
 namespace {
 
-constexpr double NoValue = std::numeric_limits<double>::quiet_NaN();
-// Beyond this the axis arithmetic (span, tick steps) would overflow.
-constexpr double AxisLimit = 1e300;
+    constexpr double NoValue = std::numeric_limits<double>::quiet_NaN();
+    // Beyond this the axis arithmetic (span, tick steps) would overflow.
+    constexpr double AxisLimit = 1e300;
 
 } // namespace
 
@@ -76,15 +76,9 @@ void ChartPanel::setDrawAction(int action)
         draw();
 }
 
-void ChartPanel::setChartCaption(const QString& caption)
-{
-    m_caption = caption;
-}
+void ChartPanel::setChartCaption(const QString& caption) { m_caption = caption; }
 
-void ChartPanel::setSetting1(int setting)
-{
-    m_setting1 = setting;
-}
+void ChartPanel::setSetting1(int setting) { m_setting1 = setting; }
 
 QList<double> ChartPanel::Points() const
 {
@@ -94,10 +88,7 @@ QList<double> ChartPanel::Points() const
     return points;
 }
 
-QString ChartPanel::DrawnCaption() const
-{
-    return m_chart->title();
-}
+QString ChartPanel::DrawnCaption() const { return m_chart->title(); }
 
 void ChartPanel::draw()
 {

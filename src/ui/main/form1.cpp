@@ -50,9 +50,9 @@ void Form1::Form_Load()
 void Form1::fitOuterSize()
 {
     const Twips twips(screen());
-    const QRect outer = twips.toPixels(m_loadGeometry.Left, m_loadGeometry.Top, m_loadGeometry.Width,
-                                       m_loadGeometry.Height)
-                            .translated(screenOrigin());
+    const QRect outer
+        = twips.toPixels(m_loadGeometry.Left, m_loadGeometry.Top, m_loadGeometry.Width, m_loadGeometry.Height)
+              .translated(screenOrigin());
     const QSize frame = frameGeometry().size() - geometry().size();
     resize(outer.size() - frame);
     if (frameGeometry().topLeft() != outer.topLeft())
@@ -87,29 +87,14 @@ void Form1::closeEvent(QCloseEvent* event)
 
 // Positions in twips count from the corner of the window's own screen, which on a desktop of
 // several screens need not be the desktop's corner.
-QPoint Form1::screenOrigin() const
-{
-    return screen() ? screen()->geometry().topLeft() : QPoint();
-}
+QPoint Form1::screenOrigin() const { return screen() ? screen()->geometry().topLeft() : QPoint(); }
 
-float Form1::Left() const
-{
-    return Twips(screen()).fromPixelsX(frameGeometry().x() - screenOrigin().x());
-}
+float Form1::Left() const { return Twips(screen()).fromPixelsX(frameGeometry().x() - screenOrigin().x()); }
 
-float Form1::Top() const
-{
-    return Twips(screen()).fromPixelsY(frameGeometry().y() - screenOrigin().y());
-}
+float Form1::Top() const { return Twips(screen()).fromPixelsY(frameGeometry().y() - screenOrigin().y()); }
 
-float Form1::Width() const
-{
-    return Twips(screen()).fromPixelsX(frameGeometry().width());
-}
+float Form1::Width() const { return Twips(screen()).fromPixelsX(frameGeometry().width()); }
 
-float Form1::Height() const
-{
-    return Twips(screen()).fromPixelsY(frameGeometry().height());
-}
+float Form1::Height() const { return Twips(screen()).fromPixelsY(frameGeometry().height()); }
 
 } // namespace gini

@@ -5,8 +5,8 @@ namespace gini {
 QDebug operator<<(QDebug debug, const TwipsRect& rect)
 {
     QDebugStateSaver saver(debug);
-    debug.nospace() << "TwipsRect(Left " << rect.Left << ", Top " << rect.Top << ", Width " << rect.Width
-                    << ", Height " << rect.Height << ')';
+    debug.nospace() << "TwipsRect(Left " << rect.Left << ", Top " << rect.Top << ", Width " << rect.Width << ", Height "
+                    << rect.Height << ')';
     return debug;
 }
 

@@ -45,15 +45,9 @@ QStringList TextArea::Lines() const
     return lines;
 }
 
-int TextArea::ColumnWidth() const
-{
-    return fontMetrics().horizontalAdvance(QLatin1Char('0'));
-}
+int TextArea::ColumnWidth() const { return fontMetrics().horizontalAdvance(QLatin1Char('0')); }
 
-int TextArea::LineHeight() const
-{
-    return fontMetrics().height();
-}
+int TextArea::LineHeight() const { return fontMetrics().height(); }
 
 void TextArea::paintEvent(QPaintEvent* event)
 {

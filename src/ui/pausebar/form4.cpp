@@ -59,7 +59,7 @@ void Form4::Form_Load()
         const Twips twips(main->screen());
         const QRect outer = main->frameGeometry();
         const PauseBarPosition bar = PlacePauseBar(twips.fromPixelsX(outer.x()), twips.fromPixelsY(outer.y()),
-                                                   twips.fromPixelsX(outer.width()), twips.fromPixelsY(outer.height()));
+            twips.fromPixelsX(outer.width()), twips.fromPixelsY(outer.height()));
         move(twips.toPixelsX(bar.Left), twips.toPixelsY(bar.Top));
     }
     if (m_ShowGraph == 0)

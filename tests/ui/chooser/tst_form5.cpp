@@ -62,7 +62,8 @@ struct Chooser {
 
     QModelIndex dirEntry(const QString& name) const
     {
-        const QModelIndexList found = Dir1->model()->match(Dir1->model()->index(0, 0), Qt::DisplayRole, name, 1, Qt::MatchExactly);
+        const QModelIndexList found
+            = Dir1->model()->match(Dir1->model()->index(0, 0), Qt::DisplayRole, name, 1, Qt::MatchExactly);
         return found.value(0);
     }
     void clickDir(const QString& name)
@@ -216,10 +217,18 @@ void TestForm5::nameIsJoinedToTheOpenDirectory_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("inputFile");
 
-    QTest::addRow("in a directory") << "DATA" << "SALES.TXT" << "DATA/SALES.TXT";
-    QTest::addRow("spaces around the name") << "DATA" << "  SALES.TXT  " << "DATA/SALES.TXT";
-    QTest::addRow("in the root") << "/" << "SALES.TXT" << "/SALES.TXT";
-    QTest::addRow("a name that is not there") << "" << "NEW.CSV" << "NEW.CSV";
+    QTest::addRow("in a directory") << "DATA"
+                                    << "SALES.TXT"
+                                    << "DATA/SALES.TXT";
+    QTest::addRow("spaces around the name") << "DATA"
+                                            << "  SALES.TXT  "
+                                            << "DATA/SALES.TXT";
+    QTest::addRow("in the root") << "/"
+                                 << "SALES.TXT"
+                                 << "/SALES.TXT";
+    QTest::addRow("a name that is not there") << ""
+                                              << "NEW.CSV"
+                                              << "NEW.CSV";
 }
 
 void TestForm5::nameIsJoinedToTheOpenDirectory()
@@ -248,11 +257,21 @@ void TestForm5::typedPathOpensItsDirectoryAndKeepsTheName_data()
     QTest::addColumn<QString>("directory");
     QTest::addColumn<QString>("name");
 
-    QTest::addRow("absolute") << "%1/DATA/SALES.TXT" << "DATA" << "SALES.TXT";
-    QTest::addRow("relative") << "DATA/SALES.TXT" << "DATA" << "SALES.TXT";
-    QTest::addRow("parent steps") << "DATA/SUB/../SUB/./x.csv" << "DATA/SUB" << "x.csv";
-    QTest::addRow("dot") << "./ROOT.TXT" << "" << "ROOT.TXT";
-    QTest::addRow("spaces kept in the name") << "DATA/ SALES.TXT " << "DATA" << " SALES.TXT ";
+    QTest::addRow("absolute") << "%1/DATA/SALES.TXT"
+                              << "DATA"
+                              << "SALES.TXT";
+    QTest::addRow("relative") << "DATA/SALES.TXT"
+                              << "DATA"
+                              << "SALES.TXT";
+    QTest::addRow("parent steps") << "DATA/SUB/../SUB/./x.csv"
+                                  << "DATA/SUB"
+                                  << "x.csv";
+    QTest::addRow("dot") << "./ROOT.TXT"
+                         << ""
+                         << "ROOT.TXT";
+    QTest::addRow("spaces kept in the name") << "DATA/ SALES.TXT "
+                                             << "DATA"
+                                             << " SALES.TXT ";
 }
 
 void TestForm5::typedPathOpensItsDirectoryAndKeepsTheName()

@@ -21,10 +21,7 @@ private slots:
 
 namespace {
 
-PathStyle StyleNamed(const QString& name)
-{
-    return name == u"windows" ? PathStyle::windows() : PathStyle::posix();
-}
+PathStyle StyleNamed(const QString& name) { return name == u"windows" ? PathStyle::windows() : PathStyle::posix(); }
 
 } // namespace
 
@@ -35,22 +32,70 @@ void TestPathRules::splitTypedPath_data()
     QTest::addColumn<QString>("directory");
     QTest::addColumn<QString>("name");
 
-    QTest::addRow("directory and name") << "windows" << R"(C:\DATA\SALES.TXT)" << R"(C:\DATA)" << "SALES.TXT";
-    QTest::addRow("directory and name, unix") << "posix" << "/data/sales.txt" << "/data" << "sales.txt";
-    QTest::addRow("ends in a separator") << "windows" << R"(C:\DATA\)" << R"(C:\DATA)" << "";
-    QTest::addRow("ends in a separator, unix") << "posix" << "/data/" << "/data" << "";
-    QTest::addRow("name in the root keeps the root") << "windows" << R"(C:\SALES.TXT)" << R"(C:\)" << "SALES.TXT";
-    QTest::addRow("name in the root keeps the root, unix") << "posix" << "/sales.txt" << "/" << "sales.txt";
-    QTest::addRow("root alone") << "windows" << R"(C:\)" << R"(C:\)" << "";
-    QTest::addRow("root alone, unix") << "posix" << "/" << "/" << "";
-    QTest::addRow("deep path") << "windows" << R"(C:\A\B\C\SALES.TXT)" << R"(C:\A\B\C)" << "SALES.TXT";
-    QTest::addRow("deep path, unix") << "posix" << "/a/b/c/sales.txt" << "/a/b/c" << "sales.txt";
-    QTest::addRow("forward slashes on windows") << "windows" << "C:/DATA/SALES.TXT" << "C:/DATA" << "SALES.TXT";
-    QTest::addRow("backslash is a name character on unix") << "posix" << R"(/data/a\b.txt)" << "/data" << R"(a\b.txt)";
-    QTest::addRow("untrimmed") << "windows" << R"( C:\DATA\ SALES.TXT )" << R"( C:\DATA)" << " SALES.TXT ";
-    QTest::addRow("untrimmed, unix") << "posix" << " /data/ sales.txt " << " /data" << " sales.txt ";
-    QTest::addRow("relative") << "windows" << R"(DATA\SALES.TXT)" << "DATA" << "SALES.TXT";
-    QTest::addRow("relative, unix") << "posix" << "../data/sales.txt" << "../data" << "sales.txt";
+    QTest::addRow("directory and name") << "windows"
+                                        << R"(C:\DATA\SALES.TXT)"
+                                        << R"(C:\DATA)"
+                                        << "SALES.TXT";
+    QTest::addRow("directory and name, unix") << "posix"
+                                              << "/data/sales.txt"
+                                              << "/data"
+                                              << "sales.txt";
+    QTest::addRow("ends in a separator") << "windows"
+                                         << R"(C:\DATA\)"
+                                         << R"(C:\DATA)"
+                                         << "";
+    QTest::addRow("ends in a separator, unix") << "posix"
+                                               << "/data/"
+                                               << "/data"
+                                               << "";
+    QTest::addRow("name in the root keeps the root") << "windows"
+                                                     << R"(C:\SALES.TXT)"
+                                                     << R"(C:\)"
+                                                     << "SALES.TXT";
+    QTest::addRow("name in the root keeps the root, unix") << "posix"
+                                                           << "/sales.txt"
+                                                           << "/"
+                                                           << "sales.txt";
+    QTest::addRow("root alone") << "windows"
+                                << R"(C:\)"
+                                << R"(C:\)"
+                                << "";
+    QTest::addRow("root alone, unix") << "posix"
+                                      << "/"
+                                      << "/"
+                                      << "";
+    QTest::addRow("deep path") << "windows"
+                               << R"(C:\A\B\C\SALES.TXT)"
+                               << R"(C:\A\B\C)"
+                               << "SALES.TXT";
+    QTest::addRow("deep path, unix") << "posix"
+                                     << "/a/b/c/sales.txt"
+                                     << "/a/b/c"
+                                     << "sales.txt";
+    QTest::addRow("forward slashes on windows") << "windows"
+                                                << "C:/DATA/SALES.TXT"
+                                                << "C:/DATA"
+                                                << "SALES.TXT";
+    QTest::addRow("backslash is a name character on unix") << "posix"
+                                                           << R"(/data/a\b.txt)"
+                                                           << "/data"
+                                                           << R"(a\b.txt)";
+    QTest::addRow("untrimmed") << "windows"
+                               << R"( C:\DATA\ SALES.TXT )"
+                               << R"( C:\DATA)"
+                               << " SALES.TXT ";
+    QTest::addRow("untrimmed, unix") << "posix"
+                                     << " /data/ sales.txt "
+                                     << " /data"
+                                     << " sales.txt ";
+    QTest::addRow("relative") << "windows"
+                              << R"(DATA\SALES.TXT)"
+                              << "DATA"
+                              << "SALES.TXT";
+    QTest::addRow("relative, unix") << "posix"
+                                    << "../data/sales.txt"
+                                    << "../data"
+                                    << "sales.txt";
 }
 
 void TestPathRules::splitTypedPath()
@@ -71,10 +116,22 @@ void TestPathRules::joinPath_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("path");
 
-    QTest::addRow("in the root") << "windows" << R"(C:\)" << "SALES.TXT" << R"(C:\SALES.TXT)";
-    QTest::addRow("in the root, unix") << "posix" << "/" << "sales.txt" << "/sales.txt";
-    QTest::addRow("in a directory") << "windows" << R"(C:\DATA)" << "SALES.TXT" << R"(C:\DATA\SALES.TXT)";
-    QTest::addRow("in a directory, unix") << "posix" << "/data" << "sales.txt" << "/data/sales.txt";
+    QTest::addRow("in the root") << "windows"
+                                 << R"(C:\)"
+                                 << "SALES.TXT"
+                                 << R"(C:\SALES.TXT)";
+    QTest::addRow("in the root, unix") << "posix"
+                                       << "/"
+                                       << "sales.txt"
+                                       << "/sales.txt";
+    QTest::addRow("in a directory") << "windows"
+                                    << R"(C:\DATA)"
+                                    << "SALES.TXT"
+                                    << R"(C:\DATA\SALES.TXT)";
+    QTest::addRow("in a directory, unix") << "posix"
+                                          << "/data"
+                                          << "sales.txt"
+                                          << "/data/sales.txt";
 }
 
 void TestPathRules::joinPath()
@@ -102,8 +159,10 @@ void TestPathRules::pathCaption_data()
     QTest::addRow("exactly the limit, unix") << "posix" << posix << 2055.0 << posix;
     QTest::addRow("just wider") << "windows" << windows << 2055.5 << R"(C:\...\DATA)";
     QTest::addRow("just wider, unix") << "posix" << posix << 2055.5 << "/.../data";
-    QTest::addRow("one component") << "windows" << R"(C:\SEASONALDATA)" << 3000.0 << R"(C:\...\SEASONALDATA)";
-    QTest::addRow("one component, unix") << "posix" << "/seasonaldata" << 3000.0 << "/.../seasonaldata";
+    QTest::addRow("one component") << "windows"
+                                   << R"(C:\SEASONALDATA)" << 3000.0 << R"(C:\...\SEASONALDATA)";
+    QTest::addRow("one component, unix") << "posix"
+                                         << "/seasonaldata" << 3000.0 << "/.../seasonaldata";
 }
 
 void TestPathRules::pathCaption()
@@ -121,10 +180,14 @@ void TestPathRules::trimSpaces_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("trimmed");
 
-    QTest::addRow("both sides") << "  SALES.TXT  " << "SALES.TXT";
-    QTest::addRow("inner spaces stay") << " MY SALES.TXT" << "MY SALES.TXT";
-    QTest::addRow("spaces only") << "   " << "";
-    QTest::addRow("empty") << "" << "";
+    QTest::addRow("both sides") << "  SALES.TXT  "
+                                << "SALES.TXT";
+    QTest::addRow("inner spaces stay") << " MY SALES.TXT"
+                                       << "MY SALES.TXT";
+    QTest::addRow("spaces only") << "   "
+                                 << "";
+    QTest::addRow("empty") << ""
+                           << "";
 }
 
 void TestPathRules::trimSpaces()

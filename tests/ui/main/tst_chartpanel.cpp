@@ -67,7 +67,8 @@ void TestChartPanel::beforeTheFirstDrawing()
     QCOMPARE(panel.DrawnCaption(), QString("Months 1-12"));
     QCOMPARE(panel.DrawCount(), 0);
     QVERIFY(bars(panel).isEmpty());
-    const QStringList labels = static_cast<QBarCategoryAxis*>(panel.Chart()->axes(Qt::Horizontal).front())->categories();
+    const QStringList labels
+        = static_cast<QBarCategoryAxis*>(panel.Chart()->axes(Qt::Horizontal).front())->categories();
     QCOMPARE(labels, (QStringList { "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12" }));
 }
 
@@ -148,12 +149,11 @@ void TestChartPanel::valueAxisFitsThePoints_data()
     QTest::addColumn<double>("low");
     QTest::addColumn<double>("high");
     QTest::addRow("positive values start at 0") << months(100) << 0.0 << 111.0;
-    QTest::addRow("negative values")
-        << QList<double> { -10, 0, 30, 0, 0, 0, 0, 0, 40, 0, 0, 0 } << -10.0 << 40.0;
+    QTest::addRow("negative values") << QList<double> { -10, 0, 30, 0, 0, 0, 0, 0, 40, 0, 0, 0 } << -10.0 << 40.0;
     QTest::addRow("all zero") << QList<double>(12, 0.0) << 0.0 << 0.0;
     QTest::addRow("no values") << QList<double>(12, nan) << 0.0 << 0.0;
-    QTest::addRow("the largest doubles")
-        << QList<double> { 1.7e308, -1.7e308, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 } << -1e300 << 1e300;
+    QTest::addRow("the largest doubles") << QList<double> { 1.7e308, -1.7e308, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 } << -1e300
+                                         << 1e300;
 }
 
 void TestChartPanel::valueAxisFitsThePoints()
@@ -166,7 +166,8 @@ void TestChartPanel::valueAxisFitsThePoints()
     panel.setDrawAction(2);
     const QValueAxis* axis = valueAxis(panel);
     QVERIFY(std::isfinite(axis->min()) && std::isfinite(axis->max()));
-    QVERIFY2(axis->min() <= low && axis->max() >= high, qPrintable(QString("%1 .. %2").arg(axis->min()).arg(axis->max())));
+    QVERIFY2(
+        axis->min() <= low && axis->max() >= high, qPrintable(QString("%1 .. %2").arg(axis->min()).arg(axis->max())));
     QVERIFY(axis->min() < axis->max());
     for (const double bar : bars(panel))
         QVERIFY(std::isfinite(bar));

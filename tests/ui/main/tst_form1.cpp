@@ -37,10 +37,7 @@ private slots:
     void quitAndCloseBoxEndTheWindow();
 };
 
-void TestForm1::cleanup()
-{
-    QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
-}
+void TestForm1::cleanup() { QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty()); }
 
 void TestForm1::mainWindowGeometry_data()
 {
@@ -50,16 +47,14 @@ void TestForm1::mainWindowGeometry_data()
     QTest::addColumn<TwipsRect>("panel");
 
     QTest::addRow("1024 x 768 at 15 twips a pixel")
-        << 15360.0f << 11520.0f << TwipsRect { 768, 1440, 13824, 8640 }
-        << TwipsRect { 6297.6f, 748.8f, 6912, 5184 };
+        << 15360.0f << 11520.0f << TwipsRect { 768, 1440, 13824, 8640 } << TwipsRect { 6297.6f, 748.8f, 6912, 5184 };
     QTest::addRow("1280 x 1024 at 15 twips a pixel")
-        << 19200.0f << 15360.0f << TwipsRect { 960, 1920, 17280, 11520 }
-        << TwipsRect { 7872, 998.4f, 8640, 6912 };
+        << 19200.0f << 15360.0f << TwipsRect { 960, 1920, 17280, 11520 } << TwipsRect { 7872, 998.4f, 8640, 6912 };
     // 0.9 and 0.75 are doubles, the results singles: 1001 * 0.9 is 900.9 stored as a float.
     QTest::addRow("sizes that do not divide evenly")
         << 1001.0f << 999.0f << TwipsRect { (1001.0f - 900.9f) / 2, (999.0f - 749.25f) / 2, 900.9f, 749.25f }
         << TwipsRect { float(((1001.0f - 900.9f) / 2 + 900.9f) - 1.2 * 450.45f),
-                       float(((999.0f - 749.25f) / 2 + 749.25f) - 1.8 * 449.55f), 450.45f, 449.55f };
+               float(((999.0f - 749.25f) / 2 + 749.25f) - 1.8 * 449.55f), 450.45f, 449.55f };
 }
 
 void TestForm1::mainWindowGeometry()

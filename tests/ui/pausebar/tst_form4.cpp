@@ -56,12 +56,10 @@ void TestForm4::placement_data()
     QTest::addColumn<float>("width");
     QTest::addColumn<float>("height");
     QTest::addColumn<PauseBarPosition>("bar");
-    QTest::addRow("main window of a 1024 x 768 screen") << 768.0f << 1440.0f << 13824.0f << 8640.0f
-                                                        << PauseBarPosition { 6354, 9108 };
-    QTest::addRow("narrower than the bar") << 0.0f << 0.0f << 1000.0f << 500.0f
-                                           << PauseBarPosition { -826, -472 };
-    QTest::addRow("halves of odd widths") << 15.0f << 30.0f << 4001.0f << 3000.0f
-                                          << PauseBarPosition { 689.5f, 2058 };
+    QTest::addRow("main window of a 1024 x 768 screen")
+        << 768.0f << 1440.0f << 13824.0f << 8640.0f << PauseBarPosition { 6354, 9108 };
+    QTest::addRow("narrower than the bar") << 0.0f << 0.0f << 1000.0f << 500.0f << PauseBarPosition { -826, -472 };
+    QTest::addRow("halves of odd widths") << 15.0f << 30.0f << 4001.0f << 3000.0f << PauseBarPosition { 689.5f, 2058 };
 }
 
 void TestForm4::placement()
@@ -188,7 +186,7 @@ void TestForm4::followsTheMainWindow()
         QCoreApplication::processEvents();
         const QRect outer = m_main->frameGeometry();
         const PauseBarPosition expected = PlacePauseBar(twips.fromPixelsX(outer.x()), twips.fromPixelsY(outer.y()),
-                                                        twips.fromPixelsX(outer.width()), twips.fromPixelsY(outer.height()));
+            twips.fromPixelsX(outer.width()), twips.fromPixelsY(outer.height()));
         int ShowGraph = 0;
         Form4 bar(ShowGraph, m_main);
         bar.show();
