@@ -9,7 +9,8 @@ cmake --build --preset dev -j "$(nproc)"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     cat >&2 <<'MESSAGE'
 run.sh: there is no display to open the Gini Coefficient window on (neither DISPLAY nor
-WAYLAND_DISPLAY is set). Either start the window on a virtual display:
+WAYLAND_DISPLAY is set). Either start the window on a virtual display
+(apt-get install xvfb):
 
     xvfb-run -a -s "-screen 0 1280x1024x24" build/app/gini-coefficient/gini-coefficient
 

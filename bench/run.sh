@@ -17,6 +17,7 @@ data_dir=$build_dir/data
 runs=${RUNS:-5}
 
 command -v /usr/bin/time >/dev/null || { echo "bench/run.sh needs /usr/bin/time (apt-get install time)" >&2; exit 1; }
+command -v bc >/dev/null || { echo "bench/run.sh needs bc (apt-get install bc)" >&2; exit 1; }
 
 echo "== Release build in $build_dir"
 cmake -S "$source_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DGINI_BENCH=ON -DBUILD_TESTING=OFF >/dev/null

@@ -9,6 +9,7 @@
 #include <QFile>
 
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -36,6 +37,17 @@ but a blank inside a value is an error. For example, one year a line:
 Exit status: 0 on success, 1 on a data error (reported on standard error with
 the file, line, field and offending text, after the years before it have been
 printed), 2 on a usage error.)";
+
+// The file name exactly as given: Qt decodes arguments as UTF-8, which loses a name in another
+// encoding, so the bytes are taken from argv itself.
+std::string rawArgument(int argc, char* argv[], const QString& decoded)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (QString::fromLocal8Bit(argv[i]) == decoded)
+            return argv[i];
+    }
+    return QFile::encodeName(decoded).toStdString();
+}
 
 int usageError(const QString& message)
 {
@@ -68,7 +80,7 @@ int main(int argc, char* argv[])
 
     if (!parser.parse(QCoreApplication::arguments()))
         return usageError(parser.errorText());
-    if (parser.isSet(helpOption)) {
+    if (parser.isSet(helpOption) || parser.isSet("help-all")) {
         std::fputs(qPrintable(parser.helpText()), stdout);
         return 0;
     }
@@ -80,15 +92,14 @@ int main(int argc, char* argv[])
     if (files.size() != 1)
         return usageError(files.isEmpty() ? "no data file given" : "give one data file only");
 
-    std::optional<double> YearCount;
+    gini::ReportOptions options;
     if (parser.isSet(yearsOption))
-        YearCount = gini::YearCountFromAnswer(parser.value(yearsOption).toStdString());
-    const auto format = parser.isSet(csvOption) ? gini::ReportFormat::Csv : gini::ReportFormat::Screens;
+        options.YearCount = gini::YearCountFromAnswer(parser.value(yearsOption).toStdString());
+    options.format = parser.isSet(csvOption) ? gini::ReportFormat::Csv : gini::ReportFormat::Screens;
+    options.flushEachYear = isatty(fileno(stdout));
 
-    static char outputBuffer[1 << 16];
-    std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
     std::string error;
-    const bool ok = gini::WriteReport(QFile::encodeName(files.front()).toStdString(), format, YearCount, stdout, error);
+    const bool ok = gini::WriteReport(rawArgument(argc, argv, files.front()), options, stdout, error);
     std::fflush(stdout);
     if (!ok) {
         std::fprintf(stderr, "gini-report: %s\n", error.c_str());

@@ -70,10 +70,13 @@ namespace {
         out.Append("\f\n");
     }
 
-    // Shortest text that reads back as the same double; 24 characters at most.
+    // Shortest text that reads back as the same double; 24 characters at most. A zero is
+    // written without a sign, as on the screens.
     char* appendNumber(char* p, double value)
     {
         constexpr std::size_t longest = 24;
+        if (value == 0)
+            value = 0;
         const auto [end, ec] = std::to_chars(p, p + longest, value);
         return ec == std::errc {} ? end : p;
     }
@@ -117,9 +120,9 @@ namespace {
 
 } // namespace
 
-bool WriteReport(
-    const std::string& path, ReportFormat format, std::optional<double> YearCount, std::FILE* out, std::string& error)
+bool WriteReport(const std::string& path, const ReportOptions& options, std::FILE* out, std::string& error)
 {
+    const auto& [format, YearCount, flushEachYear] = options;
     DataFile file;
     if (!file.Open(path)) {
         error = file.Error();
@@ -148,14 +151,23 @@ bool WriteReport(
         const double GiniCoefficient = shares == Shares::Defined ? ComputeGini(CumPercent, LorenzPoint) : 0.0;
         if (format == ReportFormat::Csv) {
             writeCsvRow(YearNo, CumValue.back(), MonthLabel, CumPercent, GiniCoefficient, shares, output);
-            continue;
+        } else {
+            PrintSeasonalPattern(page, MonthLabel);
+            writeScreen(page, output);
+            PrintCumulativeValues(page, YearNo, CumPercent, shares);
+            writeScreen(page, output);
+            PrintGiniCoefficient(page, GiniCoefficient, shares);
+            writeScreen(page, output);
         }
-        PrintSeasonalPattern(page, MonthLabel);
-        writeScreen(page, output);
-        PrintCumulativeValues(page, YearNo, CumPercent, shares);
-        writeScreen(page, output);
-        PrintGiniCoefficient(page, GiniCoefficient, shares);
-        writeScreen(page, output);
+        if (flushEachYear) {
+            output.Flush();
+            std::fflush(out);
+        }
+    }
+    // An empty file is much more likely the wrong file than a series of no years.
+    if (!YearCount && file.ValuesRead() == 0) {
+        error = path + ": the file holds no values";
+        return false;
     }
     return true;
 }

@@ -21,24 +21,27 @@ namespace {
 
     bool isFieldEnd(char c) { return c == ',' || c == '\n' || isBlank(c); }
 
-    // Plain decimal only: an optional minus, digits, at most one period, at least one digit.
-    // from_chars alone would also take "inf", "nan" and exponents.
-    bool isPlainDecimal(const char* first, const char* last)
+    // Plain decimal only: an optional minus, digits, at most one period, at least one digit;
+    // from_chars alone would also take "inf", "nan" and exponents. Gives where such a number
+    // starting at `first` ends, no further than `last`, or nullptr when it holds no digit.
+    const char* plainDecimalEnd(const char* first, const char* last)
     {
         if (first != last && *first == '-')
             ++first;
         bool digit = false;
         bool point = false;
         for (; first != last; ++first) {
-            if (*first >= '0' && *first <= '9')
+            if (static_cast<unsigned char>(*first - '0') < 10)
                 digit = true;
             else if (*first == '.' && !point)
                 point = true;
             else
-                return false;
+                break;
         }
-        return digit;
+        return digit ? first : nullptr;
     }
+
+    bool isPlainDecimal(const char* first, const char* last) { return plainDecimalEnd(first, last) == last; }
 
     // The field as a message quotes it: shortened, control characters and bytes outside ASCII
     // escaped, so a binary file cannot write terminal escapes.
@@ -117,6 +120,7 @@ bool DataFile::fill()
         m_end -= m_pos;
         m_pos = 0;
     }
+    const std::size_t kept = m_end;
     const std::size_t got = std::fread(m_buffer.data() + m_end, 1, m_buffer.size() - m_end, m_file.get());
     m_end += got;
     if (got == 0) {
@@ -125,13 +129,32 @@ bool DataFile::fill()
         m_eof = true;
         return false;
     }
+    markLoneCarriageReturns(kept > 0 ? kept - 1 : 0);
     return true;
+}
+
+// Files from old Macs end their lines in a carriage return alone: such a return is read as a
+// line end, while the return of a CRLF stays a blank before its line feed. The last character
+// read is left as it is until the next read tells what follows it.
+void DataFile::markLoneCarriageReturns(std::size_t from)
+{
+    char* const last = m_buffer.data() + m_end - 1;
+    for (char* p = m_buffer.data() + from; p < last; ++p) {
+        p = static_cast<char*>(std::memchr(p, '\r', static_cast<std::size_t>(last - p)));
+        if (!p)
+            break;
+        if (p[1] != '\n')
+            *p = '\n';
+    }
 }
 
 int DataFile::peek()
 {
     if (m_pos == m_end && !fill())
         return EOF;
+    // A return as the last character read may be a line end: read on to find out.
+    if (m_buffer[m_pos] == '\r' && m_pos + 1 == m_end)
+        fill();
     return static_cast<unsigned char>(m_buffer[m_pos]);
 }
 
@@ -199,21 +222,12 @@ bool DataFile::readPlainField(double& value)
         return false;
     // Finds the field's end and checks it is a plain decimal in the same pass.
     const char* const first = p;
-    const char* const stop = first + MaxField;
-    const char* last = *first == '-' ? first + 1 : first;
-    bool digit = false;
-    bool point = false;
-    for (; last != stop; ++last) {
-        if (static_cast<unsigned char>(*last - '0') < 10)
-            digit = true;
-        else if (*last == '.' && !point)
-            point = true;
-        else
-            break;
-    }
+    const char* const last = plainDecimalEnd(first, first + MaxField);
+    if (!last)
+        return false;
     // A CR of a CRLF line end stands where the general path would skip it as a blank.
     const bool crlf = last[0] == '\r' && last[1] == '\n';
-    if (!digit || (*last != ',' && *last != '\n' && !crlf))
+    if (*last != ',' && *last != '\n' && !crlf)
         return false;
     const auto [end, ec] = std::from_chars(first, last, value, std::chars_format::fixed);
     if (ec != std::errc {} || end != last)

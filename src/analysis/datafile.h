@@ -38,13 +38,13 @@ public:
     bool AtEnd();
 
     long long ValuesRead() const { return m_values; }
-    const std::string& Path() const { return m_path; }
     // What went wrong and where: the file, line and field number, and the offending text.
     const std::string& Error() const { return m_error; }
 
 private:
     bool fill();
     int peek();
+    void markLoneCarriageReturns(std::size_t from);
     bool skipToField();
     bool readPlainField(double& value);
     Read fail(std::string problem, long long field);

@@ -18,15 +18,11 @@ void TextPage::Print(std::string_view item)
         m_lineStart = m_text.size();
         m_lineBegun = true;
     }
+    // Printing only moves forwards: the position is at the line's end, or past it after a move
+    // to the next print zone.
     const std::size_t length = m_text.size() - m_lineStart;
-    if (length == m_column) {
-        m_text.append(item); // the usual case: the item goes on at the line's end
-    } else if (length < m_column) {
-        m_text.append(m_column - length, ' ');
-        m_text.append(item);
-    } else {
-        m_text.replace(m_lineStart + m_column, std::min(item.size(), length - m_column), item);
-    }
+    m_text.append(m_column - length, ' ');
+    m_text.append(item);
     m_column += item.size();
     m_linesStale = true;
 }

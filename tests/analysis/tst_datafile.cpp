@@ -77,6 +77,7 @@ void TestDataFile::acceptedLayouts_data()
         "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n13\n14\n15\n16\n17\n18\n19\n20\n21\n22\n23\n24\n");
     QTest::addRow("any mix") << QByteArray("1,2,3\n4\n5,6,7,8,9,10,11,12,13,14\n15,16,17,18,19,20\n21,22,23,24\n");
     QTest::addRow("CRLF line ends") << QByteArray(TwoYearsOneALine).replace("\n", "\r\n");
+    QTest::addRow("carriage returns alone as line ends") << QByteArray(TwoYearsOneALine).replace("\n", "\r");
     QTest::addRow("byte-order mark") << "\xEF\xBB\xBF" + TwoYearsOneALine;
     QTest::addRow("blanks and tabs around values")
         << QByteArray("  1 , 2,\t3\t,4 ,5,6,7,8,9,10,11,12   \n13,14,15,16,17,18,19,20,21,22,23,24\t\n");
@@ -104,6 +105,8 @@ void TestDataFile::badFields_data()
 
     QTest::addRow("two commas in a row") << QByteArray("1,2\n3,,4\n") << 3
                                          << "line 2, field 2: a value is missing (an empty field)";
+    QTest::addRow("lines counted at carriage returns alone")
+        << QByteArray("1,2\r3\r\r4,x\r") << 4 << "line 4, field 2: \"x\" is not a number";
     QTest::addRow("comma at the start") << QByteArray(",1\n") << 0
                                         << "line 1, field 1: a value is missing (an empty field)";
     QTest::addRow("comma at the end of a line")
@@ -209,7 +212,7 @@ void TestDataFile::fieldsAcrossBufferBoundaries()
         const double value = (i % 2 ? -1 : 1) * (i * 7919 % 1000003) / 100.0;
         expected.push_back(value);
         content += QByteArray(i % 13, ' ') + QByteArray::number(value, 'f', 2) + QByteArray(i % 7, ' ');
-        content += (i % 5 == 0) ? "\r\n" : ",";
+        content += (i % 5 == 0) ? "\r\n" : (i % 11 == 0) ? "\r" : ",";
     }
     content.chop(1);
     DataFile file;

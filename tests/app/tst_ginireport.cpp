@@ -137,6 +137,9 @@ void TestGiniReport::dataErrors_data()
                                                 << "the file ends after 24 values: year 3 has none of its 12 values";
     QTest::addRow("bad field in year two") << Year1 + "1,2,3,4,5,6,7,8,9,10,11,twelve\n"
                                            << QStringList {} << 1 << "line 2, field 12: \"twelve\" is not a number";
+    QTest::addRow("empty file") << QByteArray() << QStringList {} << 0 << "the file holds no values";
+    QTest::addRow("blank lines only, csv") << QByteArray(" \n\n\t\n") << QStringList { "--csv" } << 0
+                                           << "the file holds no values";
     QTest::addRow("bad field, csv") << Year1 + Year2 + ",\n"
                                     << QStringList { "--csv" } << 2
                                     << "line 3, field 1: a value is missing (an empty field)";
@@ -168,7 +171,7 @@ void TestGiniReport::yearAddingUpToZeroGoesOn()
     QCOMPARE(run.out.count("NOT DEFINED"), 2);
     QVERIFY(!run.out.contains("nan") && !run.out.contains("inf"));
 
-    const Run csv = report({ "--csv", write("0,0,0,0,0,0,0,0,0,0,0,0\n") });
+    const Run csv = report({ "--csv", write("-0,-0,-0,-0,-0,-0,-0,-0,-0,-0,-0,-0\n") });
     QCOMPARE(csv.out.split('\n').at(1), "1,0,,,,,,,,,,,,,,JAN,DEC\r");
 }
 
@@ -192,11 +195,13 @@ void TestGiniReport::usageErrors()
 
 void TestGiniReport::helpExplainsTheFormat()
 {
-    const Run run = report({ "--help" });
-    QCOMPARE(run.exitCode, 0);
-    QVERIFY(run.out.contains("twelve for each"));
-    QVERIFY(run.out.contains("--years"));
-    QVERIFY(run.out.contains("--csv"));
+    for (const char* option : { "--help", "--help-all" }) {
+        const Run run = report({ option });
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(run.out.contains("twelve for each"));
+        QVERIFY(run.out.contains("--years"));
+        QVERIFY(run.out.contains("--csv"));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestGiniReport)
