@@ -9,7 +9,6 @@ void TextPage::Clear()
     m_text.clear(); // keeps its memory: the batch report prints three pages a year
     m_lineBegun = false;
     m_column = 0;
-    m_linesStale = true;
 }
 
 void TextPage::Print(std::string_view item)
@@ -24,7 +23,6 @@ void TextPage::Print(std::string_view item)
     m_text.append(m_column - length, ' ');
     m_text.append(item);
     m_column += item.size();
-    m_linesStale = true;
 }
 
 void TextPage::PrintZone(std::string_view item)
@@ -48,21 +46,17 @@ void TextPage::EndLine()
     m_text += '\n';
     m_lineBegun = false;
     m_column = 0;
-    m_linesStale = true;
 }
 
-const std::vector<std::string>& TextPage::Lines() const
+std::vector<std::string> TextPage::Lines() const
 {
-    if (m_linesStale) {
-        m_lines.clear();
-        std::size_t first = 0;
-        for (std::size_t feed; (feed = m_text.find('\n', first)) != std::string::npos; first = feed + 1)
-            m_lines.emplace_back(m_text, first, feed - first);
-        if (m_lineBegun)
-            m_lines.emplace_back(m_text, first);
-        m_linesStale = false;
-    }
-    return m_lines;
+    std::vector<std::string> lines;
+    std::size_t first = 0;
+    for (std::size_t feed; (feed = m_text.find('\n', first)) != std::string::npos; first = feed + 1)
+        lines.emplace_back(m_text, first, feed - first);
+    if (m_lineBegun)
+        lines.emplace_back(m_text, first);
+    return lines;
 }
 
 std::string TextPage::NumberItem(long long number)

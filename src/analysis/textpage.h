@@ -29,8 +29,8 @@ public:
     static std::string NumberItem(long long number);
 
     // The lines printed since the last Clear, blanks kept; a line ended but not yet printed on
-    // is not counted. The reference stays valid; its contents are brought up to date by each call.
-    const std::vector<std::string>& Lines() const;
+    // is not counted.
+    std::vector<std::string> Lines() const;
 
     // The same lines as one text, each ended by a line feed but for a line printed on and not
     // yet ended: what the batch report writes out.
@@ -42,8 +42,6 @@ private:
     std::size_t m_lineStart = 0; // where the current line begins in m_text, once begun
     bool m_lineBegun = false;
     std::size_t m_column = 0;
-    mutable std::vector<std::string> m_lines; // Lines(), split from m_text when asked for
-    mutable bool m_linesStale = false;
 };
 
 } // namespace gini
