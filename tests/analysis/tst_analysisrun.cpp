@@ -591,9 +591,8 @@ void TestAnalysisRun::fileThatCannotBeOpened_data()
                                  << "it is a directory";
     QTest::addRow("no permission") << "locked.csv"
                                    << "Permission denied";
-    QTest::addRow("a named pipe, refused before it is opened")
-        << "pipe.csv"
-        << "it is a named pipe (FIFO), not a regular file";
+    QTest::addRow("a named pipe, refused before it is opened") << "pipe.csv"
+                                                               << "it is a named pipe (FIFO), not a regular file";
     QTest::addRow("a name that looks like markup") << "<i>missing.csv"
                                                    << "No such file or directory";
 }
