@@ -1,5 +1,6 @@
 #include "analysisrun.h"
 
+#include "accessibility.h"
 #include "chartpanel.h"
 #include "datafile.h"
 #include "form1.h"
@@ -14,9 +15,12 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QFile>
+#include <QGridLayout>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 
+#include <filesystem>
 #include <limits>
 
 namespace gini {
@@ -27,6 +31,63 @@ namespace {
                                     "Measures how strongly a year gathers in a few months\n"
                                     "Gini Coefficient " GINI_VERSION;
     const char* const YearsPrompt = "How many years with 12 months each do you want to have analysed ?";
+
+    // A named pipe, a device or a socket as the data file would hold the window inside the open
+    // call, or feed it without end: refused by what stat() says, before anything opens it. The
+    // empty text for a regular file, and for a path stat() cannot follow, whose failure the
+    // reader reports itself when it opens the file.
+    QString NotRegularFile(const QString& path)
+    {
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        const fs::file_type type = fs::status(fs::path(QFile::encodeName(path).toStdString()), ec).type();
+        if (ec)
+            return {};
+        QString kind;
+        switch (type) {
+        case fs::file_type::regular:
+        case fs::file_type::directory: // the reader names it as such
+        case fs::file_type::not_found:
+        case fs::file_type::none:
+            return {};
+        case fs::file_type::fifo:
+            kind = "a named pipe (FIFO)";
+            break;
+        case fs::file_type::socket:
+            kind = "a socket";
+            break;
+        case fs::file_type::block:
+        case fs::file_type::character:
+            kind = "a device";
+            break;
+        default:
+            kind = "a special file";
+            break;
+        }
+        return QString("cannot open \"%1\": it is %2, not a regular file").arg(path, kind);
+    }
+
+    // Message texts carry file names and file contents: shown as they stand, never as markup.
+    void ShowAsPlainText(QMessageBox& box)
+    {
+        box.setTextFormat(Qt::PlainText);
+        for (QLabel* label : box.findChildren<QLabel*>())
+            label->setTextFormat(Qt::PlainText);
+    }
+
+    // Window managers put their buttons and the window's icon into the title bar beside the
+    // caption; a box as narrow as its short text leaves the caption cut to "Gin...ent". The box
+    // is made wide enough for the caption in a bold title font and room for four such buttons.
+    void WidenForCaption(QMessageBox& box)
+    {
+        QFont titleFont = box.font();
+        titleFont.setBold(true);
+        const QFontMetrics metrics(titleFont);
+        const int width = metrics.horizontalAdvance(box.windowTitle()) + 8 * metrics.height();
+        if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+            grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                grid->columnCount());
+    }
 
 } // namespace
 
@@ -64,6 +125,7 @@ void AnalysisRun::reportFailure(const QString& what, const std::string& error)
 {
     QMessageBox box(QMessageBox::Warning, m_window.windowTitle(), what, QMessageBox::Ok, &m_window);
     box.setInformativeText(QString::fromStdString(error));
+    ShowAsPlainText(box);
     showModal(box);
 }
 
@@ -105,6 +167,10 @@ void AnalysisRun::Run()
     const QString answer = question.result() == QDialog::Accepted ? question.textValue() : QString();
     const double YearCount = YearCountFromAnswer(answer.toStdString());
 
+    if (const QString refused = NotRegularFile(path); !refused.isEmpty()) {
+        reportFailure("The data file cannot be opened.", refused.toStdString());
+        return;
+    }
     DataFile file;
     if (!file.Open(QFile::encodeName(path).toStdString())) {
         reportFailure("The data file cannot be opened.", file.Error());
@@ -124,6 +190,7 @@ void AnalysisRun::Run()
             graph.setPointValue(MonthValue[m]);
         }
         graph.setDrawAction(ChartPanel::Draw);
+        NotifyChartChanged(graph);
 
         RankMonths(MonthValue, MonthLabel);
         text.Print([&](TextPage& page) { PrintSeasonalPattern(page, MonthLabel); });
@@ -144,6 +211,7 @@ void AnalysisRun::Run()
                 graph.setPointValue(shares == Shares::Defined ? percent : std::numeric_limits<double>::quiet_NaN());
             graph.setDrawAction(ChartPanel::Draw);
             graph.setDrawAction(ChartPanel::KeepInView);
+            NotifyChartChanged(graph);
         }
         m_ShowGraph = 0;
 
@@ -156,6 +224,7 @@ void AnalysisRun::Run()
 
     // No caption of its own: like the platform's default, the program's name.
     QMessageBox closing(QMessageBox::NoIcon, m_window.windowTitle(), "No more data. Quit!", QMessageBox::Ok, &m_window);
+    WidenForCaption(closing);
     showModal(closing);
     file.Close();
 }

@@ -14,6 +14,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -22,6 +23,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace gini;
@@ -48,6 +50,8 @@ struct Seen {
     int setting1 = 0;
     bool fileOpen = false;
     bool startEnabled = true;
+    int width = 0;
+    bool plainText = true; // every label of a message box shows its text as it stands
 };
 
 // Whether this process holds the file open, judged by its open file descriptors.
@@ -138,7 +142,10 @@ private:
         Seen seen;
         seen.kind = kindOf(window);
         seen.title = window->windowTitle();
+        seen.width = window->width();
         if (auto* box = qobject_cast<QMessageBox*>(window)) {
+            for (const QLabel* label : box->findChildren<QLabel*>())
+                seen.plainText = seen.plainText && (label->text().isEmpty() || label->textFormat() == Qt::PlainText);
             seen.text = box->text();
             seen.informative = box->informativeText();
             seen.icon = box->icon();
@@ -437,6 +444,12 @@ void TestAnalysisRun::twoYearsWithGraphThenContinue()
     QCOMPARE(closing.icon, QMessageBox::NoIcon);
     QCOMPARE(closing.buttons, 1);
     QCOMPARE(closing.title, QString("Gini Coefficient"));
+    // Wide enough that a window manager's title bar, buttons and all, shows the whole caption.
+    QFont titleFont = QApplication::font("QMessageBox");
+    titleFont.setBold(true);
+    const QFontMetrics title(titleFont);
+    QVERIFY2(closing.width >= title.horizontalAdvance(closing.title) + 8 * title.height(),
+        qPrintable(QString::number(closing.width)));
     QVERIFY(closing.fileOpen); // closed only after the closing message
 
     QVERIFY(!isOpenHere(path));
@@ -578,6 +591,10 @@ void TestAnalysisRun::fileThatCannotBeOpened_data()
                                  << "it is a directory";
     QTest::addRow("no permission") << "locked.csv"
                                    << "Permission denied";
+    QTest::addRow("a named pipe, refused before it is opened") << "pipe.csv"
+                                                               << "it is a named pipe (FIFO), not a regular file";
+    QTest::addRow("a name that looks like markup") << "<i>missing.csv"
+                                                   << "No such file or directory";
 }
 
 void TestAnalysisRun::fileThatCannotBeOpened()
@@ -592,6 +609,9 @@ void TestAnalysisRun::fileThatCannotBeOpened()
         QFile locked(writeData(name, csvLine(YearA)));
         QVERIFY(locked.setPermissions(QFileDevice::WriteOwner));
     }
+    // Opening a pipe with no writer would hold the test here: it must not be opened at all.
+    if (name == "pipe.csv")
+        QCOMPARE(::mkfifo(QFile::encodeName(m_dir->filePath(name)).constData(), 0600), 0);
     driver(name);
     credits();
     choose(name);
@@ -603,6 +623,7 @@ void TestAnalysisRun::fileThatCannotBeOpened()
     QCOMPARE(failure.icon, QMessageBox::Warning);
     QVERIFY2(failure.informative.contains(m_dir->filePath(name)), qPrintable(failure.informative));
     QVERIFY2(failure.informative.contains(reason), qPrintable(failure.informative));
+    QVERIFY(failure.plainText);
 
     // The main window stays usable: the next "&Start" analyses a good file.
     analyseOneYear("good.csv", YearA);

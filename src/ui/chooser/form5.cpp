@@ -1,5 +1,6 @@
 #include "form5.h"
 
+#include "dialogfont.h"
 #include "dirlist.h"
 #include "drivelist.h"
 #include "filelist.h"
@@ -15,6 +16,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 namespace gini {
 
@@ -41,6 +44,29 @@ namespace {
 
     // A label that sizes itself to its caption keeps its top-left corner and grows to the right.
     void SizeToCaption(QLabel* label) { label->resize(label->sizeHint()); }
+
+    // What a button needs to show its caption and frame, without the style's minimum width for
+    // buttons (80 pixels in Fusion), so that a button keeps its laid-out width where its caption
+    // fits in it.
+    QSize CaptionSize(const QPushButton* button)
+    {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        const QStyle* style = button->style();
+        const int margins = style->pixelMetric(QStyle::PM_ButtonMargin, &option, button)
+            + 2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, button);
+        const QSize text = button->fontMetrics().size(Qt::TextShowMnemonic, button->text());
+        return text + QSize(margins, margins);
+    }
+
+    // Where the stand-in font is larger than the intended one, a control grows rather than clip
+    // its text.
+    QSize NeededSize(const QWidget* widget)
+    {
+        if (const auto* button = qobject_cast<const QPushButton*>(widget))
+            return CaptionSize(button);
+        return widget->minimumSizeHint();
+    }
 
 } // namespace
 
@@ -69,12 +95,7 @@ Form5::~Form5() = default;
 
 void Form5::createControls()
 {
-    QFont font(QStringList { QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
-        QStringLiteral("Liberation Sans"), QStringLiteral("Arial") });
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(7.8);
-    font.setBold(true);
-    setFont(font);
+    setFont(DialogFont());
 
     Label2 = NewLabel(QStringLiteral("Filename:"), this);
     Text1 = new QLineEdit(this);
@@ -93,9 +114,7 @@ void Form5::createControls()
     const auto place = [&twips](QWidget* widget, const char* name, Place at) {
         widget->setObjectName(QString::fromLatin1(name));
         widget->setGeometry(twips.toPixels(at.left, at.top, at.width, at.height));
-        // Where the fallback font is larger than the intended one, a control grows rather than
-        // clip its text.
-        widget->resize(widget->size().expandedTo(widget->minimumSizeHint()));
+        widget->resize(widget->size().expandedTo(NeededSize(widget)));
     };
     place(Label2, "Label2", { 210, 240, 825, 195 });
     place(Text1, "Text1", { 1200, 240, 3015, 315 });
@@ -141,7 +160,16 @@ void Form5::beep()
 
 void Form5::Form5_Load()
 {
-    // Centred on the screen, by the outer size of the dialog, frame and title bar included.
+    centreOnScreen();
+    UpdatePathLabel();
+    DirSelected = 0;
+}
+
+// Centred on the screen by the outer size of the dialog, frame and title bar included. Until the
+// window manager has framed the dialog the outer size is the client size, so this runs once more
+// when the frame first shows up.
+void Form5::centreOnScreen()
+{
     const QScreen* screen = this->screen();
     const Twips twips(screen);
     const QSize outer = frameGeometry().size();
@@ -149,9 +177,14 @@ void Form5::Form5_Load()
     const float top = float(twips.screenSize().height() / 2 - double(twips.fromPixelsY(outer.height())) / 2);
     const QPoint origin = screen ? screen->geometry().topLeft() : QPoint();
     move(origin + QPoint(twips.toPixelsX(left), twips.toPixelsY(top)));
+}
 
-    UpdatePathLabel();
-    DirSelected = 0;
+void Form5::centreOnceFramed()
+{
+    if (!m_centredFramed && isVisible() && frameGeometry() != geometry()) {
+        m_centredFramed = true;
+        centreOnScreen();
+    }
 }
 
 void Form5::Form5_Resize() { Text1->setFocus(); }
@@ -245,6 +278,26 @@ void Form5::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
     Form5_Resize();
+}
+
+void Form5::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    centreOnceFramed();
+}
+
+void Form5::moveEvent(QMoveEvent* event)
+{
+    QDialog::moveEvent(event);
+    centreOnceFramed();
+}
+
+void Form5::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    // A window manager that offers minimise anyway: the dialog comes straight back.
+    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized))
+        setWindowState(windowState() & ~Qt::WindowMinimized);
 }
 
 void Form5::keyPressEvent(QKeyEvent* event)

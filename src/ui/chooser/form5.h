@@ -20,10 +20,15 @@ class FileList;
 //
 // The handlers are named after their control and event, and they rely on one property of the
 // controls: assigning a list's current path or the box's text runs that control's Change handler
-// inside the assignment. So "OK" with C:\DATA\SALES.TXT typed (/data/sales.txt here) assigns
-// C:\DATA to the directory list, whose Change handler moves the drive list, sets DirSelected and
-// rereads the file list, all before "OK" cuts the box down to SALES.TXT, whose own Change handler
-// then clears DirSelected again so that the next "OK" accepts the name.
+// inside the assignment. So "OK" with data/sales.csv typed assigns the directory data to the
+// directory list, whose Change handler moves the drive list, sets DirSelected and rereads the
+// file list, all before "OK" cuts the box down to sales.csv, whose own Change handler then clears
+// DirSelected again so that the next "OK" accepts the name.
+//
+// The title bar offers no button, but window managers that show one anyway (openbox keeps close
+// and minimise whatever the hints say) get harmless answers: close counts as "Cancel", and a
+// minimised dialog comes straight back, since a hidden modal dialog would leave the program
+// with no window that takes input.
 //
 // The dialog's only report of a failure is a beep; each beep also emits beeped().
 class Form5 : public QDialog {
@@ -38,12 +43,17 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void createControls();
     void openStartDirectory();
+    void centreOnScreen();
+    void centreOnceFramed();
     void beep();
 
     void Form5_Load();
@@ -60,6 +70,7 @@ private:
     QString& InputFile;
     // 1: the next "OK" opens the entry highlighted in Dir1 instead of taking Text1's text.
     qint16 DirSelected = 0;
+    bool m_centredFramed = false;
 
     QLabel* Label2 = nullptr;
     QLineEdit* Text1 = nullptr;

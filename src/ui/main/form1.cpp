@@ -1,10 +1,13 @@
 #include "form1.h"
 
+#include "accessibility.h"
 #include "chartpanel.h"
+#include "closerequest.h"
 #include "textarea.h"
 #include "twips.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QMenuBar>
 #include <QScreen>
@@ -18,7 +21,9 @@ Form1::Form1(QWidget* parent)
     , m_quit(m_prog->addAction("&Quit"))
     , m_text(new TextArea(this))
     , m_graph(new ChartPanel(m_text))
+    , m_closeFilter(std::make_unique<BlockedCloseFilter>(this))
 {
+    InstallAccessibility();
     setObjectName("Form1");
     setWindowTitle("Gini Coefficient");
     m_prog->setObjectName("Prog");
@@ -28,8 +33,15 @@ Form1::Form1(QWidget* parent)
 
     connect(m_gin, &QAction::triggered, this, &Form1::StartRequested);
     connect(m_quit, &QAction::triggered, this, &QWidget::close);
+    qApp->installNativeEventFilter(m_closeFilter.get());
 
     Form_Load();
+}
+
+Form1::~Form1()
+{
+    if (qApp)
+        qApp->removeNativeEventFilter(m_closeFilter.get());
 }
 
 void Form1::Form_Load()

@@ -4,23 +4,28 @@
 
 #include <QMainWindow>
 
+#include <memory>
+
 class QAction;
 class QMenu;
 
 namespace gini {
 
+class BlockedCloseFilter;
 class ChartPanel;
 class TextArea;
 
 // The main window: the menu "&Program" with "&Start" and "&Quit", the text area the report is
 // printed on, and the chart panel beside it. It starts at 90 % of the screen's width and 75 % of
 // its height, centred, and places the chart panel once; moving or resizing it later moves
-// neither the panel nor the text.
+// neither the panel nor the text. Its close box works while a modal window of a run is open
+// (see BlockedCloseFilter), and its text and chart are readable by screen readers.
 class Form1 : public QMainWindow {
     Q_OBJECT
 
 public:
     explicit Form1(QWidget* parent = nullptr);
+    ~Form1() override;
 
     QAction* Gin() const { return m_gin; }
     QAction* Quit() const { return m_quit; }
@@ -62,6 +67,7 @@ private:
     TwipsRect m_loadGeometry;
     TwipsRect m_chartGeometry;
     bool m_frameFitted = false;
+    std::unique_ptr<BlockedCloseFilter> m_closeFilter;
 };
 
 } // namespace gini

@@ -1,5 +1,8 @@
 #include "textarea.h"
 
+#include "accessibility.h"
+
+#include <QAccessible>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -28,8 +31,13 @@ QFont TextArea::ReportFont()
 
 void TextArea::Print(const std::function<void(TextPage&)>& print)
 {
+    // The page's text is put together only when a screen reader listens.
+    const bool tell = QAccessible::isActive();
+    const QString before = tell ? PageText() : QString();
     print(m_page);
     update();
+    if (tell)
+        NotifyTextChanged(*this, before, PageText());
 }
 
 void TextArea::Clear()
@@ -44,6 +52,8 @@ QStringList TextArea::Lines() const
         lines << QString::fromUtf8(line.data(), qsizetype(line.size()));
     return lines;
 }
+
+QString TextArea::PageText() const { return Lines().join(u'\n'); }
 
 int TextArea::ColumnWidth() const { return fontMetrics().horizontalAdvance(QLatin1Char('0')); }
 

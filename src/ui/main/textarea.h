@@ -24,6 +24,8 @@ public:
 
     const TextPage& Page() const { return m_page; }
     QStringList Lines() const;
+    // The page's lines joined by line feeds, as assistive technology reads it.
+    QString PageText() const;
 
     // The width of one column: one character of the area's font.
     int ColumnWidth() const;

@@ -1,7 +1,9 @@
 #include "form4.h"
 
+#include "dialogfont.h"
 #include "twips.h"
 
+#include <QEvent>
 #include <QPushButton>
 
 namespace gini {
@@ -22,11 +24,7 @@ Form4::Form4(int& ShowGraph, QWidget* mainWindow)
 {
     setObjectName("Form4");
     setModal(true);
-    QFont font("MS Sans Serif");
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(7.8);
-    font.setBold(true);
-    setFont(font);
+    setFont(DialogFont());
     // The system's window-background colour, for the bar and its buttons.
     setBackgroundRole(QPalette::Base);
     setAutoFillBackground(true);
@@ -66,6 +64,19 @@ void Form4::Form_Load()
         m_command2->setVisible(false);
     if (m_ShowGraph == 1)
         m_command2->setVisible(true);
+}
+
+bool Form4::event(QEvent* event)
+{
+    // Styles draw the focus frame only once the keyboard has moved the focus, and Qt forgets
+    // that when a window is activated. Space presses the button with the focus, so the user is
+    // to see which one from the start.
+    const bool handled = QDialog::event(event);
+    if (event->type() == QEvent::WindowActivate && !testAttribute(Qt::WA_KeyboardFocusChange)) {
+        setAttribute(Qt::WA_KeyboardFocusChange);
+        update();
+    }
+    return handled;
 }
 
 void Form4::Command1_Click()

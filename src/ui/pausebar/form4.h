@@ -35,6 +35,9 @@ public:
 public slots:
     void reject() override;
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
     void Form_Load();
     void Command1_Click();

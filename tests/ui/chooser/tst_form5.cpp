@@ -1,7 +1,9 @@
+#include "dialogfont.h"
 #include "dirlist.h"
 #include "drivelist.h"
 #include "filelist.h"
 #include "form5.h"
+#include "twips.h"
 
 #include <QApplication>
 #include <QDir>
@@ -120,6 +122,9 @@ private slots:
     void closingByTheWindowManagerCancels();
     void closingAfterOkKeepsTheName();
     void modalShowReturnsAfterOk();
+    void buttonsKeepTheirLaidOutSize();
+    void dialogFont();
+    void minimisedComesStraightBack();
 
 private:
     QString at(const QString& relative) const { return QDir::cleanPath(m_tree->path() + u'/' + relative); }
@@ -156,9 +161,15 @@ void TestForm5::opensCentredWithFocusInTheEmptyBox()
     Chooser c;
     QVERIFY(c.complete());
     QCOMPARE(c.form.windowTitle(), "Name your input file");
-    const QRect screen = c.form.screen()->geometry();
-    QVERIFY(qAbs(c.form.x() - (screen.width() - c.form.width()) / 2.0) <= 1);
-    QVERIFY(qAbs(c.form.y() - (screen.height() - c.form.height()) / 2.0) <= 1);
+    // Centred by the outer size, frame and title bar included, once the frame is known.
+    QVERIFY(QTest::qWaitForWindowExposed(&c.form));
+    const QRectF screen = c.form.screen()->geometry();
+    QVERIFY2(c.form.frameGeometry() != c.form.geometry(), "the platform gives the dialog no frame");
+    const auto offCentre = [&] {
+        const QRectF outer = c.form.frameGeometry();
+        return qMax(qAbs(outer.center().x() - screen.center().x()), qAbs(outer.center().y() - screen.center().y()));
+    };
+    QTRY_VERIFY2(offCentre() <= 1, qPrintable(QString("%1 px off the screen's centre").arg(offCentre())));
     QCOMPARE(c.form.focusWidget(), c.Text1);
     QVERIFY(c.Text1->text().isEmpty());
     QVERIFY(c.Command1->isDefault());
@@ -539,18 +550,57 @@ void TestForm5::modalShowReturnsAfterOk()
 {
     QString InputFile;
     Form5 chooser(InputFile);
-    QTimer::singleShot(0, [] {
+    // A check inside the timer's lambda could only leave the lambda: what goes wrong is noted
+    // there, the dialog closed so that exec() returns, and the test fails after it.
+    QStringList problems;
+    QTimer::singleShot(0, [&problems] {
         QWidget* modal = QApplication::activeModalWidget();
-        QVERIFY(modal);
-        QTest::keyClicks(modal->findChild<QLineEdit*>("Text1"), "DATA/SALES.TXT");
-        QTest::keyClick(modal->findChild<QLineEdit*>("Text1"), Qt::Key_Return);
-        QTest::mouseClick(modal->findChild<QPushButton*>("Command1"), Qt::LeftButton);
-        // Should "OK" have left it open, "Cancel" ends the modal show so the test fails, not hangs.
-        if (modal->isVisible())
-            QTest::mouseClick(modal->findChild<QPushButton*>("Command2"), Qt::LeftButton);
+        auto* text1 = modal ? modal->findChild<QLineEdit*>("Text1") : nullptr;
+        auto* ok = modal ? modal->findChild<QPushButton*>("Command1") : nullptr;
+        auto* cancel = modal ? modal->findChild<QPushButton*>("Command2") : nullptr;
+        if (!text1 || !ok || !cancel) {
+            problems << "no chooser with Text1, OK and Cancel is the active modal window";
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+            return;
+        }
+        QTest::keyClicks(text1, "DATA/SALES.TXT");
+        QTest::keyClick(text1, Qt::Key_Return);
+        QTest::mouseClick(ok, Qt::LeftButton);
+        if (modal->isVisible()) {
+            problems << "the second OK left the chooser open";
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        }
     });
-    QCOMPARE(chooser.exec(), int(QDialog::Accepted));
+    const int result = chooser.exec();
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+    QCOMPARE(result, int(QDialog::Accepted));
     QCOMPARE(InputFile, at("DATA/SALES.TXT"));
+}
+
+void TestForm5::buttonsKeepTheirLaidOutSize()
+{
+    Chooser c;
+    const Twips twips(c.form.screen());
+    // 1095 by 375 twips: 73 by 25 pixels at 96 DPI, where the captions fit.
+    QCOMPARE(c.Command1->geometry(), twips.toPixels(4320, 2580, 1095, 375));
+    QCOMPARE(c.Command2->geometry(), twips.toPixels(4320, 3090, 1095, 375));
+}
+
+void TestForm5::dialogFont()
+{
+    Chooser c;
+    QCOMPARE(c.form.font(), DialogFont());
+    QVERIFY(c.Command1->font().bold());
+}
+
+void TestForm5::minimisedComesStraightBack()
+{
+    Chooser c;
+    QVERIFY(QTest::qWaitForWindowExposed(&c.form));
+    c.form.setWindowState(Qt::WindowMinimized);
+    QTRY_VERIFY(!(c.form.windowState() & Qt::WindowMinimized));
+    QVERIFY(c.open());
 }
 
 QTEST_MAIN(TestForm5)

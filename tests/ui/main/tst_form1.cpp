@@ -1,14 +1,19 @@
 #include "chartpanel.h"
+#include "closerequest.h"
 #include "form1.h"
 #include "textarea.h"
 #include "twips.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <array>
+#include <cstring>
 
 using namespace gini;
 
@@ -35,6 +40,8 @@ private slots:
     void startRunsInsideTheMenuCommand();
     void quitAndCloseBoxEndTheWindow_data();
     void quitAndCloseBoxEndTheWindow();
+    void closeRequestBlockedByAModalWindow_data();
+    void closeRequestBlockedByAModalWindow();
 };
 
 void TestForm1::cleanup() { QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty()); }
@@ -156,6 +163,68 @@ void TestForm1::quitAndCloseBoxEndTheWindow()
         form.windowHandle()->close();
     QVERIFY(!form.isVisible());
     QCOMPARE(closing.size(), 1);
+}
+
+namespace {
+
+// An X11 ClientMessage event as the X server sends it: 32 bytes, the atoms and the window in
+// 32-bit words.
+std::array<unsigned char, 32> ClientMessage(quint32 window, quint32 type, quint32 first)
+{
+    std::array<unsigned char, 32> event {};
+    event[0] = 33; // ClientMessage
+    event[1] = 32; // format
+    const quint32 words[] = { window, type, first };
+    std::memcpy(event.data() + 4, words, sizeof words);
+    return event;
+}
+
+constexpr quint32 Protocols = 301;
+constexpr quint32 DeleteWindow = 302;
+
+} // namespace
+
+void TestForm1::closeRequestBlockedByAModalWindow_data()
+{
+    QTest::addColumn<bool>("modalOpen");
+    QTest::addColumn<bool>("forThisWindow");
+    QTest::addColumn<quint32>("request");
+    QTest::addColumn<bool>("closes");
+    QTest::addRow("the close box during a run") << true << true << DeleteWindow << true;
+    QTest::addRow("no modal window: Qt's own close") << false << true << DeleteWindow << false;
+    QTest::addRow("another window's close box") << true << false << DeleteWindow << false;
+    QTest::addRow("another protocol message") << true << true << quint32(303) << false;
+}
+
+void TestForm1::closeRequestBlockedByAModalWindow()
+{
+    if (!BlockedCloseFilter::Supported())
+        QSKIP("built without X11 support");
+    QFETCH(bool, modalOpen);
+    QFETCH(bool, forThisWindow);
+    QFETCH(quint32, request);
+    QFETCH(bool, closes);
+
+    Form1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QSignalSpy closing(&form, &Form1::Closing);
+    QDialog modal(&form);
+    if (modalOpen) {
+        modal.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&modal));
+        QCOMPARE(QApplication::activeModalWidget(), &modal);
+    }
+
+    BlockedCloseFilter filter(&form, Protocols, DeleteWindow);
+    const quint32 window = quint32(forThisWindow ? form.internalWinId() : modal.winId());
+    auto event = ClientMessage(window, Protocols, request);
+    QCOMPARE(filter.nativeEventFilter("xcb_generic_event_t", event.data(), nullptr), closes);
+    QCoreApplication::processEvents();
+    QCOMPARE(closing.size(), closes ? 1 : 0);
+    QCOMPARE(form.isVisible(), !closes);
+    modal.close();
+    form.close();
 }
 
 QTEST_MAIN(TestForm1)

@@ -1,8 +1,11 @@
+#include "dialogfont.h"
 #include "form4.h"
 #include "twips.h"
 
 #include <QApplication>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 
 using namespace gini;
@@ -29,6 +32,7 @@ private slots:
     void buttonsSetShowGraph();
     void graphClosesTheBarBeforeSettingShowGraph();
     void spacePressesContinueAndEnterNothing();
+    void continueShowsItsFocusFrameFromTheStart();
     void followsTheMainWindow();
 
 private:
@@ -92,6 +96,8 @@ void TestForm4::barLayout()
         QVERIFY(!button->autoDefault());
         QVERIFY(button->font().bold());
     }
+    // The same font, fallbacks included, as the chooser.
+    QCOMPARE(bar.font(), DialogFont());
     QCOMPARE(bar.backgroundRole(), QPalette::Base);
 }
 
@@ -176,6 +182,21 @@ void TestForm4::spacePressesContinueAndEnterNothing()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     QVERIFY(!bar.isVisible());
     QCOMPARE(ShowGraph, 0);
+}
+
+void TestForm4::continueShowsItsFocusFrameFromTheStart()
+{
+    int ShowGraph = 1;
+    Form4 bar(ShowGraph, m_main);
+    bar.show();
+    QVERIFY(QTest::qWaitForWindowActive(&bar));
+    QTRY_COMPARE(QApplication::focusWidget(), bar.Command1());
+    // What the style is told when it paints the button: focus, and focus the keyboard can see.
+    QStyleOptionButton option;
+    option.initFrom(bar.Command1());
+    QVERIFY(option.state & QStyle::State_HasFocus);
+    QVERIFY(option.state & QStyle::State_KeyboardFocusChange);
+    bar.Command1()->click();
 }
 
 void TestForm4::followsTheMainWindow()
