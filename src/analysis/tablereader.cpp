@@ -124,7 +124,7 @@ bool ReadTableFile(const std::string& path, const InputOptions& options, const S
     Series* current = nullptr; // the series of a table without a series column
     int unnamedTables = 0;
     long long rows = 0;
-    const bool decimalComma = options.DecimalComma || csv.Delimiter() == ';';
+    bool decimalComma = options.DecimalComma;
     for (;;) {
         const CsvReader::Next next = csv.ReadRecord(fields);
         if (next == CsvReader::Next::End)
@@ -134,9 +134,11 @@ bool ReadTableFile(const std::string& path, const InputOptions& options, const S
             return false;
         }
         const long long line = csv.Line();
+        decimalComma = decimalComma || csv.Delimiter() == ';';
         int year = 0;
         const std::string yearText = haveHeader && header.yearColumn < fields.size() ? fields[header.yearColumn] : "";
-        if (!haveHeader || (!ReadYear(yearText, year) && LooksLikeTableHeader(fields))) {
+        // A later header names its series, or the word year, where the rows have their years.
+        if (!haveHeader || (HasLetter(yearText) && LooksLikeTableHeader(fields))) {
             std::string problem;
             std::vector<std::string> leftOut;
             if (!readHeader(fields, header, problem, leftOut)) {
