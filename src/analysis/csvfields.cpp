@@ -35,10 +35,7 @@ namespace {
 
     bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-    bool allDigits(std::string_view text)
-    {
-        return !text.empty() && std::all_of(text.begin(), text.end(), isDigit);
-    }
+    bool allDigits(std::string_view text) { return !text.empty() && std::all_of(text.begin(), text.end(), isDigit); }
 
     int number(std::string_view digits)
     {
@@ -54,8 +51,9 @@ namespace {
         const std::size_t blank = text.find(' ');
         if (blank != std::string_view::npos) {
             const std::string_view flag = trim(text.substr(blank));
-            if (flag.empty() || flag.size() > 3
-                || !std::all_of(flag.begin(), flag.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); }))
+            if (flag.empty() || flag.size() > 3 || !std::all_of(flag.begin(), flag.end(), [](char c) {
+                    return std::isalpha(static_cast<unsigned char>(c));
+                }))
                 return false;
             text = text.substr(0, blank);
             if (text.empty())
@@ -86,9 +84,8 @@ namespace {
         if (text.size() < 5 || !isDigit(text[0]) || !isDigit(text[1]) || text[2] != ':' || !isDigit(text[3])
             || !isDigit(text[4]))
             return false;
-        return std::all_of(text.begin() + 5, text.end(), [](char c) {
-            return isDigit(c) || c == ':' || c == '.' || c == '+' || c == '-' || c == 'Z' || c == 'z';
-        });
+        return std::all_of(text.begin() + 5, text.end(),
+            [](char c) { return isDigit(c) || c == ':' || c == '.' || c == '+' || c == '-' || c == 'Z' || c == 'z'; });
     }
 
 } // namespace
@@ -255,13 +252,13 @@ CsvReader::Next CsvReader::ReadRecord(std::vector<std::string>& fields)
                     ++m_pos;
                 c = get();
                 if (c != m_delimiter && c != '\n' && c != EOF)
-                    return fail("field " + std::to_string(count) + " has text after its closing quote: "
-                        + QuoteText(field + '"' + static_cast<char>(c)));
+                    return fail("field " + std::to_string(count)
+                        + " has text after its closing quote: " + QuoteText(field + '"' + static_cast<char>(c)));
             } else {
                 while (c != m_delimiter && c != '\n' && c != EOF) {
                     if (field.size() == MaxField)
-                        return fail("field " + std::to_string(count) + " is longer than "
-                            + std::to_string(MaxField) + " characters: " + QuoteText(field));
+                        return fail("field " + std::to_string(count) + " is longer than " + std::to_string(MaxField)
+                            + " characters: " + QuoteText(field));
                     field += static_cast<char>(c);
                     c = get();
                 }
@@ -367,8 +364,8 @@ bool ReadYear(std::string_view text, int& year) { return isYear(trim(text), 6, y
 
 int MonthFromName(std::string_view text)
 {
-    static constexpr std::array<std::string_view, 12> names = { "january", "february", "march", "april", "may",
-        "june", "july", "august", "september", "october", "november", "december" };
+    static constexpr std::array<std::string_view, 12> names = { "january", "february", "march", "april", "may", "june",
+        "july", "august", "september", "october", "november", "december" };
     text = trim(text);
     if (allDigits(text) && text.size() <= 2) {
         const int month = number(text);

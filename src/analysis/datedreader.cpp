@@ -85,8 +85,9 @@ bool ReadDatedFile(const std::string& path, const InputOptions& options, const S
         return false;
     }
     if (names.size() < 2) {
-        error = at(headerLine) + ": the header names one column only: a dated file has a date column and a column "
-                                 "for each series (is the delimiter a comma, a semicolon or a tab?)";
+        error = at(headerLine)
+            + ": the header names one column only: a dated file has a date column and a column "
+              "for each series (is the delimiter a comma, a semicolon or a tab?)";
         return false;
     }
 
@@ -138,8 +139,8 @@ bool ReadDatedFile(const std::string& path, const InputOptions& options, const S
             error = at(line) + ", column " + QuoteText(names[dateColumn]) + ": "
                 + (dateCell.empty() ? std::string("the date is missing")
                                     : QuoteText(dateCell)
-                           + " is not a month date (YYYY-MM, YYYY-MM-DD, an ISO date-time, YYYY/MM, YYYYMM or "
-                             "YYYYMnn)");
+                            + " is not a month date (YYYY-MM, YYYY-MM-DD, an ISO date-time, YYYY/MM, YYYYMM or "
+                              "YYYYMnn)");
             return false;
         }
         for (std::size_t c = 0; c < names.size(); ++c) {
@@ -157,13 +158,15 @@ bool ReadDatedFile(const std::string& path, const InputOptions& options, const S
             }
             if (cell == Cell::Text || cell == Cell::OutOfRange) {
                 error = at(line) + ", column " + QuoteText(names[c]) + ": " + QuoteText(text)
-                    + (cell == Cell::Text ? " is neither a number nor a missing-cell mark (empty, NA, NaN, ., .., : or -)"
-                                          : " does not fit a double-precision number");
+                    + (cell == Cell::Text
+                            ? " is neither a number nor a missing-cell mark (empty, NA, NaN, ., .., : or -)"
+                            : " does not fit a double-precision number");
                 return false;
             }
             if (cell == Cell::Number)
                 kind[c] = Column::Numbers;
-            const auto added = series[c]->Add(year, month, cell == Cell::Number ? std::optional(value) : std::nullopt, line);
+            const auto added
+                = series[c]->Add(year, month, cell == Cell::Number ? std::optional(value) : std::nullopt, line);
             if (added == SeasonGrouper::Added::Duplicate) {
                 error = path + ": lines " + std::to_string(series[c]->FirstLine()) + " and " + std::to_string(line)
                     + " both hold " + monthText(year, month);

@@ -1,5 +1,6 @@
 #include "seasons.h"
 
+#include <algorithm>
 #include <iterator>
 
 namespace gini {
@@ -96,7 +97,11 @@ bool SeasonGrouper::ready(int season, const Held& held, bool atEnd) const
     // Two years on, the year counts as closed: nothing behind it in the file's direction is
     // waited for any longer.
     const bool closed = m_direction != 0 && (m_frontier - season) * m_direction >= 2;
-    return closed && ahead;
+    // A closed year without values before any value of the series is left out whatever comes
+    // later, so a column that stays empty holds no years.
+    const bool empty = std::none_of(held.has.begin(), held.has.end(), [](bool has) { return has; });
+    const bool behind = m_direction > 0 ? m_firstValue < start : m_lastValue > start + MonthsPerYear - 1;
+    return closed && (ahead || (empty && !behind));
 }
 
 void SeasonGrouper::release(bool atEnd)

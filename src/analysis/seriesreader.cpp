@@ -86,9 +86,8 @@ std::string AssumedKindHint(InputKind kind, const std::string& why)
         + " reads it as another layout)";
 }
 
-bool ReadSeriesFile(const std::string& path, InputKind kind, const InputOptions& options,
-    const SeasonHandler& onYear, const NoticeHandler& onNotice, std::vector<SeriesSummary>& summary,
-    std::string& error)
+bool ReadSeriesFile(const std::string& path, InputKind kind, const InputOptions& options, const SeasonHandler& onYear,
+    const NoticeHandler& onNotice, std::vector<SeriesSummary>& summary, std::string& error)
 {
     if (options.SeasonStart < 1 || options.SeasonStart > MonthsPerYear) {
         error = "the season's first month must be 1 to 12, not " + std::to_string(options.SeasonStart);

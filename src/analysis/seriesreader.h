@@ -51,9 +51,8 @@ using NoticeHandler = std::function<void(const std::string&)>;
 // is settled (SeasonGrouper); notices (a text column left out) go to `onNotice`. On a fault in the
 // file it returns false with `error` naming the file, the line, the column and the text; the
 // years handed on before stay valid. `summary` lists the series in order with their counts.
-bool ReadSeriesFile(const std::string& path, InputKind kind, const InputOptions& options,
-    const SeasonHandler& onYear, const NoticeHandler& onNotice, std::vector<SeriesSummary>& summary,
-    std::string& error);
+bool ReadSeriesFile(const std::string& path, InputKind kind, const InputOptions& options, const SeasonHandler& onYear,
+    const NoticeHandler& onNotice, std::vector<SeriesSummary>& summary, std::string& error);
 
 bool ReadDatedFile(const std::string& path, const InputOptions& options, const SeasonHandler& onYear,
     const NoticeHandler& onNotice, std::vector<SeriesSummary>& summary, std::string& error);

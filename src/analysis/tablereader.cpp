@@ -38,9 +38,8 @@ namespace {
         header = {};
         header.columns = fields.size();
         header.names = fields;
-        const auto year = std::find_if(fields.begin(), fields.end(), [](const std::string& f) {
-            return equalsNoCase(f, "year") || equalsNoCase(f, "years");
-        });
+        const auto year = std::find_if(fields.begin(), fields.end(),
+            [](const std::string& f) { return equalsNoCase(f, "year") || equalsNoCase(f, "years"); });
         header.yearColumn = year == fields.end() ? 0 : static_cast<std::size_t>(year - fields.begin());
         std::array<bool, MonthsPerYear> named {};
         for (std::size_t c = 0; c < fields.size(); ++c) {
@@ -106,14 +105,15 @@ bool ReadTableFile(const std::string& path, const InputOptions& options, const S
     std::vector<Series> series;
     std::map<std::string, std::size_t, std::less<>> byName;
     const auto picked = [&](const std::string& name) {
-        return options.Series.empty() || std::find(options.Series.begin(), options.Series.end(), name) != options.Series.end();
+        return options.Series.empty()
+            || std::find(options.Series.begin(), options.Series.end(), name) != options.Series.end();
     };
     const auto seriesFor = [&](const std::string& name, long long line) -> Series& {
         const auto [it, added] = byName.try_emplace(name, series.size());
         if (added) {
-            series.push_back({ std::make_unique<SeasonGrouper>(static_cast<int>(series.size()), name,
-                                   options.SeasonStart, onYear),
-                line });
+            series.push_back(
+                { std::make_unique<SeasonGrouper>(static_cast<int>(series.size()), name, options.SeasonStart, onYear),
+                    line });
         }
         return series[it->second];
     };
@@ -186,7 +186,8 @@ bool ReadTableFile(const std::string& path, const InputOptions& options, const S
         if (header.seriesColumn) {
             const std::string name = *header.seriesColumn < fields.size() ? fields[*header.seriesColumn] : "";
             if (name.empty()) {
-                error = at(line) + ", column " + QuoteText(header.names[*header.seriesColumn]) + ": the series is missing";
+                error = at(line) + ", column " + QuoteText(header.names[*header.seriesColumn])
+                    + ": the series is missing";
                 return false;
             }
             target = &seriesFor(name, line);
@@ -205,8 +206,9 @@ bool ReadTableFile(const std::string& path, const InputOptions& options, const S
             const Cell cell = ReadCell(text, decimalComma, value);
             if (cell == Cell::Text || cell == Cell::OutOfRange) {
                 error = at(line) + ", column " + QuoteText(header.names[c]) + ": " + QuoteText(text)
-                    + (cell == Cell::Text ? " is neither a number nor a missing-cell mark (empty, NA, NaN, ., .., : or -)"
-                                          : " does not fit a double-precision number");
+                    + (cell == Cell::Text
+                            ? " is neither a number nor a missing-cell mark (empty, NA, NaN, ., .., : or -)"
+                            : " does not fit a double-precision number");
                 return false;
             }
             const auto added

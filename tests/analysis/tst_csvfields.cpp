@@ -69,14 +69,13 @@ void TestCsvFields::records_data()
     QTest::addRow("semicolons win over a comma in a name")
         << QByteArray("date;sales, north;south\r\n2019-01;1,5;2\r\n") << ';'
         << QStringList { "1:date|sales, north|south", "2:2019-01|1,5|2" };
-    QTest::addRow("tabs keep blanks inside") << QByteArray("date\tthe sales\n2019-01\t 3 \n") << '\t'
-                                             << QStringList { "1:date|the sales", "2:2019-01|3" };
+    QTest::addRow("tabs keep blanks inside")
+        << QByteArray("date\tthe sales\n2019-01\t 3 \n") << '\t' << QStringList { "1:date|the sales", "2:2019-01|3" };
     QTest::addRow("quoted delimiter, doubled quotes, line end in quotes")
         << QByteArray("\"a,1\",\"say \"\"hi\"\"\",\"two\nlines\"\nx,y,z\n") << ','
         << QStringList { "1:a,1|say \"hi\"|two\nlines", "3:x|y|z" };
     QTest::addRow("lone CR and CRLF, blank lines and empty rows skipped")
-        << QByteArray("\xEF\xBB\xBFh,v\r\r\n1,2\r,,\n  \n3,4") << ','
-        << QStringList { "1:h|v", "3:1|2", "6:3|4" };
+        << QByteArray("\xEF\xBB\xBFh,v\r\r\n1,2\r,,\n  \n3,4") << ',' << QStringList { "1:h|v", "3:1|2", "6:3|4" };
     QTest::addRow("blanks around quotes and an empty last field")
         << QByteArray("a,b,c\n \"1\" , 2 ,\n") << ',' << QStringList { "1:a|b|c", "2:1|2|" };
     QTest::addRow("a header alone") << QByteArray("\n\nDATE,VALUE") << ',' << QStringList { "3:DATE|VALUE" };
@@ -101,11 +100,13 @@ void TestCsvFields::badRecords_data()
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("error");
 
-    QTest::addRow("quote never closed") << QByteArray("a,b\n1,\"2\n3\n") << "data.csv: line 2: a quote opens a field that never closes";
+    QTest::addRow("quote never closed") << QByteArray("a,b\n1,\"2\n3\n")
+                                        << "data.csv: line 2: a quote opens a field that never closes";
     QTest::addRow("text after a closing quote")
         << QByteArray("a,b\n\"1\"x,2\n") << "data.csv: line 2: field 1 has text after its closing quote: \"1\\x22x\"";
-    QTest::addRow("a field too long") << QByteArray("a,b\n" + QByteArray(5000, '7') + "\n")
-                                     << "data.csv: line 2: field 1 is longer than 4096 characters: \"7777777777777777777777777777777777777777...\"";
+    QTest::addRow("a field too long")
+        << QByteArray("a,b\n" + QByteArray(5000, '7') + "\n")
+        << "data.csv: line 2: field 1 is longer than 4096 characters: \"7777777777777777777777777777777777777777...\"";
 }
 
 void TestCsvFields::badRecords()

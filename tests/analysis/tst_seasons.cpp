@@ -22,8 +22,10 @@ QStringList group(const std::vector<Row>& rows, int firstMonth, QString* problem
     SeasonGrouper grouper(0, "s", firstMonth, [&](const SeasonYear& y) {
         QString text = QString::fromStdString(y.Label) + ": ";
         if (y.Complete)
-            text += QString("%1 %2..%3 %4").arg(QString::fromUtf8(y.MonthLabel.front().data(), y.MonthLabel.front().size()))
-                        .arg(y.MonthValue.front()).arg(QString::fromUtf8(y.MonthLabel.back().data(), y.MonthLabel.back().size()))
+            text += QString("%1 %2..%3 %4")
+                        .arg(QString::fromUtf8(y.MonthLabel.front().data(), y.MonthLabel.front().size()))
+                        .arg(y.MonthValue.front())
+                        .arg(QString::fromUtf8(y.MonthLabel.back().data(), y.MonthLabel.back().size()))
                         .arg(y.MonthValue.back());
         else
             text += QString::fromStdString(y.Note);
@@ -99,18 +101,17 @@ void TestSeasons::grouping_data()
     QTest::addColumn<int>("firstMonth");
     QTest::addColumn<QStringList>("years");
 
-    QTest::addRow("two calendar years") << run(2000, 1, 24) << 1
-                                        << QStringList { "2000: JAN 1..DEC 12", "2001: JAN 101..DEC 112", "analysed 2, skipped 0" };
+    QTest::addRow("two calendar years") << run(
+        2000, 1, 24) << 1 << QStringList { "2000: JAN 1..DEC 12", "2001: JAN 101..DEC 112", "analysed 2, skipped 0" };
     QTest::addRow("starting in April") << run(2000, 4, 21) << 1
                                        << QStringList { "2000: not covered: JAN\u2013MAR", "2001: JAN 101..DEC 112",
                                               "analysed 1, skipped 1" };
-    QTest::addRow("ending in October") << run(2000, 1, 22) << 1
-                                       << QStringList { "2000: JAN 1..DEC 12", "2001: not covered: NOV\u2013DEC",
-                                              "analysed 1, skipped 1" };
+    QTest::addRow("ending in October") << run(2000, 1,
+        22) << 1 << QStringList { "2000: JAN 1..DEC 12", "2001: not covered: NOV\u2013DEC", "analysed 1, skipped 1" };
     QTest::addRow("season from October") << run(2000, 1, 36) << 10
-                                         << QStringList { "1999/00: not covered: OCT\u2013DEC", "2000/01: OCT 10..SEPT 109",
-                                                "2001/02: OCT 110..SEPT 209", "2002/03: not covered: JAN\u2013SEPT",
-                                                "analysed 2, skipped 2" };
+                                         << QStringList { "1999/00: not covered: OCT\u2013DEC",
+                                                "2000/01: OCT 10..SEPT 109", "2001/02: OCT 110..SEPT 209",
+                                                "2002/03: not covered: JAN\u2013SEPT", "analysed 2, skipped 2" };
     auto gap = run(2000, 1, 36);
     gap[14].value.reset();
     gap[15].value.reset();
@@ -132,16 +133,23 @@ void TestSeasons::grouping_data()
     auto hole = run(2000, 1, 48);
     for (int i = 12; i < 24; ++i)
         hole[i].value.reset();
-    QTest::addRow("a year of marks between values") << hole << 1
-                                                    << QStringList { "2000: JAN 1..DEC 12",
-                                                           "2001: missing: JAN, FEB, MAR, APR, MAY, JUNE, JULY, AUG, SEPT, OCT, NOV, DEC",
-                                                           "2002: JAN 201..DEC 212", "2003: JAN 301..DEC 312",
-                                                           "analysed 3, skipped 1" };
+    QTest::addRow("a year of marks between values")
+        << hole << 1
+        << QStringList { "2000: JAN 1..DEC 12",
+               "2001: missing: JAN, FEB, MAR, APR, MAY, JUNE, JULY, AUG, SEPT, OCT, NOV, DEC", "2002: JAN 201..DEC 212",
+               "2003: JAN 301..DEC 312", "analysed 3, skipped 1" };
     auto trailing = run(2000, 1, 48);
     for (int i = 20; i < 48; ++i)
         trailing[i].value.reset();
+    auto leading = run(2000, 1, 48);
+    for (int i = 0; i < 30; ++i)
+        leading[i].value.reset();
+    QTest::addRow("marks before the first value are not a gap")
+        << leading << 1
+        << QStringList { "2002: not covered: JAN\u2013JUNE", "2003: JAN 301..DEC 312", "analysed 1, skipped 1" };
     QTest::addRow("marks after the last value are not a gap")
-        << trailing << 1 << QStringList { "2000: JAN 1..DEC 12", "2001: not covered: SEPT\u2013DEC", "analysed 1, skipped 1" };
+        << trailing << 1
+        << QStringList { "2000: JAN 1..DEC 12", "2001: not covered: SEPT\u2013DEC", "analysed 1, skipped 1" };
 }
 
 void TestSeasons::grouping()

@@ -35,7 +35,11 @@ Result read(const QString& path, InputKind kind, const InputOptions& options = {
         [&](const SeasonYear& y) {
             QString line = text(y.Series) + " " + QString::fromStdString(y.Label) + ": ";
             if (y.Complete)
-                line += QString("%1 %2 .. %3 %4").arg(text(y.MonthLabel[0])).arg(y.MonthValue[0]).arg(text(y.MonthLabel[11])).arg(y.MonthValue[11]);
+                line += QString("%1 %2 .. %3 %4")
+                            .arg(text(y.MonthLabel[0]))
+                            .arg(y.MonthValue[0])
+                            .arg(text(y.MonthLabel[11]))
+                            .arg(y.MonthValue[11]);
             else
                 line += QString::fromStdString(y.Note);
             result.years << line;
@@ -95,9 +99,10 @@ void TestSeriesReader::detection_data()
                                   << "(read as a plain file: its first line holds no letter, so it has no header; "
                                      "--input dated or --input table reads it as another layout)";
     QTest::addRow("dates without a header are plain") << QByteArray("1949-01,112\n") << InputKind::Plain << "";
-    QTest::addRow("date and value header") << QByteArray("DATE,VALUE\n1949-01-01,112\n") << InputKind::Dated
-                                           << "(read as a dated file: its first line holds letters, a header that names "
-                                              "no months; --input plain or --input table reads it as another layout)";
+    QTest::addRow("date and value header")
+        << QByteArray("DATE,VALUE\n1949-01-01,112\n") << InputKind::Dated
+        << "(read as a dated file: its first line holds letters, a header that names "
+           "no months; --input plain or --input table reads it as another layout)";
     QTest::addRow("a series named May is still dated") << QByteArray("date;May;Oslo\n") << InputKind::Dated << "";
     QTest::addRow("month abbreviations") << QByteArray("year,Jan,Feb,Mar\n") << InputKind::Table << "";
     QTest::addRow("month numbers") << QByteArray("Oslo\t1\t2\t3\t4\t5\t6\t7\t8\t9\t10\t11\t12\n") << InputKind::Table
@@ -136,7 +141,8 @@ void TestSeriesReader::fixtures_data()
         << QStringList { "nights-semicolon.csv: column \"Flag note\" holds text (\"provisional\" on line 25): it is "
                          "not a series and is left out" };
     QTest::addRow("one series picked") << "nights-semicolon.csv" << InputKind::Dated << QStringList { "Bergen" }
-                                       << QStringList { "Bergen 2019: JAN 3.5 .. DEC 3.5", "Bergen 2020: missing: MAR, APR" }
+                                       << QStringList { "Bergen 2019: JAN 3.5 .. DEC 3.5",
+                                              "Bergen 2020: missing: MAR, APR" }
                                        << QStringList { "Bergen 1/1" } << QStringList {};
     QTest::addRow("a store opening in April")
         << "stores-april.csv" << InputKind::Dated << QStringList {}
@@ -155,11 +161,10 @@ void TestSeriesReader::fixtures_data()
         << "two-tables.csv" << InputKind::Table << QStringList {}
         << QStringList { "Oslo 2019: JAN 10 .. DEC 15", "Oslo 2020: missing: MAR", "Bergen 2019: JAN 3 .. DEC 3" }
         << QStringList { "Oslo 1/1", "Bergen 1/0" } << QStringList {};
-    QTest::addRow("a series column")
-        << "series-column.csv" << InputKind::Table << QStringList {}
-        << QStringList { "Oslo 2019: JAN 10 .. DEC 15", "Bergen 2019: JAN 3 .. DEC 3", "Oslo 2020: JAN 11 .. DEC 16",
-               "Bergen 2020: JAN 3 .. DEC 3" }
-        << QStringList { "Oslo 2/0", "Bergen 2/0" } << QStringList {};
+    QTest::addRow("a series column") << "series-column.csv" << InputKind::Table << QStringList {}
+                                     << QStringList { "Oslo 2019: JAN 10 .. DEC 15", "Bergen 2019: JAN 3 .. DEC 3",
+                                            "Oslo 2020: JAN 11 .. DEC 16", "Bergen 2020: JAN 3 .. DEC 3" }
+                                     << QStringList { "Oslo 2/0", "Bergen 2/0" } << QStringList {};
 }
 
 void TestSeriesReader::fixtures()
@@ -247,18 +252,19 @@ void TestSeriesReader::errors_data()
     };
     QTest::addRow("duplicated month") << fixture("duplicate-month.csv") << InputKind::Dated
                                       << "data.csv: lines 3 and 5 both hold 1950-02";
-    QTest::addRow("text cell in a series")
-        << fixture("text-cell.csv") << InputKind::Dated
-        << "data.csv: line 3, column \"sales\": \"1x3\" is neither a number nor a missing-cell mark (empty, NA, NaN, ., "
-           ".., : or -)";
+    QTest::addRow("text cell in a series") << fixture("text-cell.csv") << InputKind::Dated
+                                           << "data.csv: line 3, column \"sales\": \"1x3\" is neither a number nor a "
+                                              "missing-cell mark (empty, NA, NaN, ., "
+                                              ".., : or -)";
     QTest::addRow("bad date") << QByteArray("date,v\n1949-01,1\n01/02/1949,2\n") << InputKind::Dated
                               << "data.csv: line 3, column \"date\": \"01/02/1949\" is not a month date (YYYY-MM, "
                                  "YYYY-MM-DD, an ISO date-time, YYYY/MM, YYYYMM or YYYYMnn)";
     QTest::addRow("no date") << QByteArray("date,v\n,1\n") << InputKind::Dated
                              << "data.csv: line 2, column \"date\": the date is missing";
-    QTest::addRow("decimal comma among commas") << QByteArray("date,v\n1949-01,1,5\n") << InputKind::Dated
-                                                << "data.csv: line 2 has 3 fields, the header 2 (a decimal comma in a "
-                                                   "comma-separated file? quote such numbers, or separate the fields by semicolons)";
+    QTest::addRow("decimal comma among commas")
+        << QByteArray("date,v\n1949-01,1,5\n") << InputKind::Dated
+        << "data.csv: line 2 has 3 fields, the header 2 (a decimal comma in a "
+           "comma-separated file? quote such numbers, or separate the fields by semicolons)";
     QTest::addRow("a header of data") << QByteArray("1949M01,x\n") << InputKind::Dated
                                       << "data.csv: line 1 holds the date \"1949M01\" where the header should name the "
                                          "columns: a dated file begins with a header row";
@@ -266,8 +272,8 @@ void TestSeriesReader::errors_data()
                                        << "data.csv: no column beside the dates holds numbers";
     QTest::addRow("header alone") << QByteArray("date,v\n") << InputKind::Dated
                                   << "data.csv: the file holds a header and no rows";
-    QTest::addRow("two columns of one name") << QByteArray("date,v,v\n") << InputKind::Dated
-                                             << "data.csv: line 1: columns 2 and 3 are both named \"v\"";
+    QTest::addRow("two columns of one name")
+        << QByteArray("date,v,v\n") << InputKind::Dated << "data.csv: line 1: columns 2 and 3 are both named \"v\"";
     QTest::addRow("a row far out of order")
         << QByteArray("date,v\n1950-01,1\n1951-01,1\n1952-01,1\n1953-01,1\n1950-02,1\n") << InputKind::Dated
         << "data.csv: line 6: 1950-02 comes after its year was reported: rows may stray from date order by about a "
@@ -282,9 +288,10 @@ void TestSeriesReader::errors_data()
     QTest::addRow("table names a month twice")
         << QByteArray("year,1,2,3,4,5,6,7,8,9,10,11,12,Jan\n") << InputKind::Table
         << "data.csv: line 1: columns 2 and 14 both name JAN";
-    QTest::addRow("table year twice")
-        << QByteArray("year,1,2,3,4,5,6,7,8,9,10,11,12\n1950,1,2,3,4,5,6,7,8,9,10,11,12\n1950,1,2,3,4,5,6,7,8,9,10,11,12\n")
-        << InputKind::Table << "data.csv: lines 2 and 3 both hold the year 1950 of the series \"data\"";
+    QTest::addRow("table year twice") << QByteArray(
+        "year,1,2,3,4,5,6,7,8,9,10,11,12\n1950,1,2,3,4,5,6,7,8,9,10,11,12\n1950,1,2,3,4,5,6,7,8,9,10,11,12\n")
+                                      << InputKind::Table
+                                      << "data.csv: lines 2 and 3 both hold the year 1950 of the series \"data\"";
     QTest::addRow("table text cell")
         << QByteArray("year;1;2;3;4;5;6;7;8;9;10;11;12\n1950;1;2;3;4;5;6;7;8;9;10;11;twelve\n") << InputKind::Table
         << "data.csv: line 2, column \"12\": \"twelve\" is neither a number nor a missing-cell mark (empty, NA, NaN, "
@@ -292,8 +299,9 @@ void TestSeriesReader::errors_data()
     QTest::addRow("table bad year") << QByteArray("year,1,2,3,4,5,6,7,8,9,10,11,12\n'50,1,2,3,4,5,6,7,8,9,10,11,12\n")
                                     << InputKind::Table << "data.csv: line 2, column \"year\": \"'50\" is not a year";
     QTest::addRow("second table for a series")
-        << QByteArray("Oslo,1,2,3,4,5,6,7,8,9,10,11,12\n1950,1,2,3,4,5,6,7,8,9,10,11,12\nBergen,1,2,3,4,5,6,7,8,9,10,11,12\n"
-                      "Oslo,1,2,3,4,5,6,7,8,9,10,11,12\n")
+        << QByteArray(
+               "Oslo,1,2,3,4,5,6,7,8,9,10,11,12\n1950,1,2,3,4,5,6,7,8,9,10,11,12\nBergen,1,2,3,4,5,6,7,8,9,10,11,12\n"
+               "Oslo,1,2,3,4,5,6,7,8,9,10,11,12\n")
         << InputKind::Table
         << "data.csv: line 4: a second table for the series \"Oslo\" (its first began on line 1): a series' years "
            "belong in one table";

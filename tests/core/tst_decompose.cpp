@@ -79,8 +79,8 @@ void TestDecompose::effectsAddUp_data()
     QTest::addRow("summer and winter markets")
         << std::vector<MonthValues> { { 10, 12, 15, 20, 40, 80, 120, 110, 60, 25, 12, 11 },
                { 90, 95, 70, 40, 20, 10, 8, 9, 15, 30, 60, 100 }, { 30, 30, 31, 32, 30, 29, 28, 30, 31, 33, 30, 30 } };
-    QTest::addRow("tied months in the total")
-        << std::vector<MonthValues> { { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12 }, { 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 2 } };
+    QTest::addRow("tied months in the total") << std::vector<MonthValues> { { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12 },
+        { 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 2 } };
     QTest::addRow("a flat part and a part of zeros")
         << std::vector<MonthValues> { { 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5 }, { 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 },
                { 1, 9, 2, 8, 3, 7, 4, 6, 5, 5, 10, 0 } };
@@ -110,7 +110,8 @@ void TestDecompose::effectsAddUp()
 // S 1/2, G 11/12, R 1, RME 1/2 * 1 * (11/12) / (5.5/12) - 1/2 = 1/2.
 void TestDecompose::handCheckedCase()
 {
-    const Decomposition d = Decompose({ { 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1 }, { 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 12 } });
+    const Decomposition d
+        = Decompose({ { 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1 }, { 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 12 } });
     QCOMPARE(d.state, Decomposition::State::Defined);
     QCOMPARE(d.Total[11], 13.0);
     QVERIFY(std::abs(d.TotalGini - 5.5 / 12) < 1e-15);
@@ -128,9 +129,11 @@ void TestDecompose::undefinedTotals_data()
     QTest::addColumn<std::vector<MonthValues>>("parts");
     QTest::addColumn<int>("state");
     QTest::addRow("parts cancel out") << std::vector<MonthValues> { { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12 },
-        { -1, -2, -3, -4, -5, -6, -7, -8, -9, -10, -11, -12 } } << int(Decomposition::State::ZeroTotal);
+        { -1, -2, -3, -4, -5, -6, -7, -8, -9, -10, -11, -12 } }
+                                      << int(Decomposition::State::ZeroTotal);
     QTest::addRow("a flat total") << std::vector<MonthValues> { { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12 },
-        { 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1 } } << int(Decomposition::State::FlatTotal);
+        { 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1 } }
+                                  << int(Decomposition::State::FlatTotal);
     QTest::addRow("too large") << std::vector<MonthValues> { { 1e308, 1e308, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 } }
                                << int(Decomposition::State::OutOfRange);
 }
