@@ -1,0 +1,63 @@
+#pragma once
+
+#include "seasons.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace gini {
+
+// The layouts the report reads. Plain is the monthly data file of DataFile: values only.
+// Dated: a header, then one row a month with a date and one column a series. Table: a header with
+// a year column and twelve month columns, one row a year.
+enum class InputKind { Plain, Dated, Table };
+
+// "plain", "dated", "table"; and back, false for any other name.
+const char* InputKindName(InputKind kind);
+bool InputKindFromName(const std::string& name, InputKind& kind);
+
+// Decides the layout from the first non-blank line: without a letter it is a plain file (which
+// never has a header); a header naming two or more months (Jan, February, ...) or the months 1
+// to 12 starts a table; any other header a dated file. `why` says which was found, for messages.
+// False with `error` set when the file cannot be read.
+bool DetectInputKind(const std::string& path, InputKind& kind, std::string& why, std::string& error);
+
+// True when a header names two or more months by name, or all twelve by name or number.
+bool LooksLikeTableHeader(const std::vector<std::string>& fields);
+
+// A sentence to put behind an error in a file whose layout was guessed: which one was assumed,
+// why, and how to choose another.
+std::string AssumedKindHint(InputKind kind, const std::string& why);
+
+struct InputOptions {
+    int SeasonStart = 1; // 1 to 12: the month each year begins with
+    std::string DateColumn; // dated: the date column's name; empty for the first column
+    std::vector<std::string> Series; // the series to read, by name; empty for all
+    bool DecimalComma = false; // a comma as decimal separator; always so with semicolons
+};
+
+// How many years of a series were analysed and how many skipped for gaps.
+struct SeriesSummary {
+    std::string Name;
+    long long Analysed = 0;
+    long long Skipped = 0;
+    bool operator==(const SeriesSummary&) const = default;
+};
+
+using NoticeHandler = std::function<void(const std::string&)>;
+
+// Reads a dated file or a table and hands every year of every series to `onYear` as soon as it
+// is settled (SeasonGrouper); notices (a text column left out) go to `onNotice`. On a fault in the
+// file it returns false with `error` naming the file, the line, the column and the text; the
+// years handed on before stay valid. `summary` lists the series in order with their counts.
+bool ReadSeriesFile(const std::string& path, InputKind kind, const InputOptions& options, const SeasonHandler& onYear,
+    const NoticeHandler& onNotice, std::vector<SeriesSummary>& summary, std::string& error);
+
+bool ReadDatedFile(const std::string& path, const InputOptions& options, const SeasonHandler& onYear,
+    const NoticeHandler& onNotice, std::vector<SeriesSummary>& summary, std::string& error);
+
+bool ReadTableFile(const std::string& path, const InputOptions& options, const SeasonHandler& onYear,
+    const NoticeHandler& onNotice, std::vector<SeriesSummary>& summary, std::string& error);
+
+} // namespace gini

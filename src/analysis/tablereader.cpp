@@ -1,0 +1,258 @@
+// The year-by-month table: a header with a year column and twelve month columns in any order,
+// one row a year. Several series stand as several tables one after another, each under its own
+// header, or share one table with a `series` column.
+
+#include "csvfields.h"
+#include "seriesreader.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <filesystem>
+#include <map>
+#include <memory>
+
+namespace gini {
+namespace {
+
+    bool equalsNoCase(std::string_view a, std::string_view b)
+    {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+            return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+        });
+    }
+
+    struct TableHeader {
+        std::size_t yearColumn = 0;
+        std::optional<std::size_t> seriesColumn;
+        std::array<std::size_t, MonthsPerYear> monthColumn {};
+        std::size_t columns = 0;
+        std::string name; // empty when the rows name their series
+        std::vector<std::string> names;
+    };
+
+    // False with `problem` set when the header lacks a month or names one twice.
+    bool readHeader(const std::vector<std::string>& fields, TableHeader& header, std::string& problem,
+        std::vector<std::string>& leftOut)
+    {
+        header = {};
+        header.columns = fields.size();
+        header.names = fields;
+        const auto year = std::find_if(fields.begin(), fields.end(),
+            [](const std::string& f) { return equalsNoCase(f, "year") || equalsNoCase(f, "years"); });
+        header.yearColumn = year == fields.end() ? 0 : static_cast<std::size_t>(year - fields.begin());
+        std::array<bool, MonthsPerYear> named {};
+        for (std::size_t c = 0; c < fields.size(); ++c) {
+            if (c == header.yearColumn)
+                continue;
+            if (equalsNoCase(fields[c], "series") && !header.seriesColumn) {
+                header.seriesColumn = c;
+                continue;
+            }
+            const int month = MonthFromName(fields[c]);
+            if (month == 0) {
+                leftOut.push_back(fields[c]);
+                continue;
+            }
+            if (named[month - 1]) {
+                problem = "columns " + std::to_string(header.monthColumn[month - 1] + 1) + " and "
+                    + std::to_string(c + 1) + " both name " + std::string(CalendarMonthLabels[month - 1]);
+                return false;
+            }
+            named[month - 1] = true;
+            header.monthColumn[month - 1] = c;
+        }
+        std::string lacking;
+        for (int m = 0; m < MonthsPerYear; ++m) {
+            if (!named[m])
+                lacking += (lacking.empty() ? "" : ", ") + std::string(CalendarMonthLabels[m]);
+        }
+        if (!lacking.empty()) {
+            problem = "the header has no column for " + lacking
+                + " (a table names its months Jan to Dec, January to December or 1 to 12)";
+            return false;
+        }
+        const std::string& yearName = fields[header.yearColumn];
+        if (!header.seriesColumn && !equalsNoCase(yearName, "year") && !equalsNoCase(yearName, "years"))
+            header.name = yearName;
+        return true;
+    }
+
+} // namespace
+
+bool ReadTableFile(const std::string& path, const InputOptions& options, const SeasonHandler& onYear,
+    const NoticeHandler& onNotice, std::vector<SeriesSummary>& summary, std::string& error)
+{
+    summary.clear();
+    if (options.SeasonStart < 1 || options.SeasonStart > MonthsPerYear) {
+        error = "the season's first month must be 1 to 12, not " + std::to_string(options.SeasonStart);
+        return false;
+    }
+    CsvReader csv;
+    if (!csv.Open(path)) {
+        error = csv.Error();
+        return false;
+    }
+    const auto at = [&](long long line) { return path + ": line " + std::to_string(line); };
+    const std::string stem = std::filesystem::path(path).stem().string();
+
+    // Every series met, in order; a series named by a table's header ends with its table.
+    struct Series {
+        std::unique_ptr<SeasonGrouper> grouper;
+        long long firstLine = 0;
+        bool ended = false;
+    };
+    std::vector<Series> series;
+    std::map<std::string, std::size_t, std::less<>> byName;
+    const auto picked = [&](const std::string& name) {
+        return options.Series.empty()
+            || std::find(options.Series.begin(), options.Series.end(), name) != options.Series.end();
+    };
+    const auto seriesFor = [&](const std::string& name, long long line) -> Series& {
+        const auto [it, added] = byName.try_emplace(name, series.size());
+        if (added) {
+            series.push_back(
+                { std::make_unique<SeasonGrouper>(static_cast<int>(series.size()), name, options.SeasonStart, onYear),
+                    line });
+        }
+        return series[it->second];
+    };
+
+    std::vector<std::string> fields;
+    TableHeader header;
+    bool haveHeader = false;
+    Series* current = nullptr; // the series of a table without a series column
+    int unnamedTables = 0;
+    long long rows = 0;
+    bool decimalComma = options.DecimalComma;
+    for (;;) {
+        const CsvReader::Next next = csv.ReadRecord(fields);
+        if (next == CsvReader::Next::End)
+            break;
+        if (next == CsvReader::Next::Failed) {
+            error = csv.Error();
+            return false;
+        }
+        const long long line = csv.Line();
+        decimalComma = decimalComma || csv.Delimiter() == ';';
+        int year = 0;
+        const std::string yearText = haveHeader && header.yearColumn < fields.size() ? fields[header.yearColumn] : "";
+        // A later header names its series, or the word year, where the rows have their years.
+        if (!haveHeader || (HasLetter(yearText) && LooksLikeTableHeader(fields))) {
+            std::string problem;
+            std::vector<std::string> leftOut;
+            if (!readHeader(fields, header, problem, leftOut)) {
+                error = at(line) + ": " + problem;
+                return false;
+            }
+            for (const std::string& name : leftOut)
+                onNotice(at(line) + ": column " + QuoteText(name) + " is not a month: it is left out");
+            if (current) {
+                current->grouper->Finish();
+                current->ended = true;
+                current = nullptr;
+            }
+            haveHeader = true;
+            if (!header.seriesColumn) {
+                std::string name = header.name;
+                if (name.empty()) {
+                    ++unnamedTables;
+                    name = unnamedTables == 1 ? stem : stem + ' ' + std::to_string(unnamedTables);
+                }
+                const auto known = byName.find(name);
+                if (known != byName.end()) {
+                    error = at(line) + ": a second table for the series " + QuoteText(name)
+                        + " (its first began on line " + std::to_string(series[known->second].firstLine)
+                        + "): a series' years belong in one table";
+                    return false;
+                }
+                current = &seriesFor(name, line);
+            }
+            continue;
+        }
+
+        ++rows;
+        if (fields.size() > header.columns) {
+            error = at(line) + " has " + std::to_string(fields.size()) + " fields, its table's header "
+                + std::to_string(header.columns);
+            return false;
+        }
+        if (!ReadYear(yearText, year)) {
+            error = at(line) + ", column " + QuoteText(header.names[header.yearColumn]) + ": "
+                + (yearText.empty() ? std::string("the year is missing") : QuoteText(yearText) + " is not a year");
+            return false;
+        }
+        Series* target = current;
+        if (header.seriesColumn) {
+            const std::string name = *header.seriesColumn < fields.size() ? fields[*header.seriesColumn] : "";
+            if (name.empty()) {
+                error = at(line) + ", column " + QuoteText(header.names[*header.seriesColumn])
+                    + ": the series is missing";
+                return false;
+            }
+            target = &seriesFor(name, line);
+            if (target->ended) {
+                error = at(line) + ": a second table for the series " + QuoteText(name) + " (its first began on line "
+                    + std::to_string(target->firstLine) + "): a series' years belong in one table";
+                return false;
+            }
+        }
+        if (!picked(target->grouper->Name()))
+            continue;
+        for (int m = 1; m <= MonthsPerYear; ++m) {
+            const std::size_t c = header.monthColumn[m - 1];
+            const std::string text = c < fields.size() ? fields[c] : "";
+            double value = 0;
+            const Cell cell = ReadCell(text, decimalComma, value);
+            if (cell == Cell::Text || cell == Cell::OutOfRange) {
+                error = at(line) + ", column " + QuoteText(header.names[c]) + ": " + QuoteText(text)
+                    + (cell == Cell::Text
+                            ? " is neither a number nor a missing-cell mark (empty, NA, NaN, ., .., : or -)"
+                            : " does not fit a double-precision number");
+                return false;
+            }
+            const auto added
+                = target->grouper->Add(year, m, cell == Cell::Number ? std::optional(value) : std::nullopt, line);
+            if (added == SeasonGrouper::Added::Duplicate) {
+                error = path + ": lines " + std::to_string(target->grouper->FirstLine()) + " and "
+                    + std::to_string(line) + " both hold the year " + std::to_string(year) + " of the series "
+                    + QuoteText(target->grouper->Name());
+                return false;
+            }
+            if (added == SeasonGrouper::Added::Late) {
+                error = at(line) + ": the year " + std::to_string(year) + " of the series "
+                    + QuoteText(target->grouper->Name())
+                    + " comes after its season was reported: rows may stray from year order by a year, no more; sort "
+                      "the table by year";
+                return false;
+            }
+        }
+    }
+
+    for (Series& s : series) {
+        if (!picked(s.grouper->Name()))
+            continue;
+        s.grouper->Finish();
+        summary.push_back({ s.grouper->Name(), s.grouper->Analysed(), s.grouper->Skipped() });
+    }
+    for (const std::string& name : options.Series) {
+        if (!byName.count(name)) {
+            std::string known;
+            for (const Series& s : series)
+                known += (known.empty() ? "" : ", ") + QuoteText(s.grouper->Name());
+            error = path + ": no series is named " + QuoteText(name) + "; the file's series are " + known;
+            return false;
+        }
+    }
+    if (!haveHeader) {
+        error = path + ": the file is empty: a table begins with a header naming its year and month columns";
+        return false;
+    }
+    if (rows == 0) {
+        error = path + ": the file holds a header and no rows";
+        return false;
+    }
+    return true;
+}
+
+} // namespace gini

@@ -1,0 +1,253 @@
+#include "csvfields.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace gini;
+
+Q_DECLARE_METATYPE(gini::Cell)
+
+class TestCsvFields : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void records_data();
+    void records();
+    void badRecords_data();
+    void badRecords();
+    void longFileKeepsLineNumbers();
+    void cells_data();
+    void cells();
+    void dates_data();
+    void dates();
+    void monthNames_data();
+    void monthNames();
+
+private:
+    std::string write(const QByteArray& content);
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestCsvFields::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+std::string TestCsvFields::write(const QByteArray& content)
+{
+    const QString path = m_dir->filePath("data.csv");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+        qFatal("cannot write the fixture");
+    return path.toStdString();
+}
+
+// Each record as its fields joined by '|', with the line it starts on.
+static QStringList readAll(CsvReader& csv, char& delimiter)
+{
+    QStringList records;
+    std::vector<std::string> fields;
+    while (csv.ReadRecord(fields) == CsvReader::Next::Record) {
+        QStringList texts;
+        for (const std::string& f : fields)
+            texts << QString::fromStdString(f);
+        records << QString::number(csv.Line()) + ":" + texts.join('|');
+    }
+    delimiter = csv.Delimiter();
+    return records;
+}
+
+void TestCsvFields::records_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<char>("delimiter");
+    QTest::addColumn<QStringList>("records");
+
+    QTest::addRow("commas, LF") << QByteArray("a,b\n1,2\n") << ',' << QStringList { "1:a|b", "2:1|2" };
+    QTest::addRow("semicolons win over a comma in a name")
+        << QByteArray("date;sales, north;south\r\n2019-01;1,5;2\r\n") << ';'
+        << QStringList { "1:date|sales, north|south", "2:2019-01|1,5|2" };
+    QTest::addRow("tabs keep blanks inside")
+        << QByteArray("date\tthe sales\n2019-01\t 3 \n") << '\t' << QStringList { "1:date|the sales", "2:2019-01|3" };
+    QTest::addRow("quoted delimiter, doubled quotes, line end in quotes")
+        << QByteArray("\"a,1\",\"say \"\"hi\"\"\",\"two\nlines\"\nx,y,z\n") << ','
+        << QStringList { "1:a,1|say \"hi\"|two\nlines", "3:x|y|z" };
+    QTest::addRow("lone CR and CRLF, blank lines and empty rows skipped")
+        << QByteArray("\xEF\xBB\xBFh,v\r\r\n1,2\r,,\n  \n3,4") << ',' << QStringList { "1:h|v", "3:1|2", "6:3|4" };
+    QTest::addRow("blanks around quotes and an empty last field")
+        << QByteArray("a,b,c\n \"1\" , 2 ,\n") << ',' << QStringList { "1:a|b|c", "2:1|2|" };
+    QTest::addRow("a header alone") << QByteArray("\n\nDATE,VALUE") << ',' << QStringList { "3:DATE|VALUE" };
+}
+
+void TestCsvFields::records()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(char, delimiter);
+    QFETCH(QStringList, records);
+
+    CsvReader csv;
+    QVERIFY(csv.Open(write(content)));
+    char found = 0;
+    QCOMPARE(readAll(csv, found), records);
+    QCOMPARE(found, delimiter);
+    QVERIFY2(csv.Error().empty(), csv.Error().c_str());
+}
+
+void TestCsvFields::badRecords_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("error");
+
+    QTest::addRow("quote never closed") << QByteArray("a,b\n1,\"2\n3\n")
+                                        << "data.csv: line 2: a quote opens a field that never closes";
+    QTest::addRow("text after a closing quote")
+        << QByteArray("a,b\n\"1\"x,2\n") << "data.csv: line 2: field 1 has text after its closing quote: \"1\\x22x\"";
+    QTest::addRow("a field too long")
+        << QByteArray("a,b\n" + QByteArray(5000, '7') + "\n")
+        << "data.csv: line 2: field 1 is longer than 4096 characters: \"7777777777777777777777777777777777777777...\"";
+}
+
+void TestCsvFields::badRecords()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, error);
+
+    CsvReader csv;
+    QVERIFY(csv.Open(write(content)));
+    std::vector<std::string> fields;
+    CsvReader::Next next;
+    while ((next = csv.ReadRecord(fields)) == CsvReader::Next::Record) { }
+    QCOMPARE(next, CsvReader::Next::Failed);
+    QVERIFY2(QString::fromStdString(csv.Error()).endsWith(error), csv.Error().c_str());
+    QCOMPARE(csv.ReadRecord(fields), CsvReader::Next::Failed);
+}
+
+// Records across many buffer refills, with quoted CRLFs between them, still count their lines.
+void TestCsvFields::longFileKeepsLineNumbers()
+{
+    QByteArray content = "date,\"note\"\r\n";
+    for (int i = 0; i < 40000; ++i)
+        content += "2019-01,\"a\r\nb\"\r\n";
+    CsvReader csv;
+    QVERIFY(csv.Open(write(content)));
+    std::vector<std::string> fields;
+    long long records = 0;
+    long long lastLine = 0;
+    while (csv.ReadRecord(fields) == CsvReader::Next::Record) {
+        ++records;
+        lastLine = csv.Line();
+    }
+    QCOMPARE(records, 40001);
+    QCOMPARE(lastLine, 2 * 40000);
+    QCOMPARE(fields.back(), std::string("a\nb"));
+}
+
+void TestCsvFields::cells_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("decimalComma");
+    QTest::addColumn<Cell>("cell");
+    QTest::addColumn<double>("value");
+
+    QTest::addRow("plain") << "12.5" << false << Cell::Number << 12.5;
+    QTest::addRow("negative, blanks around") << " -3 " << false << Cell::Number << -3.0;
+    QTest::addRow("leading point") << ".75" << false << Cell::Number << 0.75;
+    QTest::addRow("decimal comma") << "12,25" << true << Cell::Number << 12.25;
+    QTest::addRow("period still read with decimal comma") << "12.25" << true << Cell::Number << 12.25;
+    QTest::addRow("comma without decimal comma") << "12,25" << false << Cell::Text << 0.0;
+    QTest::addRow("digit grouping") << "1.234,5" << true << Cell::Text << 0.0;
+    QTest::addRow("exponent") << "1e3" << false << Cell::Text << 0.0;
+    QTest::addRow("plus sign") << "+4" << false << Cell::Text << 0.0;
+    QTest::addRow("inf") << "inf" << false << Cell::Text << 0.0;
+    QTest::addRow("empty") << "" << false << Cell::Missing << 0.0;
+    QTest::addRow("blanks") << "   " << false << Cell::Missing << 0.0;
+    QTest::addRow("NA") << "NA" << false << Cell::Missing << 0.0;
+    QTest::addRow("nan any case") << "nan" << false << Cell::Missing << 0.0;
+    QTest::addRow("dot") << "." << false << Cell::Missing << 0.0;
+    QTest::addRow("two dots") << ".." << false << Cell::Missing << 0.0;
+    QTest::addRow("colon with flag") << ": c" << true << Cell::Missing << 0.0;
+    QTest::addRow("dash with flag") << "- z" << false << Cell::Missing << 0.0;
+    QTest::addRow("number with flag") << "12 p" << false << Cell::Text << 0.0;
+    QTest::addRow("word") << "n/a yet" << false << Cell::Text << 0.0;
+    QTest::addRow("huge") << QString("9").repeated(400) << false << Cell::OutOfRange << 0.0;
+}
+
+void TestCsvFields::cells()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, decimalComma);
+    QFETCH(Cell, cell);
+    QFETCH(double, value);
+
+    double read = 0;
+    QCOMPARE(ReadCell(text.toStdString(), decimalComma, read), cell);
+    if (cell == Cell::Number)
+        QCOMPARE(read, value);
+}
+
+void TestCsvFields::dates_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("year");
+    QTest::addColumn<int>("month");
+
+    QTest::addRow("YYYY-MM") << "1949-03" << 1949 << 3;
+    QTest::addRow("YYYY-MM-DD") << "1949-12-31" << 1949 << 12;
+    QTest::addRow("date-time") << "2020-02-01T00:00:00Z" << 2020 << 2;
+    QTest::addRow("date-time with blank and zone") << "2020-02-01 13:45+01:00" << 2020 << 2;
+    QTest::addRow("YYYY/MM") << "2019/11" << 2019 << 11;
+    QTest::addRow("YYYYMM") << "201911" << 2019 << 11;
+    QTest::addRow("YYYYMnn") << "2019M07" << 2019 << 7;
+    QTest::addRow("six-digit year") << "123456-01" << 123456 << 1;
+    QTest::addRow("month 13") << "1949-13" << 0 << 0;
+    QTest::addRow("day 32") << "1949-01-32" << 0 << 0;
+    QTest::addRow("one-digit month") << "1949-1" << 0 << 0;
+    QTest::addRow("day first") << "01.03.1949" << 0 << 0;
+    QTest::addRow("YYYY/MM/DD") << "1949/03/01" << 0 << 0;
+    QTest::addRow("year 0") << "0000-01" << 0 << 0;
+    QTest::addRow("time without minutes") << "1949-01-01T10" << 0 << 0;
+    QTest::addRow("a value") << "112" << 0 << 0;
+}
+
+void TestCsvFields::dates()
+{
+    QFETCH(QString, text);
+    QFETCH(int, year);
+    QFETCH(int, month);
+
+    int y = 0, m = 0;
+    QCOMPARE(ReadMonthDate(text.toStdString(), y, m), year != 0);
+    if (year != 0) {
+        QCOMPARE(y, year);
+        QCOMPARE(m, month);
+    }
+}
+
+void TestCsvFields::monthNames_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("month");
+
+    QTest::addRow("abbreviation") << "Jan" << 1;
+    QTest::addRow("upper case") << "DEC" << 12;
+    QTest::addRow("full name") << "september" << 9;
+    QTest::addRow("Sept") << "Sept" << 9;
+    QTest::addRow("number") << "7" << 7;
+    QTest::addRow("number with zero") << "07" << 7;
+    QTest::addRow("13") << "13" << 0;
+    QTest::addRow("0") << "0" << 0;
+    QTest::addRow("other word") << "Total" << 0;
+    QTest::addRow("part of a name") << "Janu" << 0;
+}
+
+void TestCsvFields::monthNames()
+{
+    QFETCH(QString, text);
+    QFETCH(int, month);
+    QCOMPARE(MonthFromName(text.toStdString()), month);
+}
+
+QTEST_APPLESS_MAIN(TestCsvFields)
+#include "tst_csvfields.moc"
