@@ -15,8 +15,10 @@ namespace {
     // double nearest sqrt(3)/2: opposite months are exact negatives of each other, so a year whose
     // opposite months balance adds up to exactly 0 instead of a rounding residue.
     constexpr double HalfRoot3 = std::numbers::sqrt3 / 2;
-    constexpr MonthValues MonthCos = { 1, HalfRoot3, 0.5, 0, -0.5, -HalfRoot3, -1, -HalfRoot3, -0.5, 0, 0.5, HalfRoot3 };
-    constexpr MonthValues MonthSin = { 0, 0.5, HalfRoot3, 1, HalfRoot3, 0.5, 0, -0.5, -HalfRoot3, -1, -HalfRoot3, -0.5 };
+    constexpr MonthValues MonthCos
+        = { 1, HalfRoot3, 0.5, 0, -0.5, -HalfRoot3, -1, -HalfRoot3, -0.5, 0, 0.5, HalfRoot3 };
+    constexpr MonthValues MonthSin
+        = { 0, 0.5, HalfRoot3, 1, HalfRoot3, 0.5, 0, -0.5, -HalfRoot3, -1, -HalfRoot3, -0.5 };
 
     // Below this the resultant is rounding noise and its direction means nothing.
     constexpr double LeastConcentration = 1e-9;
@@ -42,7 +44,8 @@ namespace {
 
     // calendar: the year's order from calendar month firstMonth; ranked: the same values in
     // ascending order; total: their sum as the design takes it.
-    SeasonalityIndices computeIndices(const MonthValues& calendar, int firstMonth, const MonthValues& ranked, double total)
+    SeasonalityIndices computeIndices(
+        const MonthValues& calendar, int firstMonth, const MonthValues& ranked, double total)
     {
         SeasonalityIndices out;
         if (total == 0) {
@@ -151,7 +154,7 @@ std::array<std::optional<double>, IndexCount> IndexValues(const SeasonalityIndic
     };
 }
 
-YearAnalysis AnalyseYear(const MonthValues& values, int firstMonth)
+YearAnalysis AnalyseYear(const MonthValues& values, int firstMonth, Measures measures)
 {
     if (firstMonth < 1 || firstMonth > MonthsPerYear)
         throw std::invalid_argument("AnalyseYear: the first month must be 1 to 12, not " + std::to_string(firstMonth));
@@ -169,7 +172,10 @@ YearAnalysis AnalyseYear(const MonthValues& values, int firstMonth)
         LorenzPoints LorenzPoint;
         year.gini = ComputeGini(year.CumPercent, LorenzPoint);
     }
-    year.indices = computeIndices(values, firstMonth, year.MonthValue, year.total);
+    if (measures == Measures::WithIndices)
+        year.indices = computeIndices(values, firstMonth, year.MonthValue, year.total);
+    else
+        year.indices.note = "not computed";
     year.lowest = year.MonthLabel.front();
     year.highest = year.MonthLabel.back();
     return year;

@@ -63,10 +63,15 @@ struct YearAnalysis {
     std::string_view highest; // MonthLabel(12): the month with the largest value
 };
 
+// Whether AnalyseYear computes the indices too; an output that shows none saves their
+// logarithms and angles (a fifth of the batch report's time).
+enum class Measures { WithIndices, DesignOnly };
+
 // values: twelve months in the year's order, starting at calendar month firstMonth (1 to 12,
 // std::invalid_argument otherwise); the labels rotate with it, and centroid_month counts
 // calendar months whatever the first month is. The design's operations give the ranking, the
-// shares and `gini` to the bit; the indices follow in plain double arithmetic.
-YearAnalysis AnalyseYear(const MonthValues& values, int firstMonth = 1);
+// shares and `gini` to the bit; the indices follow in plain double arithmetic. With
+// Measures::DesignOnly every index is absent and the note says "not computed".
+YearAnalysis AnalyseYear(const MonthValues& values, int firstMonth = 1, Measures measures = Measures::WithIndices);
 
 } // namespace gini

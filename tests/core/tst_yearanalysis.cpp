@@ -164,23 +164,21 @@ void TestYearAnalysis::yearsWithoutSomeIndices_data()
     QTest::addRow("total is 0") << MonthValues {} << "total is 0" << false << QStringList {};
     QTest::addRow("mixed signs adding up to 0")
         << MonthValues { -5, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 } << "total is 0" << false << QStringList {};
-    QTest::addRow("total beyond a double")
-        << MonthValues { 1e308, 1e308, 1e308, 0, 0, 0, 0, 0, 0, 0, 0, 0 } << "total out of range" << false
-        << QStringList {};
+    QTest::addRow("total beyond a double") << MonthValues { 1e308, 1e308, 1e308, 0, 0, 0, 0, 0, 0, 0, 0, 0 }
+                                           << "total out of range" << false << QStringList {};
     // The design's coefficient as before; nothing that assumes shares between 0 and 1.
     QTest::addRow("negative values") << MonthValues { -10, 0, 30, 0, 0, 0, 0, 0, 40, 0, 0, 0 } << "negative values"
                                      << true << QStringList {};
-    QTest::addRow("all negative") << MonthValues { -3, -3, -3, -3, -3, -3, -3, -3, -3, -3, -3, -2 }
-                                  << "negative values" << true << QStringList {};
-    QTest::addRow("a month is 0")
-        << DecemberOnly << "a month is 0" << true << allBut({ "max_min_ratio", "mld" });
+    QTest::addRow("all negative") << MonthValues { -3, -3, -3, -3, -3, -3, -3, -3, -3, -3, -3, -2 } << "negative values"
+                                  << true << QStringList {};
+    QTest::addRow("a month is 0") << DecemberOnly << "a month is 0" << true << allBut({ "max_min_ratio", "mld" });
     QTest::addRow("a month near 0") << MonthValues { 5e-324, 1e300, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1 }
                                     << "a month is near 0" << true << allBut({ "max_min_ratio" });
     QTest::addRow("even year") << EqualMonths << "no seasonal peak" << true << allBut({ "centroid_month" });
     // Six months of 1 at every other month pull evenly all round the year.
-    QTest::addRow("zero months, no peak") << MonthValues { 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0 }
-                                          << "a month is 0; no seasonal peak" << true
-                                          << allBut({ "max_min_ratio", "mld", "centroid_month" });
+    QTest::addRow("zero months, no peak")
+        << MonthValues { 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0 } << "a month is 0; no seasonal peak" << true
+        << allBut({ "max_min_ratio", "mld", "centroid_month" });
 }
 
 void TestYearAnalysis::yearsWithoutSomeIndices()
@@ -235,6 +233,13 @@ void TestYearAnalysis::designArithmeticToTheBit()
     } else {
         QVERIFY(!year.gini);
     }
+    // Without the indices the design's figures are the same, and no index pretends to be there.
+    const YearAnalysis designOnly = AnalyseYear(values, 1, Measures::DesignOnly);
+    QVERIFY(designOnly.CumPercent == year.CumPercent);
+    QVERIFY(designOnly.gini == year.gini);
+    QCOMPARE(designOnly.MonthLabel, year.MonthLabel);
+    QCOMPARE(definedIndices(designOnly.indices), QStringList {});
+    QCOMPARE(designOnly.indices.note, "not computed");
 }
 
 void TestYearAnalysis::seasonStartingInAnotherMonth()
@@ -293,7 +298,8 @@ void TestYearAnalysis::indicesStayInTheirRanges()
                 continue;
             }
             const QString where = QString("year %1, first month %2").arg(n).arg(firstMonth);
-            QVERIFY2(ix.gini_corrected && *ix.gini_corrected >= 0 && *ix.gini_corrected <= 1 + 1e-15, qPrintable(where));
+            QVERIFY2(
+                ix.gini_corrected && *ix.gini_corrected >= 0 && *ix.gini_corrected <= 1 + 1e-15, qPrintable(where));
             QVERIFY2(*ix.months_equivalent >= 1 - 1e-14 && *ix.months_equivalent <= 12, qPrintable(where));
             QVERIFY2(*ix.peak_ratio >= 1 - 1e-15 && *ix.peak_ratio <= 12 + 1e-14, qPrintable(where));
             QVERIFY2(*ix.indicator >= 1.0 / 12 - 1e-15 && *ix.indicator <= 1 + 1e-15, qPrintable(where));
