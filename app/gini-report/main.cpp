@@ -38,7 +38,7 @@ but a blank inside a value is an error. For example, one year a line:
 Seasonality indices (--indices, --csv --indices, --json), for a year of twelve
 values x1..x12 with total T and mean mu = T/12. G below is the trapezoid Gini with
 the exact weight 1/12: G = 1 - S/12, S the sum of the twelve pairs of neighbouring
-Lorenz points; the design's "gini" column uses the weight 0.08333333 instead.
+Lorenz points; the gini column keeps the window's weight 0.08333333 instead.
 
   gini_corrected     G x 12/11 (the n/(n-1) correction). 0 all months equal,
                      1 one month holds the year.
@@ -65,8 +65,12 @@ Lorenz points; the design's "gini" column uses the weight 0.08333333 instead.
   concentration      length of that sum / T, 0 to 1: 0 no single season,
                      1 the whole year in one month.
 
+Table headings: gini_c gini_corrected, months months_equivalent, peak peak_ratio,
+indic indicator, maxmin max_min_ratio, walsh walsh_lawler, centre centroid_month,
+conc concentration.
+
 A year whose total is 0 (or out of range) has no index; a year with a negative
-value has the design's gini only. An index without meaning is left empty (null
+value has the gini column only. An index without meaning is left empty (null
 in JSON), and the note column says why ("total is 0", "negative values", "a
 month is 0", "no seasonal peak").
 

@@ -437,7 +437,7 @@ bool WriteReport(const std::string& path, const ReportOptions& options, std::FIL
 
     const bool showsIndices
         = format == ReportFormat::Table || format == ReportFormat::Json || (format == ReportFormat::Csv && indices);
-    const Measures measures = showsIndices ? Measures::WithIndices : Measures::DesignOnly;
+    const Measures measures = showsIndices ? Measures::WithIndices : Measures::GiniOnly;
     TextPage page;
     IndexSummary summary;
     MonthValues values;

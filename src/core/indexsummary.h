@@ -19,7 +19,7 @@ struct IndexStats {
     std::optional<double> Mean() const;
 };
 
-// Running figures over a series of years in constant memory: for the design's Gini coefficient
+// Running figures over a series of years in constant memory: for the window's Gini coefficient
 // and every index, the mean and the minimum and maximum with their years; and the least-squares
 // slope of the Gini coefficient against the year. Nothing of a year is kept.
 class IndexSummary {

@@ -43,7 +43,7 @@ namespace {
     }
 
     // calendar: the year's order from calendar month firstMonth; ranked: the same values in
-    // ascending order; total: their sum as the design takes it.
+    // ascending order; total: their sum as CumValue(12) adds it up.
     SeasonalityIndices computeIndices(
         const MonthValues& calendar, int firstMonth, const MonthValues& ranked, double total)
     {

@@ -53,7 +53,7 @@ struct YearAnalysis {
     int firstMonth = 1; // calendar month of calendar[0]
     MonthValues MonthValue {}; // ranked (RankMonths)
     MonthLabels MonthLabel {}; // ranked labels
-    double total = 0; // the year total as the design sums it: CumValue(12)
+    double total = 0; // the year total: CumValue(12)
     Shares shares = Shares::ZeroTotal;
     CumValues CumValue {};
     CumPercents CumPercent {};
@@ -65,13 +65,13 @@ struct YearAnalysis {
 
 // Whether AnalyseYear computes the indices too; an output that shows none saves their
 // logarithms and angles (a fifth of the batch report's time).
-enum class Measures { WithIndices, DesignOnly };
+enum class Measures { WithIndices, GiniOnly };
 
 // values: twelve months in the year's order, starting at calendar month firstMonth (1 to 12,
 // std::invalid_argument otherwise); the labels rotate with it, and centroid_month counts
-// calendar months whatever the first month is. The design's operations give the ranking, the
-// shares and `gini` to the bit; the indices follow in plain double arithmetic. With
-// Measures::DesignOnly every index is absent and the note says "not computed".
+// calendar months whatever the first month is. RankMonths, AccumulateShares and ComputeGini give
+// the ranking, the shares and `gini` to the bit; the indices follow in plain double arithmetic. With
+// Measures::GiniOnly every index is absent and the note says "not computed".
 YearAnalysis AnalyseYear(const MonthValues& values, int firstMonth = 1, Measures measures = Measures::WithIndices);
 
 } // namespace gini

@@ -72,8 +72,8 @@ private slots:
     void referenceValues();
     void yearsWithoutSomeIndices_data();
     void yearsWithoutSomeIndices();
-    void designArithmeticToTheBit_data();
-    void designArithmeticToTheBit();
+    void windowArithmeticToTheBit_data();
+    void windowArithmeticToTheBit();
     void seasonStartingInAnotherMonth();
     void firstMonthOutOfRange();
     void indicesStayInTheirRanges();
@@ -166,7 +166,7 @@ void TestYearAnalysis::yearsWithoutSomeIndices_data()
         << MonthValues { -5, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 } << "total is 0" << false << QStringList {};
     QTest::addRow("total beyond a double") << MonthValues { 1e308, 1e308, 1e308, 0, 0, 0, 0, 0, 0, 0, 0, 0 }
                                            << "total out of range" << false << QStringList {};
-    // The design's coefficient as before; nothing that assumes shares between 0 and 1.
+    // The window's coefficient as before; nothing that assumes shares between 0 and 1.
     QTest::addRow("negative values") << MonthValues { -10, 0, 30, 0, 0, 0, 0, 0, 40, 0, 0, 0 } << "negative values"
                                      << true << QStringList {};
     QTest::addRow("all negative") << MonthValues { -3, -3, -3, -3, -3, -3, -3, -3, -3, -3, -3, -2 } << "negative values"
@@ -196,7 +196,7 @@ void TestYearAnalysis::yearsWithoutSomeIndices()
         QVERIFY(!value || std::isfinite(*value));
 }
 
-void TestYearAnalysis::designArithmeticToTheBit_data()
+void TestYearAnalysis::windowArithmeticToTheBit_data()
 {
     QTest::addColumn<MonthValues>("values");
     QTest::addRow("worked example") << WorkedExample;
@@ -205,7 +205,7 @@ void TestYearAnalysis::designArithmeticToTheBit_data()
     QTest::addRow("zero total") << MonthValues {};
 }
 
-void TestYearAnalysis::designArithmeticToTheBit()
+void TestYearAnalysis::windowArithmeticToTheBit()
 {
     QFETCH(MonthValues, values);
 
@@ -233,13 +233,13 @@ void TestYearAnalysis::designArithmeticToTheBit()
     } else {
         QVERIFY(!year.gini);
     }
-    // Without the indices the design's figures are the same, and no index pretends to be there.
-    const YearAnalysis designOnly = AnalyseYear(values, 1, Measures::DesignOnly);
-    QVERIFY(designOnly.CumPercent == year.CumPercent);
-    QVERIFY(designOnly.gini == year.gini);
-    QCOMPARE(designOnly.MonthLabel, year.MonthLabel);
-    QCOMPARE(definedIndices(designOnly.indices), QStringList {});
-    QCOMPARE(designOnly.indices.note, "not computed");
+    // Without the indices the window's figures are the same, and no index pretends to be there.
+    const YearAnalysis giniOnly = AnalyseYear(values, 1, Measures::GiniOnly);
+    QVERIFY(giniOnly.CumPercent == year.CumPercent);
+    QVERIFY(giniOnly.gini == year.gini);
+    QCOMPARE(giniOnly.MonthLabel, year.MonthLabel);
+    QCOMPARE(definedIndices(giniOnly.indices), QStringList {});
+    QCOMPARE(giniOnly.indices.note, "not computed");
 }
 
 void TestYearAnalysis::seasonStartingInAnotherMonth()
