@@ -385,15 +385,22 @@ namespace {
             + pad("minimum", 10, true) + "  (year)" + pad("maximum", 10, true) + "  (year)\n";
         for (int i = 0; i < IndexSummary::Count; ++i) {
             const IndexStats& stats = summary.Stats(i);
-            text += "  " + pad(std::string(IndexSummary::Names[i]), NameWidth, false)
-                + pad(std::to_string(stats.years), 6, true);
+            text += "  ";
+            text += pad(std::string(IndexSummary::Names[i]), NameWidth, false);
+            text += pad(std::to_string(stats.years), 6, true);
             if (stats.years == 0) {
                 text += "    not defined in any year\n";
                 continue;
             }
-            text += pad(number(i, *stats.Mean()), 10, true) + pad(number(i, stats.min), 10, true) + "  "
-                + pad("(" + std::to_string(stats.minYear) + ")", 6, false) + pad(number(i, stats.max), 10, true) + "  ("
-                + std::to_string(stats.maxYear) + ")\n";
+            const auto inYear = [](long long year) { return std::string("(") + std::to_string(year) + ")"; };
+            text += pad(number(i, *stats.Mean()), 10, true);
+            text += pad(number(i, stats.min), 10, true);
+            text += "  ";
+            text += pad(inYear(stats.minYear), 6, false);
+            text += pad(number(i, stats.max), 10, true);
+            text += "  ";
+            text += inYear(stats.maxYear);
+            text += '\n';
         }
         const auto slope = summary.GiniSlope();
         if (!slope) {
