@@ -5,6 +5,7 @@
 #   bench/run.sh            every benchmark, 5 runs each
 #   RUNS=9 bench/run.sh     more runs for a steadier median
 #   bench/run.sh chooser    only the benchmarks named (batch_report, window_start, chooser)
+#   YEARS=200000 bench/run.sh batch_report   a smaller data file, to try the script quickly
 #
 # Times are medians of whole-process runs: wall clock and CPU (user + system). On a shared,
 # busy machine the CPU figures are the steadier ones; the goals are judged on them. Peak memory
@@ -21,8 +22,23 @@ command -v bc >/dev/null || { echo "bench/run.sh needs bc (apt-get install bc)" 
 
 echo "== Release build in $build_dir"
 cmake -S "$source_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DGINI_BENCH=ON -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build_dir" -j 2 --target gini-report gini-bench-gendata gini-bench-bareparse \
-    gini-bench-windowstart gini-bench-barewindow gini-bench-chooser >/dev/null
+# Only the programs of the benchmarks asked for: the window benchmarks pull in every window.
+benchmarks=(batch_report window_start chooser)
+if (($# > 0)); then
+    benchmarks=("$@")
+fi
+declare -A TARGETS=(
+    [batch_report]="gini-report gini-bench-gendata gini-bench-bareparse"
+    [window_start]="gini-bench-windowstart gini-bench-barewindow"
+    [chooser]="gini-bench-chooser"
+)
+targets=()
+for name in "${benchmarks[@]}"; do
+    [ -n "${TARGETS[$name]:-}" ] || { echo "bench/run.sh: no benchmark named $name" >&2; exit 2; }
+    read -r -a more <<<"${TARGETS[$name]}"
+    targets+=("${more[@]}")
+done
+cmake --build "$build_dir" -j 2 --target "${targets[@]}" >/dev/null
 
 report=$build_dir/app/gini-report/gini-report
 gendata=$build_dir/bench/gini-bench-gendata
@@ -90,7 +106,7 @@ datafile() {
 # --- 1. batch report throughput ----------------------------------------------------------------
 
 bench_batch_report() {
-    local years=2000000
+    local years=${YEARS:-2000000}
     local file big
     file=$(datafile $years)
     big=$(datafile $((years * 2)))
@@ -102,13 +118,22 @@ bench_batch_report() {
     measure bare "$bareparse" "$file"
     measure csv "$report" --csv "$file"
     measure screens "$report" "$file"
+    measure indices "$report" --indices "$file"
+    measure json "$report" --json "$file"
+    measure csv-indices "$report" --csv --indices "$file"
     runs=1 measure csv-2x "$report" --csv "$big"
+    runs=1 measure json-2x "$report" --json "$big"
     printf '  %-28s %9s %9s %11s   %6s %6s\n' "" wall cpu peak "wall/bare" "cpu/bare"
     row wc bare
     row bare bare
     row csv bare
     row screens bare
     row csv-2x
+    printf '  %-28s %9s %9s %11s   %6s %6s\n' "" wall cpu peak "wall/csv" "cpu/csv"
+    row indices csv
+    row json csv
+    row csv-indices csv
+    row json-2x
     local screens_rate
     screens_rate=$(echo "scale=0; $size / 1000000 / ${CPU[screens]}" | bc)
     echo "  screens output: $screens_rate MB/s of input (cpu)"
@@ -120,6 +145,14 @@ bench_batch_report() {
     verdict "--csv peak memory does not grow on a file twice as large ($(mb "${PEAK[csv-2x]}") MB)" \
         "$(echo "${PEAK[csv-2x]} <= ${PEAK[csv]} + 512" | bc)"
     verdict "screens >= 100 MB/s of input ($screens_rate MB/s)" "$(echo "$screens_rate >= 100" | bc)"
+    local mode
+    for mode in indices json; do
+        verdict "gini-report --$mode <= 1.5x --csv (cpu: $(ratio "${CPU[$mode]}" "${CPU[csv]}")x)" \
+            "$(echo "${CPU[$mode]} <= 1.5 * ${CPU[csv]}" | bc)"
+        verdict "--$mode peak memory < 20 MB ($(mb "${PEAK[$mode]}") MB)" "$(echo "${PEAK[$mode]} < 20480" | bc)"
+    done
+    verdict "--json peak memory does not grow on a file twice as large ($(mb "${PEAK[json-2x]}") MB)" \
+        "$(echo "${PEAK[json-2x]} <= ${PEAK[json]} + 512" | bc)"
 }
 
 # --- 2. window start ---------------------------------------------------------------------------
@@ -215,11 +248,6 @@ bench_chooser() {
 
 # --- the list of benchmarks --------------------------------------------------------------------
 # Each is a function bench_NAME that prints its own figures and goals.
-benchmarks=(batch_report window_start chooser)
-if (($# > 0)); then
-    benchmarks=("$@")
-fi
-
 for name in "${benchmarks[@]}"; do
     "bench_$name"
 done

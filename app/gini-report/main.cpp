@@ -1,5 +1,6 @@
 // gini-report: the window's report screens for every year of a data file at once, or one CSV
-// row a year.
+// row, one table line or one JSON object a year, with seasonality indices beside the Gini
+// coefficient when asked for.
 
 #include "report.h"
 #include "yearcount.h"
@@ -33,6 +34,45 @@ but a blank inside a value is an error. For example, one year a line:
 
   112,118,132,129,121,135,148,148,136,119,104,118
   115,126,141,135,125,149,170,170,158,133,114,140
+
+Seasonality indices (--indices, --csv --indices, --json), for a year of twelve
+values x1..x12 with total T and mean mu = T/12. G below is the trapezoid Gini with
+the exact weight 1/12: G = 1 - S/12, S the sum of the twelve pairs of neighbouring
+Lorenz points; the gini column keeps the window's weight 0.08333333 instead.
+
+  gini_corrected     G x 12/11 (the n/(n-1) correction). 0 all months equal,
+                     1 one month holds the year.
+  months_equivalent  12 x (1 - G), 12 down to 1: the year is as concentrated as
+                     one spread evenly over this many months.
+  peak_ratio         max / mu, 1 to 12: how far the best month exceeds an
+                     average one; capacity needed for the peak.
+  indicator          mu / max, 1/12 to 1: the seasonal indicator, the share of
+                     peak capacity an average month uses.
+  max_min_ratio      max / min, 1 or more: best month against worst; not defined
+                     when a month is 0 or below.
+  cv                 population standard deviation / mu (divided by 12, not
+                     11), 0 up to sqrt(11): month-to-month swing.
+  theil              Theil's T: (1/12) sum (x/mu) ln(x/mu), a 0 month adding 0;
+                     0 to ln 12. Weighs the big months.
+  mld                mean log deviation (Theil's L): (1/12) sum ln(mu/x), 0 or
+                     more; not defined when a month is 0. Weighs the weak months.
+  walsh_lawler       (1/T) sum |x - T/12|, 0 to 22/12: the share of the year that
+                     would have to move to even the months out, times two.
+  centroid_month     the timing, which the Gini ignores: month m at the angle
+                     (m-1) x 30 degrees; the angle of sum x(m) (cos, sin) as a
+                     month from 1 to below 13 (7.5 = mid-July). Not defined when
+                     concentration is below 1e-9.
+  concentration      length of that sum / T, 0 to 1: 0 no single season,
+                     1 the whole year in one month.
+
+Table headings: gini_c gini_corrected, months months_equivalent, peak peak_ratio,
+indic indicator, maxmin max_min_ratio, walsh walsh_lawler, centre centroid_month,
+conc concentration.
+
+A year whose total is 0 (or out of range) has no index; a year with a negative
+value has the gini column only. An index without meaning is left empty (null
+in JSON), and the note column says why ("total is 0", "negative values", "a
+month is 0", "no seasonal peak").
 
 Exit status: 0 on success, 1 on a data error (reported on standard error with
 the file, line, field and offending text, after the years before it have been
@@ -74,8 +114,17 @@ int main(int argc, char* argv[])
     const QCommandLineOption csvOption("csv",
         "Print one CSV row a year instead of the screens: year number, year total, Gini coefficient, the twelve "
         "cumulative percentages, and the lowest and highest month.");
+    const QCommandLineOption indicesOption("indices",
+        "Print a table of the seasonality indices instead of the screens: one line a year, then the mean, minimum "
+        "and maximum of each index over the years and the trend of the Gini coefficient. With --csv: the index "
+        "columns and a note column after the others.");
+    const QCommandLineOption jsonOption("json",
+        "Print JSON Lines instead of the screens: one object a year with year, total, gini, cum (the twelve "
+        "cumulative percentages), lowest, highest, every index and note; null where a value is not defined.");
     parser.addOption(yearsOption);
     parser.addOption(csvOption);
+    parser.addOption(indicesOption);
+    parser.addOption(jsonOption);
     parser.addPositionalArgument("FILE", "The monthly data file.");
 
     if (!parser.parse(QCoreApplication::arguments()))
@@ -95,7 +144,17 @@ int main(int argc, char* argv[])
     gini::ReportOptions options;
     if (parser.isSet(yearsOption))
         options.YearCount = gini::YearCountFromAnswer(parser.value(yearsOption).toStdString());
-    options.format = parser.isSet(csvOption) ? gini::ReportFormat::Csv : gini::ReportFormat::Screens;
+    if (parser.isSet(csvOption) && parser.isSet(jsonOption))
+        return usageError("give one of --csv and --json");
+    options.indices = parser.isSet(indicesOption);
+    if (parser.isSet(jsonOption))
+        options.format = gini::ReportFormat::Json;
+    else if (parser.isSet(csvOption))
+        options.format = gini::ReportFormat::Csv;
+    else if (options.indices)
+        options.format = gini::ReportFormat::Table;
+    else
+        options.format = gini::ReportFormat::Screens;
     options.flushEachYear = isatty(fileno(stdout));
 
     std::string error;
