@@ -361,8 +361,8 @@ DataFile::Read DataFile::failField(long long field, std::string text)
         piece = std::find_if_not(pieceEnd, last, [](char c) { return isBlank(c); });
     }
     if (numbers)
-        return fail(quote(first, last) + " is not one number: blanks do not separate values, commas and line ends do",
-            field);
+        return fail(
+            quote(first, last) + " is not one number: blanks do not separate values, commas and line ends do", field);
     return fail(quote(first, last) + " is not a number", field);
 }
 

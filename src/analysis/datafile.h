@@ -42,6 +42,8 @@ public:
     bool AtEnd();
 
     long long ValuesRead() const { return m_values; }
+    // The file as messages name it: its path, or "standard input" for "-".
+    const std::string& Name() const { return m_path; }
     // The size of the read buffer this build uses, for tests that place fields across it.
     static std::size_t BufferSize();
     // What went wrong and where: the file, line and field number, and the offending text.

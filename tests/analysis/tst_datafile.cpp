@@ -157,9 +157,8 @@ void TestDataFile::badFields_data()
     QTest::addRow("blanks beyond the limit before text")
         << QByteArray("5,1" + QByteArray(2000, ' ') + "x\n") << 1
         << "line 1, field 2: a field of more than 1024 characters: \"1" + QString(39, ' ') + "\"...";
-    QTest::addRow("long blank run shortened after the quote")
-        << QByteArray("1" + QByteArray(40, ' ') + "2\n") << 0
-        << "line 1, field 1: \"1" + QString(39, ' ')
+    QTest::addRow("long blank run shortened after the quote") << QByteArray("1" + QByteArray(40, ' ') + "2\n") << 0
+                                                              << "line 1, field 1: \"1" + QString(39, ' ')
             + "\"... is not one number: blanks do not separate values, commas and line ends do";
     QTest::addRow("text with a blank quoted whole")
         << QByteArray("1\nx y,2\n") << 1 << "line 2, field 1: \"x y\" is not a number";
@@ -356,6 +355,7 @@ void TestDataFile::standardInput()
     QVERIFY(std::freopen(write("1,2\n3,x\n").c_str(), "rb", stdin));
     DataFile file;
     QVERIFY(file.Open("-"));
+    QCOMPARE(file.Name(), "standard input");
     QCOMPARE(readAll(file), oneTo(3));
     QCOMPARE(file.Error(), "standard input: line 2, field 2: \"x\" is not a number");
     file.Close();
