@@ -44,6 +44,8 @@ private slots:
     void valuesAtTheLimits();
     void lastFieldAcrossTheBuffer_data();
     void lastFieldAcrossTheBuffer();
+    void offendingFieldAcrossTheBuffer_data();
+    void offendingFieldAcrossTheBuffer();
     void namedPipe();
     void standardInput();
     void cannotOpen();
@@ -329,6 +331,31 @@ void TestDataFile::lastFieldAcrossTheBuffer()
         file.Error().c_str());
     QCOMPARE(values.size() % 12, std::size_t(0));
     QCOMPARE(values.back(), 432.0);
+}
+
+void TestDataFile::offendingFieldAcrossTheBuffer_data()
+{
+    // The blank inside the field stands `before` characters ahead of the end of the buffer's
+    // first fill: the message still quotes the field up to its comma.
+    QTest::addColumn<int>("before");
+    for (const int before : { 0, 1, 2, 20, 1030 })
+        QTest::addRow("%d before the refill", before) << before;
+}
+
+void TestDataFile::offendingFieldAcrossTheBuffer()
+{
+    QFETCH(int, before);
+    const auto size = static_cast<qsizetype>(DataFile::BufferSize());
+    const QByteArray field = "12" + QByteArray(20, ' ') + "345";
+    QByteArray content(size - before - 2, '\n');
+    content += field + ",6\n";
+    DataFile file;
+    QVERIFY(file.Open(write(content)));
+    double value = 0;
+    QCOMPARE(file.ReadField(value), DataFile::Read::Failed);
+    QCOMPARE(file.Error(),
+        file.Name() + ": line " + std::to_string(size - before - 1) + ", field 1: \"" + field.toStdString()
+            + "\" is not one number: blanks do not separate values, commas and line ends do");
 }
 
 void TestDataFile::namedPipe()
