@@ -1,15 +1,37 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, where any is missing.
+# Installs the Debian packages that are missing: those the build and the program need, and with
+# --test those the tests need as well. Quiet when everything is there.
+#
+#   scripts/setup.sh          build and run (./run.sh)
+#   scripts/setup.sh --test   build, run and test (./test.sh)
 set -euo pipefail
 
 packages=(
     cmake g++ make
-    qt6-base-dev qt6-charts-dev
+    qt6-base-dev qt6-charts-dev qt6-svg-dev
     # Qt Charts does not configure without these two.
     libqt6opengl6-dev libgl-dev
     # A fixed-pitch font for the report screens.
     fonts-dejavu-core fonts-liberation
 )
+
+case "${1:-}" in
+    "") ;;
+    --test)
+        packages+=(
+            # The fuzz harnesses: clang 14 with its libFuzzer and sanitizer runtimes; the format
+            # check uses the clang-format the sources are formatted with.
+            clang clang-14 libclang-rt-14-dev clang-format-14
+            # Output checks: pages rendered in a browser and PDF text, the desktop entry and the
+            # AppStream metadata validated, small scripts.
+            chromium poppler-utils desktop-file-utils appstream python3
+        )
+        ;;
+    *)
+        echo "usage: scripts/setup.sh [--test]" >&2
+        exit 2
+        ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do

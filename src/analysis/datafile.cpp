@@ -2,6 +2,7 @@
 
 #include "yearrecord.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -11,11 +12,25 @@
 namespace gini {
 namespace {
 
-    constexpr std::size_t BufferSize = 256 * 1024;
+#ifndef GINI_READER_BUFFER
+#define GINI_READER_BUFFER (256 * 1024)
+#endif
+    // Set smaller by a build option so that a fuzzer crosses the buffer's refills often.
+    constexpr std::size_t ReaderBuffer = GINI_READER_BUFFER;
     // Longer than any sensible decimal number; a field beyond it is reported, not buffered.
-    constexpr std::size_t MaxField = 1024;
+    constexpr std::size_t FieldLimit = 1024;
     // How much of an offending field an error message quotes.
     constexpr std::size_t QuotedField = 40;
+    static_assert(ReaderBuffer >= 2 * FieldLimit + 4, "a whole field and its margin must fit the buffer");
+
+    // Whether a plain decimal that from_chars finds out of range is too small rather than too
+    // large: its first digit other than 0 stands after the period.
+    bool beginsAfterPoint(const char* first, const char* last)
+    {
+        const char* point = std::find(first, last, '.');
+        const char* digit = std::find_if(first, last, [](char c) { return c >= '1' && c <= '9'; });
+        return digit > point;
+    }
 
     bool isBlank(int c) { return c == ' ' || c == '\t' || c == '\r'; }
 
@@ -43,8 +58,9 @@ namespace {
 
     bool isPlainDecimal(const char* first, const char* last) { return plainDecimalEnd(first, last) == last; }
 
-    // The field as a message quotes it: shortened, control characters and bytes outside ASCII
-    // escaped, so a binary file cannot write terminal escapes.
+    // The field as a message quotes it: control characters, quotes and bytes outside ASCII
+    // escaped, so a binary file cannot write terminal escapes. A longer field is cut, and the
+    // mark stands after the closing quote, where it cannot be taken for the field's own text.
     std::string quote(const char* first, const char* last)
     {
         std::string text = "\"";
@@ -62,7 +78,7 @@ namespace {
                 text += hex[c & 0xf];
             }
         }
-        text += shortened ? "...\"" : "\"";
+        text += shortened ? "\"..." : "\"";
         return text;
     }
 
@@ -71,22 +87,29 @@ namespace {
 DataFile::DataFile() = default;
 DataFile::~DataFile() = default;
 
+std::size_t DataFile::BufferSize() { return ReaderBuffer; }
+
 bool DataFile::Open(const std::string& path)
 {
     Close();
-    m_path = path;
     m_error.clear();
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        m_error = "cannot open \"" + path + "\": it is a directory, not a data file";
-        return false;
+    if (path == "-") {
+        m_path = "standard input";
+        m_file.reset(stdin);
+    } else {
+        m_path = path;
+        std::error_code ec;
+        if (std::filesystem::is_directory(path, ec)) {
+            m_error = "cannot open \"" + path + "\": it is a directory, not a data file";
+            return false;
+        }
+        m_file.reset(std::fopen(path.c_str(), "rb"));
+        if (!m_file) {
+            m_error = "cannot open \"" + path + "\": " + std::strerror(errno);
+            return false;
+        }
     }
-    m_file.reset(std::fopen(path.c_str(), "rb"));
-    if (!m_file) {
-        m_error = "cannot open \"" + path + "\": " + std::strerror(errno);
-        return false;
-    }
-    m_buffer.resize(BufferSize);
+    m_buffer.resize(ReaderBuffer);
     if (!fill() && !m_eof) {
         failRead();
         m_file.reset();
@@ -123,12 +146,12 @@ bool DataFile::fill()
     const std::size_t kept = m_end;
     const std::size_t got = std::fread(m_buffer.data() + m_end, 1, m_buffer.size() - m_end, m_file.get());
     m_end += got;
-    if (got == 0) {
-        if (std::ferror(m_file.get()))
-            return false;
-        m_eof = true;
+    // A short read is the file's end or an error: mark the end now, or a field that reaches it
+    // would look cut off by the buffer.
+    if (got < m_buffer.size() - kept)
+        m_eof = !std::ferror(m_file.get());
+    if (got == 0)
         return false;
-    }
     markLoneCarriageReturns(kept > 0 ? kept - 1 : 0);
     return true;
 }
@@ -206,7 +229,7 @@ bool DataFile::AtEnd()
 bool DataFile::readPlainField(double& value)
 {
     // The margin keeps every look below, a whole field and the character after it, in the buffer.
-    constexpr auto margin = static_cast<std::ptrdiff_t>(MaxField + 2);
+    constexpr auto margin = static_cast<std::ptrdiff_t>(FieldLimit + 2);
     const char* p = m_buffer.data() + m_pos;
     const char* const limit = m_buffer.data() + m_end;
     long long line = m_line;
@@ -222,7 +245,7 @@ bool DataFile::readPlainField(double& value)
         return false;
     // Finds the field's end and checks it is a plain decimal in the same pass.
     const char* const first = p;
-    const char* const last = plainDecimalEnd(first, first + MaxField);
+    const char* const last = plainDecimalEnd(first, first + FieldLimit);
     if (!last)
         return false;
     // A CR of a CRLF line end stands where the general path would skip it as a blank.
@@ -270,41 +293,37 @@ DataFile::Read DataFile::ReadField(double& value)
         return fail("a value is missing (an empty field)", field);
 
     // Keep the whole field in the buffer so it can be parsed in place.
-    if (m_end - m_pos <= MaxField && !m_eof && !fill() && !m_eof)
+    if (m_end - m_pos <= FieldLimit && !fill() && std::ferror(m_file.get()))
         return failRead();
     const char* const first = m_buffer.data() + m_pos;
     const char* const limit = m_buffer.data() + m_end;
     const char* last = first;
     while (last != limit && !isFieldEnd(*last))
         ++last;
-    if (static_cast<std::size_t>(last - first) > MaxField || (last == limit && !m_eof))
-        return fail("a field of more than " + std::to_string(MaxField) + " characters: " + quote(first, last), field);
-    if (!isPlainDecimal(first, last))
-        return fail(quote(first, last) + " is not a number", field);
-    const auto [end, ec] = std::from_chars(first, last, value, std::chars_format::fixed);
-    if (ec != std::errc {} || end != last)
+    const std::size_t length = static_cast<std::size_t>(last - first);
+    if (length > FieldLimit || !isPlainDecimal(first, last))
+        return failField(field);
+    auto [end, ec] = std::from_chars(first, last, value, std::chars_format::fixed);
+    if (ec == std::errc::result_out_of_range && beginsAfterPoint(first, last)) {
+        // Too small for a double: read as the nearest one, a zero of the field's sign.
+        value = *first == '-' ? -0.0 : 0.0;
+        ec = std::errc {};
+    }
+    if (ec != std::errc {})
         return fail(quote(first, last) + " does not fit a double-precision number", field);
-    m_pos = static_cast<std::size_t>(last - m_buffer.data());
 
     // After the value only blanks may stand before the comma, the line end or the file's end.
+    m_pos += length;
     int c = peek();
     if (isBlank(c)) {
         std::string text(first, last); // the buffer may move while the blanks are skipped
         for (; isBlank(c); c = peek()) {
-            if (text.size() <= QuotedField)
+            if (text.size() <= FieldLimit)
                 text += static_cast<char>(c);
             ++m_pos;
         }
-        if (c != ',' && c != '\n' && c != EOF) {
-            for (std::size_t i = m_pos;
-                 i < m_end && m_buffer[i] != ',' && m_buffer[i] != '\n' && text.size() <= QuotedField; ++i)
-                text += m_buffer[i];
-            while (isBlank(text.back()))
-                text.pop_back();
-            return fail(quote(text.data(), text.data() + text.size())
-                    + " is not one number: blanks do not separate values, commas and line ends do",
-                field);
-        }
+        if (c != ',' && c != '\n' && c != EOF)
+            return failField(field, std::move(text));
     }
     m_fieldOnLine = field;
     ++m_values;
@@ -312,6 +331,39 @@ DataFile::Read DataFile::ReadField(double& value)
     if (m_afterComma)
         ++m_pos;
     return Read::Value;
+}
+
+// Reports the field at the read position, `text` holding what of it has been read already: its
+// text from its first character up to the next
+// comma, line end or the file's end, blanks at its end dropped, and what is wrong with it.
+// Reads on no further than the longest field allowed, so a file without separators ends the
+// search as quickly as a short one.
+DataFile::Read DataFile::failField(long long field, std::string text)
+{
+    for (int c = peek(); c != EOF && c != ',' && c != '\n' && text.size() <= FieldLimit; c = peek()) {
+        text += static_cast<char>(c);
+        ++m_pos;
+    }
+    if (text.size() > FieldLimit)
+        return fail("a field of more than " + std::to_string(FieldLimit)
+                + " characters: " + quote(text.data(), text.data() + text.size()),
+            field);
+    while (!text.empty() && isBlank(text.back()))
+        text.pop_back();
+    const char* const first = text.data();
+    const char* const last = first + text.size();
+    // Numbers with blanks between them are told apart from text: the blanks are then most
+    // likely meant as separators.
+    bool numbers = true;
+    for (const char* piece = first; piece != last && numbers;) {
+        const char* const pieceEnd = std::find_if(piece, last, [](char c) { return isBlank(c); });
+        numbers = isPlainDecimal(piece, pieceEnd);
+        piece = std::find_if_not(pieceEnd, last, [](char c) { return isBlank(c); });
+    }
+    if (numbers)
+        return fail(
+            quote(first, last) + " is not one number: blanks do not separate values, commas and line ends do", field);
+    return fail(quote(first, last) + " is not a number", field);
 }
 
 } // namespace gini

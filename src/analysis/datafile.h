@@ -9,12 +9,15 @@ namespace gini {
 
 // Reads a monthly data file one value at a time: plain decimal numbers (digits, an optional minus
 // sign in front, an optional period with decimals) separated by commas or line ends. Blanks and
-// tabs before and after a value are skipped, empty lines are skipped, CRLF and LF line ends and a
-// UTF-8 byte-order mark are accepted. A blank inside a value is an error, never a separator, so
-// "1 234" is reported instead of being read as 1234 or as two months.
+// tabs before and after a value are skipped, empty lines are skipped, LF, CRLF and lone CR line
+// ends and a UTF-8 byte-order mark are accepted. A blank inside a value is an error, never a
+// separator, so "1 234" is reported instead of being read as 1234 or as two months. A value too
+// small for a double is read as the nearest one; one too large, or a field of more than 1,024
+// characters, is an error.
 //
 // It streams through a fixed buffer: memory stays the same whatever the file's size, and it parses
-// exactly the values asked for and not one more.
+// exactly the values asked for and not one more. So it reads pipes and process substitutions as
+// well as files, and "-" stands for standard input.
 class DataFile {
 public:
     enum class Read { Value, End, Failed };
@@ -24,7 +27,8 @@ public:
     DataFile(const DataFile&) = delete;
     DataFile& operator=(const DataFile&) = delete;
 
-    // False when the file is missing, a directory or unreadable; Error() says which.
+    // False when the file is missing, a directory or unreadable; Error() says which. Opening a
+    // named pipe waits for its writer.
     bool Open(const std::string& path);
     void Close();
     bool IsOpen() const { return m_file != nullptr; }
@@ -38,6 +42,10 @@ public:
     bool AtEnd();
 
     long long ValuesRead() const { return m_values; }
+    // The file as messages name it: its path, or "standard input" for "-".
+    const std::string& Name() const { return m_path; }
+    // The size of the read buffer this build uses, for tests that place fields across it.
+    static std::size_t BufferSize();
     // What went wrong and where: the file, line and field number, and the offending text.
     const std::string& Error() const { return m_error; }
 
@@ -48,10 +56,16 @@ private:
     bool skipToField();
     bool readPlainField(double& value);
     Read fail(std::string problem, long long field);
+    Read failField(long long field, std::string text = {});
     Read failRead();
 
     struct FileCloser {
-        void operator()(std::FILE* file) const { std::fclose(file); }
+        // Standard input is read, never closed: the program may still need the descriptor.
+        void operator()(std::FILE* file) const
+        {
+            if (file != stdin)
+                std::fclose(file);
+        }
     };
 
     std::unique_ptr<std::FILE, FileCloser> m_file;

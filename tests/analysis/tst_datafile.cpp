@@ -3,6 +3,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <thread>
+
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace gini;
@@ -34,6 +40,14 @@ private slots:
     void fileEndsEarly();
     void readsNoMoreThanAskedFor();
     void fieldsAcrossBufferBoundaries();
+    void valuesAtTheLimits_data();
+    void valuesAtTheLimits();
+    void lastFieldAcrossTheBuffer_data();
+    void lastFieldAcrossTheBuffer();
+    void offendingFieldAcrossTheBuffer_data();
+    void offendingFieldAcrossTheBuffer();
+    void namedPipe();
+    void standardInput();
     void cannotOpen();
     void sampleData_data();
     void sampleData();
@@ -131,14 +145,34 @@ void TestDataFile::badFields_data()
     QTest::addRow("minus alone") << QByteArray("-\n") << 0 << "line 1, field 1: \"-\" is not a number";
     QTest::addRow("too large for a double")
         << QByteArray(QByteArray(400, '9') + "\n") << 0
-        << "line 1, field 1: \"" + QString(40, '9') + "...\" does not fit a double-precision number";
+        << "line 1, field 1: \"" + QString(40, '9') + "\"... does not fit a double-precision number";
     QTest::addRow("control characters escaped")
         << QByteArray("1\n\x1b[2J\n") << 1 << "line 2, field 1: \"\\x1b[2J\" is not a number";
     QTest::addRow("bytes outside ASCII escaped")
         << QByteArray("1\n12\xc2\xa0\n") << 1 << "line 2, field 1: \"12\\xc2\\xa0\" is not a number";
     QTest::addRow("field longer than any number")
         << QByteArray(QByteArray(2000, '1') + "\n") << 0
-        << "line 1, field 1: a field of more than 1024 characters: \"" + QString(40, '1') + "...\"";
+        << "line 1, field 1: a field of more than 1024 characters: \"" + QString(40, '1') + "\"...";
+    QTest::addRow("valid number longer than the limit")
+        << QByteArray("1." + QByteArray(1098, '0') + "\n") << 0
+        << "line 1, field 1: a field of more than 1024 characters: \"1." + QString(38, '0') + "\"...";
+    QTest::addRow("blanks beyond the limit before text")
+        << QByteArray("5,1" + QByteArray(2000, ' ') + "x\n") << 1
+        << "line 1, field 2: a field of more than 1024 characters: \"1" + QString(39, ' ') + "\"...";
+    QTest::addRow("long blank run shortened after the quote") << QByteArray("1" + QByteArray(40, ' ') + "2\n") << 0
+                                                              << "line 1, field 1: \"1" + QString(39, ' ')
+            + "\"... is not one number: blanks do not separate values, commas and line ends do";
+    QTest::addRow("text with a blank quoted whole")
+        << QByteArray("1\nx y,2\n") << 1 << "line 2, field 1: \"x y\" is not a number";
+    QTest::addRow("number and words quoted whole")
+        << QByteArray("12 apples\n") << 0 << "line 1, field 1: \"12 apples\" is not a number";
+    QTest::addRow("blanks at the field's end left out")
+        << QByteArray("1 2 \t ,3\n") << 0
+        << "line 1, field 1: \"1 2\" is not one number: blanks do not separate values, commas and line ends do";
+    QTest::addRow("field ending in three periods")
+        << QByteArray("1...\n") << 0 << "line 1, field 1: \"1...\" is not a number";
+    QTest::addRow("text in the last field without a line end")
+        << QByteArray("1,2 x") << 1 << "line 1, field 2: \"2 x\" is not a number";
 }
 
 void TestDataFile::badFields()
@@ -221,6 +255,138 @@ void TestDataFile::fieldsAcrossBufferBoundaries()
     QVERIFY2(file.Error().find("ends after") != std::string::npos, file.Error().c_str());
     QCOMPARE(values.size(), expected.size());
     QVERIFY(values == expected);
+}
+
+void TestDataFile::valuesAtTheLimits_data()
+{
+    QTest::addColumn<QByteArray>("field");
+    QTest::addColumn<double>("value");
+    QTest::addRow("too small for a double: the nearest, zero") << "0." + QByteArray(400, '0') + "1" << 0.0;
+    QTest::addRow("subnormal") << "0." + QByteArray(310, '0') + "1" << 1e-311;
+    QTest::addRow("1024 characters") << "1." + QByteArray(1022, '0') << 1.0;
+    QTest::addRow("largest double") << QByteArray::number(std::numeric_limits<double>::max(), 'f', 0)
+                                    << std::numeric_limits<double>::max();
+    QTest::addRow("blanks after a value beyond the limit") << "7" + QByteArray(3000, ' ') << 7.0;
+}
+
+void TestDataFile::valuesAtTheLimits()
+{
+    QFETCH(QByteArray, field);
+    QFETCH(double, value);
+    for (const QByteArray& end : { QByteArray("\n"), QByteArray(",5\n"), QByteArray() }) {
+        DataFile file;
+        QVERIFY(file.Open(write(field + end)));
+        double read = -1;
+        QCOMPARE(file.ReadField(read), DataFile::Read::Value);
+        QCOMPARE(read, value);
+        QVERIFY(!std::signbit(read));
+    }
+    // A negative value keeps its sign, a zero too.
+    if (field.size() >= 1024)
+        return;
+    DataFile file;
+    QVERIFY(file.Open(write("-" + field)));
+    double read = 1;
+    QCOMPARE(file.ReadField(read), DataFile::Read::Value);
+    QCOMPARE(read, -value);
+    QVERIFY(std::signbit(read));
+}
+
+void TestDataFile::lastFieldAcrossTheBuffer_data()
+{
+    // The last field, without a line end after it, starts `before` characters ahead of the end of
+    // the buffer's first fill, so the refill that reads the rest of it reaches the file's end.
+    QTest::addColumn<int>("before");
+    for (const int before : { 0, 1, 2, 3, 5, 1024, 1025 })
+        QTest::addRow("%d before the refill", before) << before;
+}
+
+void TestDataFile::lastFieldAcrossTheBuffer()
+{
+    QFETCH(int, before);
+    const auto size = static_cast<qsizetype>(DataFile::BufferSize());
+    QByteArray content(size - before, '\n');
+    content += "12";
+    DataFile file;
+    QVERIFY(file.Open(write(content)));
+    double value = 0;
+    QCOMPARE(file.ReadField(value), DataFile::Read::Value);
+    QCOMPARE(value, 12.0);
+    QCOMPARE(file.ReadField(value), DataFile::Read::End);
+    QVERIFY(file.AtEnd());
+
+    // Whole years of the sample, the last value crossing the refill: every year is read.
+    QFile sample(QStringLiteral(GINI_SAMPLE_DATA "/airpassengers.csv"));
+    QVERIFY(sample.open(QIODevice::ReadOnly));
+    const QByteArray years = sample.readAll().trimmed() + '\n';
+    content.clear();
+    while (content.size() + years.size() < size - before)
+        content += years;
+    const QByteArray lastLine = "1,2,3,4,5,6,7,8,9,10,11,432";
+    content += QByteArray(size - before - content.size() - (lastLine.size() - 3), '\n') + lastLine;
+    QCOMPARE(content.indexOf("432", content.size() - 3), size - before);
+    QVERIFY(file.Open(write(content)));
+    const std::vector<double> values = readAll(file);
+    QVERIFY2(file.Error().find("year " + std::to_string(values.size() / 12 + 1) + " has none") != std::string::npos,
+        file.Error().c_str());
+    QCOMPARE(values.size() % 12, std::size_t(0));
+    QCOMPARE(values.back(), 432.0);
+}
+
+void TestDataFile::offendingFieldAcrossTheBuffer_data()
+{
+    // The blank inside the field stands `before` characters ahead of the end of the buffer's
+    // first fill: the message still quotes the field up to its comma.
+    QTest::addColumn<int>("before");
+    for (const int before : { 0, 1, 2, 20, 1030 })
+        QTest::addRow("%d before the refill", before) << before;
+}
+
+void TestDataFile::offendingFieldAcrossTheBuffer()
+{
+    QFETCH(int, before);
+    const auto size = static_cast<qsizetype>(DataFile::BufferSize());
+    const QByteArray field = "12" + QByteArray(20, ' ') + "345";
+    QByteArray content(size - before - 2, '\n');
+    content += field + ",6\n";
+    DataFile file;
+    QVERIFY(file.Open(write(content)));
+    double value = 0;
+    QCOMPARE(file.ReadField(value), DataFile::Read::Failed);
+    QCOMPARE(file.Error(),
+        file.Name() + ": line " + std::to_string(size - before - 1) + ", field 1: \"" + field.toStdString()
+            + "\" is not one number: blanks do not separate values, commas and line ends do");
+}
+
+void TestDataFile::namedPipe()
+{
+    const std::string path = m_dir->filePath("pipe").toStdString();
+    QCOMPARE(mkfifo(path.c_str(), 0600), 0);
+    std::thread writer([&path] {
+        std::ofstream out(path, std::ios::binary);
+        for (int year = 0; year < 3; ++year)
+            out << TwoYearsOneALine.constData();
+    });
+    DataFile file;
+    QVERIFY(file.Open(path));
+    const std::vector<double> values = readAll(file);
+    writer.join();
+    QCOMPARE(values.size(), std::size_t(72));
+    QCOMPARE(values.back(), 24.0);
+    QCOMPARE(file.Error(), path + ": the file ends after 72 values: year 7 has none of its 12 values");
+}
+
+void TestDataFile::standardInput()
+{
+    // The test's own standard input is replaced by a file; "-" reads it and never closes it.
+    QVERIFY(std::freopen(write("1,2\n3,x\n").c_str(), "rb", stdin));
+    DataFile file;
+    QVERIFY(file.Open("-"));
+    QCOMPARE(file.Name(), "standard input");
+    QCOMPARE(readAll(file), oneTo(3));
+    QCOMPARE(file.Error(), "standard input: line 2, field 2: \"x\" is not a number");
+    file.Close();
+    QVERIFY(std::fgetc(stdin) == EOF && !std::ferror(stdin));
 }
 
 void TestDataFile::cannotOpen()

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Checks that every C++ source is formatted as .clang-format says, without changing any; lists
+# the files that are not. Skipped, with a line saying so, when clang-format is not installed.
+# To format a file: clang-format-14 -i FILE
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+# The sources are formatted with clang-format 14; another version may lay out a few lines
+# differently, so it is used only when 14 is not there.
+format=$(command -v clang-format-14 || command -v clang-format || true)
+if [ -z "$format" ]; then
+    echo "format: skipped, clang-format is not installed (scripts/setup.sh --test installs it)"
+    exit 0
+fi
+
+mapfile -t files < <(find src app tests bench -name '*.cpp' -o -name '*.h' | sort)
+failed=()
+for file in "${files[@]}"; do
+    "$format" --dry-run --Werror "$file" >/dev/null 2>&1 || failed+=("$file")
+done
+if [ ${#failed[@]} -gt 0 ]; then
+    echo "format: ${#failed[@]} of ${#files[@]} files are not formatted as .clang-format says (run $format -i on them):" >&2
+    printf '  %s\n' "${failed[@]}" >&2
+    exit 1
+fi
+echo "format: ${#files[@]} files formatted as .clang-format says"
