@@ -1,5 +1,7 @@
 #include "chartpanel.h"
 
+#include "charts.h"
+
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
@@ -16,8 +18,7 @@ namespace gini {
 namespace {
 
     constexpr double NoValue = std::numeric_limits<double>::quiet_NaN();
-    // Beyond this the axis arithmetic (span, tick steps) would overflow.
-    constexpr double AxisLimit = 1e300;
+    using charts::AxisLimit;
 
 } // namespace
 
@@ -25,30 +26,14 @@ ChartPanel::ChartPanel(QWidget* parent)
     : QWidget(parent)
     , m_lastValue(NoValue)
     , m_caption("Months 1-12")
+    , m_drawnCaption(m_caption)
     , m_chart(new QChart)
     , m_view(new QChartView(m_chart, this))
-    , m_bars(new QBarSet(QString()))
-    , m_months(new QBarCategoryAxis)
-    , m_values(new QValueAxis)
 {
     setObjectName("Graph1");
     m_points.fill(NoValue);
 
-    auto* series = new QBarSeries;
-    series->append(m_bars);
-    m_chart->addSeries(series);
-    QStringList numbers;
-    for (int point = 1; point <= PointCount; ++point)
-        numbers << QString::number(point);
-    m_months->append(numbers);
-    m_chart->addAxis(m_months, Qt::AlignBottom);
-    m_chart->addAxis(m_values, Qt::AlignLeft);
-    series->attachAxis(m_months);
-    series->attachAxis(m_values);
-    m_values->setRange(0, 1);
-    m_values->setLabelFormat("%.6g");
-    m_chart->legend()->hide();
-    m_chart->setBackgroundRoundness(0);
+    showBars();
     m_chart->setTitle(m_caption);
     QFont title = m_chart->titleFont();
     title.setBold(true);
@@ -88,13 +73,51 @@ QList<double> ChartPanel::Points() const
     return points;
 }
 
-QString ChartPanel::DrawnCaption() const { return m_chart->title(); }
+void ChartPanel::showBars()
+{
+    m_chart->removeAllSeries();
+    for (QAbstractAxis* axis : m_chart->axes()) {
+        m_chart->removeAxis(axis);
+        delete axis;
+    }
+    m_bars = new QBarSet(QString());
+    m_months = new QBarCategoryAxis;
+    m_values = new QValueAxis;
+    auto* series = new QBarSeries;
+    series->append(m_bars);
+    m_chart->addSeries(series);
+    QStringList numbers;
+    for (int point = 1; point <= PointCount; ++point)
+        numbers << QString::number(point);
+    m_months->append(numbers);
+    m_chart->addAxis(m_months, Qt::AlignBottom);
+    m_chart->addAxis(m_values, Qt::AlignLeft);
+    series->attachAxis(m_months);
+    series->attachAxis(m_values);
+    m_values->setRange(0, 1);
+    m_values->setLabelFormat("%.6g");
+    m_chart->legend()->hide();
+    m_chart->setBackgroundRoundness(0);
+    m_lorenz = false;
+}
 
 void ChartPanel::draw()
 {
     m_drawnPoints = Points();
     ++m_drawCount;
-    m_chart->setTitle(m_caption);
+    m_drawnCaption = m_caption;
+
+    // The cumulative row is the Lorenz curve of the year; every other row is a year's months.
+    if (m_caption == LorenzCaption) {
+        charts::LorenzData data { m_caption, { { QString(), {} } } };
+        std::copy(m_drawnPoints.begin(), m_drawnPoints.end(), data.curves.front().cumPercent.begin());
+        charts::DrawLorenz(*m_chart, data);
+        m_lorenz = true;
+        return;
+    }
+    if (m_lorenz)
+        showBars();
+    m_chart->setTitle(m_caption.toHtmlEscaped());
 
     double low = 0;
     double high = 0;

@@ -13,14 +13,16 @@ class QValueAxis;
 
 namespace gini {
 
-// The chart panel beside the text: twelve points drawn as bars numbered 1 to 12 under a caption.
+// The chart panel beside the text: twelve points drawn as bars numbered 1 to 12 under a caption,
+// or, under the caption "Months sorted & accumulated", as the Lorenz curve they are: a line from 0 at
+// month 0 through the twelve cumulative percentages, beside the line of equality.
 // It is driven through four properties only, each of which is assigned, never read back by the
 // analysis:
 //   PointValue    one number per assignment; the last twelve assigned are points 1 to 12, the
 //                 oldest first. A complete row of twelve so always replaces the points, whatever
 //                 a broken-off row before it left behind.
 //   DrawAction    2 draws the twelve points under the current caption; the drawing stays until the
-//                 next 2. 4 leaves the drawing in view. Other codes do nothing.
+//                 next 2. A Lorenz curve with a point that is not a finite number is not drawn. 4 leaves the drawing in view. Other codes do nothing.
 //   ChartCaption  the caption of the next drawing.
 //   Setting1      kept, with no effect on the drawing.
 // A point that is not a finite number is drawn as no bar and left out of the value axis.
@@ -35,6 +37,7 @@ public:
     static constexpr int PointCount = 12;
     static constexpr int Draw = 2;
     static constexpr int KeepInView = 4;
+    static constexpr const char* LorenzCaption = "Months sorted & accumulated";
 
     explicit ChartPanel(QWidget* parent = nullptr);
 
@@ -51,28 +54,34 @@ public:
     QList<double> Points() const;
     QList<double> DrawnPoints() const { return m_drawnPoints; }
     // The caption on screen, which is the caption of the last drawing.
-    QString DrawnCaption() const;
+    QString DrawnCaption() const { return m_drawnCaption; }
+    // Whether the last drawing was a Lorenz curve.
+    bool DrawnLorenz() const { return m_lorenz; }
     int DrawCount() const { return m_drawCount; }
 
     QChart* Chart() const { return m_chart; }
 
 private:
     void draw();
+    void showBars();
 
     std::array<double, PointCount> m_points;
     int m_next = 0; // where the next PointValue goes, the oldest point
     double m_lastValue;
     int m_drawAction = 0;
     QString m_caption;
+    QString m_drawnCaption;
     int m_setting1 = 0;
     QList<double> m_drawnPoints;
     int m_drawCount = 0;
 
     QChart* m_chart;
     QChartView* m_view;
-    QBarSet* m_bars;
-    QBarCategoryAxis* m_months;
-    QValueAxis* m_values;
+    bool m_lorenz = false;
+    // The bar chart's parts, made afresh when bars follow a Lorenz curve.
+    QBarSet* m_bars = nullptr;
+    QBarCategoryAxis* m_months = nullptr;
+    QValueAxis* m_values = nullptr;
 };
 
 } // namespace gini
