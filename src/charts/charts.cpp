@@ -117,6 +117,26 @@ std::vector<std::size_t> ChooseEvenly(std::size_t count, std::size_t limit)
     return chosen;
 }
 
+void MakeCompact(QChart& chart)
+{
+    chart.setMargins(QMargins(2, 2, 2, 2));
+    chart.layout()->setContentsMargins(0, 0, 0, 0);
+    QFont small = chart.legend()->font();
+    small.setBold(false);
+    small.setPointSizeF(7);
+    QFont title = small;
+    title.setBold(chart.titleFont().bold());
+    title.setPointSizeF(8);
+    chart.setTitleFont(title);
+    chart.legend()->setFont(small);
+    chart.legend()->setMarkerShape(QLegend::MarkerShapeFromSeries);
+    for (QAbstractAxis* axis : chart.axes()) {
+        axis->setLabelsFont(small);
+        axis->setTitleVisible(false);
+        axis->setTruncateLabels(false);
+    }
+}
+
 // ----- Lorenz curves -------------------------------------------------------------------------
 
 std::vector<std::size_t> DrawnLorenzCurves(const LorenzData& data)
@@ -241,9 +261,13 @@ void DrawLorenz(QChart& chart, const LorenzData& data)
 
     if (low == 0 && high == 100) {
         percent->setRange(0, 100);
-        percent->setTickCount(11);
+        percent->setTickCount(data.compact ? 5 : 11);
     } else {
         fitAxis(*percent, low, high);
+    }
+    if (data.compact) {
+        months->setTickCount(5);
+        MakeCompact(chart);
     }
 }
 

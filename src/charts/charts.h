@@ -38,9 +38,15 @@ struct LorenzCurve {
 struct LorenzData {
     QString title;
     std::vector<LorenzCurve> curves;
+    // For a small panel: small type, no axis titles, fewer labels.
+    bool compact = false;
     // One curve alone is shaded against the line of equality and named "Lorenz curve"; with more,
     // the first and last are strong and named by their labels, the others faint.
 };
+
+// Small type, thin margins and no axis titles, so a chart a few hundred pixels wide keeps its
+// labels whole.
+void MakeCompact(QChart& chart);
 
 // The curves actually drawn: all, or MaxLorenzCurves of them chosen evenly. A curve with a point
 // that is not a finite number is left out: a gap is not a curve.

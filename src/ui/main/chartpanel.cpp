@@ -19,6 +19,16 @@ namespace {
 
     constexpr double NoValue = std::numeric_limits<double>::quiet_NaN();
     using charts::AxisLimit;
+    // Below this size, in logical pixels, the chart's usual type leaves its labels cut short.
+    constexpr int CompactWidth = 420;
+    constexpr int CompactHeight = 320;
+
+    void boldTitle(QChart& chart)
+    {
+        QFont title = chart.titleFont();
+        title.setBold(true);
+        chart.setTitleFont(title);
+    }
 
 } // namespace
 
@@ -29,15 +39,30 @@ ChartPanel::ChartPanel(QWidget* parent)
     , m_drawnCaption(m_caption)
     , m_chart(new QChart)
     , m_view(new QChartView(m_chart, this))
+    , m_bars(new QBarSet(QString()))
+    , m_months(new QBarCategoryAxis)
+    , m_values(new QValueAxis)
 {
     setObjectName("Graph1");
     m_points.fill(NoValue);
 
-    showBars();
+    auto* series = new QBarSeries;
+    series->append(m_bars);
+    m_chart->addSeries(series);
+    QStringList numbers;
+    for (int point = 1; point <= PointCount; ++point)
+        numbers << QString::number(point);
+    m_months->append(numbers);
+    m_chart->addAxis(m_months, Qt::AlignBottom);
+    m_chart->addAxis(m_values, Qt::AlignLeft);
+    series->attachAxis(m_months);
+    series->attachAxis(m_values);
+    m_values->setRange(0, 1);
+    m_values->setLabelFormat("%.6g");
+    m_chart->legend()->hide();
+    m_chart->setBackgroundRoundness(0);
     m_chart->setTitle(m_caption);
-    QFont title = m_chart->titleFont();
-    title.setBold(true);
-    m_chart->setTitleFont(title);
+    boldTitle(*m_chart);
 
     m_view->setRenderHint(QPainter::Antialiasing);
     m_view->setFrameShape(QFrame::NoFrame);
@@ -46,6 +71,15 @@ ChartPanel::ChartPanel(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
 }
+
+ChartPanel::~ChartPanel()
+{
+    // The view owns the chart it shows; the bar chart is ours while a Lorenz curve is on show.
+    if (m_view->chart() != m_chart)
+        delete m_chart;
+}
+
+QChart* ChartPanel::Chart() const { return m_view->chart(); }
 
 void ChartPanel::setPointValue(double value)
 {
@@ -73,33 +107,7 @@ QList<double> ChartPanel::Points() const
     return points;
 }
 
-void ChartPanel::showBars()
-{
-    m_chart->removeAllSeries();
-    for (QAbstractAxis* axis : m_chart->axes()) {
-        m_chart->removeAxis(axis);
-        delete axis;
-    }
-    m_bars = new QBarSet(QString());
-    m_months = new QBarCategoryAxis;
-    m_values = new QValueAxis;
-    auto* series = new QBarSeries;
-    series->append(m_bars);
-    m_chart->addSeries(series);
-    QStringList numbers;
-    for (int point = 1; point <= PointCount; ++point)
-        numbers << QString::number(point);
-    m_months->append(numbers);
-    m_chart->addAxis(m_months, Qt::AlignBottom);
-    m_chart->addAxis(m_values, Qt::AlignLeft);
-    series->attachAxis(m_months);
-    series->attachAxis(m_values);
-    m_values->setRange(0, 1);
-    m_values->setLabelFormat("%.6g");
-    m_chart->legend()->hide();
-    m_chart->setBackgroundRoundness(0);
-    m_lorenz = false;
-}
+bool ChartPanel::compact() const { return width() < CompactWidth || height() < CompactHeight; }
 
 void ChartPanel::draw()
 {
@@ -107,17 +115,29 @@ void ChartPanel::draw()
     ++m_drawCount;
     m_drawnCaption = m_caption;
 
-    // The cumulative row is the Lorenz curve of the year; every other row is a year's months.
+    // The cumulative row is the year's Lorenz curve; every other row is a year's months. Each
+    // Lorenz curve gets a chart of its own, so nothing of the bars' axes is left on screen.
+    QChart* shown = m_view->chart();
     if (m_caption == LorenzCaption) {
-        charts::LorenzData data { m_caption, { { QString(), {} } } };
+        auto* lorenz = new QChart;
+        boldTitle(*lorenz);
+        charts::LorenzData data { m_caption, { { QString(), {} } }, compact() };
         std::copy(m_drawnPoints.begin(), m_drawnPoints.end(), data.curves.front().cumPercent.begin());
-        charts::DrawLorenz(*m_chart, data);
-        m_lorenz = true;
+        charts::DrawLorenz(*lorenz, data);
+        m_view->setChart(lorenz);
+        if (shown != m_chart)
+            delete shown;
         return;
     }
-    if (m_lorenz)
-        showBars();
+    if (shown != m_chart) {
+        m_view->setChart(m_chart);
+        delete shown;
+    }
     m_chart->setTitle(m_caption.toHtmlEscaped());
+    if (compact() && !m_compactBars) {
+        charts::MakeCompact(*m_chart);
+        m_compactBars = true;
+    }
 
     double low = 0;
     double high = 0;

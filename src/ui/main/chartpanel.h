@@ -22,10 +22,11 @@ namespace gini {
 //                 oldest first. A complete row of twelve so always replaces the points, whatever
 //                 a broken-off row before it left behind.
 //   DrawAction    2 draws the twelve points under the current caption; the drawing stays until the
-//                 next 2. A Lorenz curve with a point that is not a finite number is not drawn. 4 leaves the drawing in view. Other codes do nothing.
+//                 next 2. 4 leaves the drawing in view. Other codes do nothing.
 //   ChartCaption  the caption of the next drawing.
 //   Setting1      kept, with no effect on the drawing.
-// A point that is not a finite number is drawn as no bar and left out of the value axis.
+// A point that is not a finite number is drawn as no bar and left out of the value axis; a Lorenz
+// curve with such a point is not drawn at all (a year without shares).
 class ChartPanel : public QWidget {
     Q_OBJECT
     Q_PROPERTY(double PointValue READ PointValue WRITE setPointValue)
@@ -40,6 +41,7 @@ public:
     static constexpr const char* LorenzCaption = "Months sorted & accumulated";
 
     explicit ChartPanel(QWidget* parent = nullptr);
+    ~ChartPanel() override;
 
     double PointValue() const { return m_lastValue; }
     void setPointValue(double value);
@@ -56,14 +58,15 @@ public:
     // The caption on screen, which is the caption of the last drawing.
     QString DrawnCaption() const { return m_drawnCaption; }
     // Whether the last drawing was a Lorenz curve.
-    bool DrawnLorenz() const { return m_lorenz; }
+    bool DrawnLorenz() const { return Chart() != m_chart; }
     int DrawCount() const { return m_drawCount; }
 
-    QChart* Chart() const { return m_chart; }
+    // The chart on show: the bar chart, or the last Lorenz curve's.
+    QChart* Chart() const;
 
 private:
     void draw();
-    void showBars();
+    bool compact() const;
 
     std::array<double, PointCount> m_points;
     int m_next = 0; // where the next PointValue goes, the oldest point
@@ -75,13 +78,12 @@ private:
     QList<double> m_drawnPoints;
     int m_drawCount = 0;
 
-    QChart* m_chart;
+    QChart* m_chart; // the bar chart
     QChartView* m_view;
-    bool m_lorenz = false;
-    // The bar chart's parts, made afresh when bars follow a Lorenz curve.
-    QBarSet* m_bars = nullptr;
-    QBarCategoryAxis* m_months = nullptr;
-    QValueAxis* m_values = nullptr;
+    QBarSet* m_bars;
+    QBarCategoryAxis* m_months;
+    QValueAxis* m_values;
+    bool m_compactBars = false;
 };
 
 } // namespace gini
