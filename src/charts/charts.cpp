@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace gini::charts {
 namespace {
@@ -30,7 +31,7 @@ namespace {
         QColor(0xe6, 0x9f, 0x00) };
 
     // Qt Charts takes its titles and labels as rich text; a label from a data file is plain text.
-    QString plain(const QString& text) { return text.toHtmlEscaped(); }
+    QString plain(const QString& text) { return PrintableText(text).toHtmlEscaped(); }
 
     double clampToAxis(double value) { return std::clamp(value, -AxisLimit, AxisLimit); }
 
@@ -97,6 +98,15 @@ namespace {
     }
 
 } // namespace
+
+QString PrintableText(const QString& text)
+{
+    QString printable = text;
+    for (QChar& c : printable)
+        if (c.unicode() < 0x20 || (c.unicode() >= 0x7f && c.unicode() < 0xa0))
+            c = QChar(0xfffd);
+    return printable;
+}
 
 std::vector<std::size_t> ChooseEvenly(std::size_t count, std::size_t limit)
 {
@@ -470,14 +480,18 @@ void PaintMonthProfile(QPainter& painter, const QRectF& area, const ProfileData&
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.fillRect(area, Qt::white);
 
+    // The scale runs from the smallest share drawn to the largest, so that the months of a
+    // mildly seasonal series still differ in colour.
     const std::vector<std::size_t> rows = DrawnProfileRows(data);
-    double low = 0;
-    double high = 0;
+    double low = std::numeric_limits<double>::infinity();
+    double high = -std::numeric_limits<double>::infinity();
     for (const std::size_t r : rows)
         if (const auto& shares = data.rows[r].sharePercent)
             for (const double s : *shares)
                 if (std::isfinite(s))
                     low = std::min(low, clampToAxis(s)), high = std::max(high, clampToAxis(s));
+    if (!(low <= high))
+        low = 0, high = 0;
     if (!(low < high))
         high = low + 1;
 
@@ -495,7 +509,8 @@ void PaintMonthProfile(QPainter& painter, const QRectF& area, const ProfileData&
     painter.setPen(Qt::black);
     if (!data.title.isEmpty()) {
         painter.setFont(titleFont);
-        painter.drawText(QRectF(area.left(), top, area.width(), titleMetrics.height()), Qt::AlignCenter, data.title);
+        painter.drawText(QRectF(area.left(), top, area.width(), titleMetrics.height()), Qt::AlignCenter,
+            PrintableText(data.title));
         top += titleMetrics.height() + gap;
     }
     painter.setFont(font);
@@ -529,14 +544,14 @@ void PaintMonthProfile(QPainter& painter, const QRectF& area, const ProfileData&
             painter.setPen(Qt::black);
             const qreal h = std::max(cellHeight, metrics.height());
             painter.drawText(QRectF(area.left() + gap, y + cellHeight / 2 - h / 2, labelWidth - gap, h),
-                Qt::AlignRight | Qt::AlignVCenter, metrics.elidedText(row.label, Qt::ElideRight, labelWidth - gap));
+                Qt::AlignRight | Qt::AlignVCenter, metrics.elidedText(PrintableText(row.label), Qt::ElideRight, labelWidth - gap));
         }
         if (!row.sharePercent) {
             painter.fillRect(QRectF(gridLeft, y, gridWidth, cellHeight), QColor(0xee, 0xee, 0xee));
             if (labelsFit) {
                 painter.setPen(Qt::black);
                 painter.drawText(QRectF(gridLeft, y, gridWidth, cellHeight), Qt::AlignCenter,
-                    row.note.isEmpty() ? QString("no shares") : row.note);
+                    row.note.isEmpty() ? QString("no shares") : PrintableText(row.note));
             }
             continue;
         }
@@ -560,10 +575,12 @@ void PaintMonthProfile(QPainter& painter, const QRectF& area, const ProfileData&
     const qreal barLeft = gridLeft + gridWidth + 2 * gap;
     const qreal barWidth = gap * 1.5;
     const qreal barHeight = std::max(std::min(gridHeight, rows.size() * cellHeight), metrics.height() * 3);
-    QLinearGradient gradient(0, top + barHeight, 0, top);
-    for (int i = 0; i <= 10; ++i)
-        gradient.setColorAt(i / 10.0, Viridis(i / 10.0));
-    painter.fillRect(QRectF(barLeft, top, barWidth, barHeight), gradient);
+    // An image rather than a gradient: SVG readers disagree on the gradients QSvgGenerator writes.
+    QImage scale(1, 256, QImage::Format_RGB32);
+    for (int i = 0; i < 256; ++i)
+        scale.setPixelColor(0, 255 - i, Viridis(i / 255.0));
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(barLeft, top, barWidth, barHeight), scale);
     painter.setPen(Qt::black);
     const qreal textLeft = barLeft + barWidth + gap / 2;
     const qreal textWidth = area.right() - textLeft;
@@ -606,7 +623,7 @@ QByteArray RenderSvg(const Painter& paint, QSize size, const QString& title)
     generator.setSize(size);
     generator.setViewBox(QRect(QPoint(0, 0), size));
     generator.setResolution(96);
-    generator.setTitle(title);
+    generator.setTitle(PrintableText(title).toHtmlEscaped());
     {
         QPainter painter(&generator);
         paint(painter, QRectF(QPointF(0, 0), size));

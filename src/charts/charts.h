@@ -26,6 +26,9 @@ inline constexpr std::size_t MaxProfileRows = 60;
 // Beyond this the axis arithmetic (span, tick steps) would overflow.
 inline constexpr double AxisLimit = 1e300;
 
+// The text with every control character (which no SVG file may hold) shown as U+FFFD.
+QString PrintableText(const QString& text);
+
 // The `limit` positions out of `count` chosen evenly, first and last included, ascending.
 std::vector<std::size_t> ChooseEvenly(std::size_t count, std::size_t limit);
 

@@ -251,9 +251,16 @@ void TestCharts::labelsFromTheDataAreText()
 {
     LorenzData data = years(2);
     data.curves.front().label = "<b>1949</b> & co";
-    const SvgShapes svg = ReadSvgShapes(RenderSvg(LorenzPainter(data), QSize(800, 600), "Lorenz"));
+    data.curves.back().label = "a\x1b[2Jb";
+    const QByteArray bytes = RenderSvg(LorenzPainter(data), QSize(800, 600), "<b>sales</b> & co");
+    const SvgShapes svg = ReadSvgShapes(bytes);
     QVERIFY2(svg.valid, qPrintable(svg.error));
     QVERIFY2(svg.texts().contains("<b>1949</b> & co"), qPrintable(svg.texts().join('|')));
+    QVERIFY(svg.texts().contains(QString("a\uFFFD[2Jb")));
+    QXmlStreamReader xml(bytes);
+    while (xml.readNextStartElement() && xml.name() != QLatin1String("title"))
+        ;
+    QCOMPARE(xml.readElementText(), QString("<b>sales</b> & co"));
 }
 
 void TestCharts::imageIsDrawnAtTwiceTheSize()
