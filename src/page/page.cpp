@@ -28,7 +28,7 @@ figcaption { font-size: 0.9rem; color: #333; margin-top: 0.3rem; }
 table { border-collapse: collapse; font-size: 0.9rem; }
 th, td { padding: 0.2rem 0.5rem; border-bottom: 1px solid #ccc; text-align: right; white-space: nowrap; }
 th { background: #f0f0f0; }
-td.label, th.label, td.note { text-align: left; }
+th:first-child, td:first-child, th:nth-last-child(-n+3), td:nth-last-child(-n+3), td[colspan] { text-align: left; }
 tr.gap td { color: #555; font-style: italic; }
 details { margin: 0.3rem 0; }
 summary { cursor: pointer; }
@@ -178,22 +178,23 @@ pre { font-family: "DejaVu Sans Mono", "Courier New", monospace; font-size: 0.85
             for (const auto& entry : year.indices)
                 if (!names.contains(entry.first))
                     names << entry.first;
-        QString html = "<div class=\"table-box\"><table>\n<thead><tr><th class=\"label\">Year</th><th>Total</th>"
+        // Cells are aligned by their column in the style sheet and their end tags left out (as HTML
+        // allows), which keeps a table of thousands of years small.
+        QString html = "<div class=\"table-box\"><table>\n<thead><tr><th>Year</th><th>Total</th>"
                        "<th>Gini</th>";
         for (const QString& name : names)
             html += "<th>" + escape(name) + "</th>";
-        html += "<th class=\"label\">Lowest</th><th class=\"label\">Highest</th><th class=\"label\">Note</th>"
+        html += "<th>Lowest</th><th>Highest</th><th>Note</th>"
                 "</tr></thead>\n<tbody>\n";
         for (const PageYear& year : series.years) {
             if (year.skipped) {
-                html += QString("<tr class=\"gap\"><td class=\"label\">%1</td><td colspan=\"%2\" class=\"note\">"
-                                "skipped: %3</td></tr>\n")
+                html += QString("<tr class=\"gap\"><td>%1<td colspan=\"%2\">skipped: %3</tr>\n")
                             .arg(escape(year.label))
                             .arg(names.size() + 5)
                             .arg(escape(year.note));
                 continue;
             }
-            html += QString("<tr%1><td class=\"label\">%2</td><td>%3</td><td>%4</td>")
+            html += QString("<tr%1><td>%2<td>%3<td>%4")
                         .arg(year.gini ? "" : " class=\"gap\"", escape(year.label), number(year.total),
                             year.gini ? gini(*year.gini) : QString("not defined"));
             for (const QString& name : names) {
@@ -201,9 +202,9 @@ pre { font-family: "DejaVu Sans Mono", "Courier New", monospace; font-size: 0.85
                 for (const auto& entry : year.indices)
                     if (entry.first == name)
                         value = entry.second;
-                html += "<td>" + (value ? index(*value) : QString()) + "</td>";
+                html += "<td>" + (value ? index(*value) : QString());
             }
-            html += QString("<td class=\"label\">%1</td><td class=\"label\">%2</td><td class=\"note\">%3</td></tr>\n")
+            html += QString("<td>%1<td>%2<td>%3</tr>\n")
                         .arg(escape(year.lowest), escape(year.highest), escape(year.note));
         }
         return html + "</tbody>\n</table></div>\n";

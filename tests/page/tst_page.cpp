@@ -127,10 +127,10 @@ void TestPage::pageHoldsTheFourParts()
     // One table row a year, skipped and zero-total years included, and every index as a column.
     QCOMPARE(html.count("<tr"), 1 + 5);
     QVERIFY(html.contains("<th>gini_corrected</th><th>months_equivalent</th>"));
-    QVERIFY(html.contains("<td class=\"label\">2002</td><td>1200</td><td>0.110</td><td>0.1210</td><td>10.8000</td>"));
-    QVERIFY(html.contains("<td>not defined</td>"));
+    QVERIFY(html.contains("<tr><td>2002<td>1200<td>0.110<td>0.1210<td>10.8000<td>JAN<td>DEC<td></tr>"));
+    QVERIFY(html.contains("<tr class=\"gap\"><td>2004<td>0<td>not defined<td><td><td>JAN<td>DEC<td>total is 0</tr>"));
     QVERIFY(html.contains("total is 0"));
-    QVERIFY(html.contains("skipped: a month is missing"));
+    QVERIFY(html.contains("<tr class=\"gap\"><td>2005<td colspan=\"7\">skipped: a month is missing</tr>"));
     // The screens, closed, fixed-pitch, one block a year that has them.
     QCOMPARE(html.count("<details>"), 4);
     QCOMPARE(html.count("<details open"), 0);
@@ -177,7 +177,7 @@ void TestPage::textFromTheInputIsEscaped()
     QVERIFY(!html.contains(fileName));
     QVERIFY(html.contains("<title>" + shown + "</title>"));
     QVERIFY(html.contains("<h2>" + shown + " — north</h2>"));
-    QVERIFY(html.contains("<td class=\"label\">" + shown + "</td>"));
+    QVERIFY(html.contains("<tr><td>" + shown + "<td>"));
     for (const QByteArray& svg : svgBlocks(html.toUtf8()))
         QVERIFY(ReadSvgShapes(svg).valid);
 }
