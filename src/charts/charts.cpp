@@ -27,8 +27,8 @@ namespace {
     const QColor StrongLast(0xd5, 0x5e, 0x00);
     const QColor Faint(0x80, 0x80, 0x80, 0x70);
     const QColor EqualityColour(0x40, 0x40, 0x40);
-    const QColor TrendColours[] = { QColor(0x00, 0x72, 0xb2), QColor(0x00, 0x9e, 0x73), QColor(0xcc, 0x79, 0xa7),
-        QColor(0xe6, 0x9f, 0x00) };
+    const QColor TrendColours[]
+        = { QColor(0x00, 0x72, 0xb2), QColor(0x00, 0x9e, 0x73), QColor(0xcc, 0x79, 0xa7), QColor(0xe6, 0x9f, 0x00) };
 
     // Qt Charts takes its titles and labels as rich text; a label from a data file is plain text.
     QString plain(const QString& text) { return PrintableText(text).toHtmlEscaped(); }
@@ -509,8 +509,8 @@ void PaintMonthProfile(QPainter& painter, const QRectF& area, const ProfileData&
     painter.setPen(Qt::black);
     if (!data.title.isEmpty()) {
         painter.setFont(titleFont);
-        painter.drawText(QRectF(area.left(), top, area.width(), titleMetrics.height()), Qt::AlignCenter,
-            PrintableText(data.title));
+        painter.drawText(
+            QRectF(area.left(), top, area.width(), titleMetrics.height()), Qt::AlignCenter, PrintableText(data.title));
         top += titleMetrics.height() + gap;
     }
     painter.setFont(font);
@@ -535,8 +535,7 @@ void PaintMonthProfile(QPainter& painter, const QRectF& area, const ProfileData&
     const bool labelsFit = cellHeight >= metrics.height() * 0.9;
     const bool valuesFit = labelsFit && cellWidth >= metrics.horizontalAdvance("-00.0") + 4;
     // Row labels thinned to those that fit, so they never overlap.
-    const std::size_t labelStep
-        = labelsFit ? 1 : std::size_t(std::ceil(metrics.height() / std::max(cellHeight, 0.01)));
+    const std::size_t labelStep = labelsFit ? 1 : std::size_t(std::ceil(metrics.height() / std::max(cellHeight, 0.01)));
     for (std::size_t n = 0; n < rows.size(); ++n) {
         const ProfileRow& row = data.rows[rows[n]];
         const qreal y = top + n * cellHeight;
@@ -544,7 +543,8 @@ void PaintMonthProfile(QPainter& painter, const QRectF& area, const ProfileData&
             painter.setPen(Qt::black);
             const qreal h = std::max(cellHeight, metrics.height());
             painter.drawText(QRectF(area.left() + gap, y + cellHeight / 2 - h / 2, labelWidth - gap, h),
-                Qt::AlignRight | Qt::AlignVCenter, metrics.elidedText(PrintableText(row.label), Qt::ElideRight, labelWidth - gap));
+                Qt::AlignRight | Qt::AlignVCenter,
+                metrics.elidedText(PrintableText(row.label), Qt::ElideRight, labelWidth - gap));
         }
         if (!row.sharePercent) {
             painter.fillRect(QRectF(gridLeft, y, gridWidth, cellHeight), QColor(0xee, 0xee, 0xee));
@@ -566,7 +566,10 @@ void PaintMonthProfile(QPainter& painter, const QRectF& area, const ProfileData&
             painter.fillRect(cell, Viridis(fraction));
             if (valuesFit) {
                 painter.setPen(fraction < 0.6 ? Qt::white : Qt::black);
-                painter.drawText(cell, Qt::AlignCenter, QString::number(share, 'f', 1));
+                const QString text
+                    = std::abs(share) < 1000 ? QString::number(share, 'f', 1) : QString::number(share, 'g', 2);
+                if (metrics.horizontalAdvance(text) + 4 <= cellWidth)
+                    painter.drawText(cell, Qt::AlignCenter, text);
             }
         }
     }
@@ -609,8 +612,7 @@ Painter TrendPainter(TrendData data)
 
 Painter ProfilePainter(ProfileData data)
 {
-    return [data = std::move(data)](
-               QPainter& painter, const QRectF& area) { PaintMonthProfile(painter, area, data); };
+    return [data = std::move(data)](QPainter& painter, const QRectF& area) { PaintMonthProfile(painter, area, data); };
 }
 
 QByteArray RenderSvg(const Painter& paint, QSize size, const QString& title)

@@ -106,40 +106,22 @@ pre { font-family: "DejaVu Sans Mono", "Courier New", monospace; font-size: 0.85
 
     QString trendFigure(const PageSeries& series)
     {
-        charts::TrendData data;
-        data.title = "Gini across the years";
-        charts::TrendLine line { "Gini", {}, false };
-        charts::TrendLine corrected { "corrected Gini", {}, false };
-        charts::TrendLine months { "months-equivalent", {}, true };
-        for (const PageYear& year : series.years) {
-            data.labels << year.label;
-            line.values.push_back(year.skipped ? std::nullopt : year.gini);
-            corrected.values.push_back(year.skipped ? std::nullopt : indexOf(year, CorrectedGiniIndex));
-            months.values.push_back(year.skipped ? std::nullopt : indexOf(year, MonthsEquivalentIndex));
-        }
-        data.lines.push_back(line);
-        if (hasIndex(series, CorrectedGiniIndex))
-            data.lines.push_back(corrected);
-        if (hasIndex(series, MonthsEquivalentIndex))
-            data.lines.push_back(months);
+        const charts::TrendData data = TrendDataOf(series);
         QString caption = "Gini coefficient of each year";
-        if (data.lines.size() > 1)
-            caption += data.lines.back().rightAxis ? ", with the months-equivalent on the right-hand scale" : "";
-        if (const std::optional<double> slope = charts::TrendSlope(line.values))
+        if (data.lines.back().rightAxis)
+            caption += ", with the months-equivalent on the right-hand scale";
+        if (const std::optional<double> slope = charts::TrendSlope(data.lines.front().values))
             caption += QString("; dashed: least-squares trend, %1 a year").arg(QString::number(*slope, 'g', 3));
         else
             caption += "; too few years for a trend";
-        const QByteArray svg = charts::RenderSvg(charts::TrendPainter(data), QSize(900, 450), data.title);
+        const QByteArray svg = charts::RenderSvg(
+            PageChartPainter(PageChart::Trend, series), PageChartSize(PageChart::Trend, series), data.title);
         return figure(svg, "Gini across the years", escape(caption), "trend");
     }
 
     QString lorenzFigure(const PageSeries& series)
     {
-        charts::LorenzData data;
-        data.title = "Lorenz curves";
-        for (const PageYear& year : series.years)
-            if (!year.skipped && year.cumPercent)
-                data.curves.push_back({ year.label, *year.cumPercent });
+        const charts::LorenzData data = LorenzDataOf(series);
         QString caption;
         if (data.curves.empty()) {
             caption = "No year has shares to draw.";
@@ -151,23 +133,18 @@ pre { font-family: "DejaVu Sans Mono", "Courier New", monospace; font-size: 0.85
                                .arg(data.curves[drawn.front()].label, data.curves[drawn.back()].label);
             caption += ". " + charts::LorenzCaption(data) + ".";
         }
-        const QByteArray svg = charts::RenderSvg(charts::LorenzPainter(data), QSize(800, 600), data.title);
+        const QByteArray svg = charts::RenderSvg(
+            PageChartPainter(PageChart::Lorenz, series), PageChartSize(PageChart::Lorenz, series), data.title);
         return figure(svg, "Lorenz curves", escape(caption), "lorenz");
     }
 
     QString profileFigure(const PageSeries& series)
     {
-        charts::ProfileData data;
-        data.title = "Month profile";
-        data.firstMonth = series.firstMonth;
-        for (const PageYear& year : series.years)
-            data.rows.push_back({ year.label, year.skipped ? std::nullopt : year.sharePercent,
-                year.note.isEmpty() ? QString("no shares") : year.note });
-        const int rows = int(charts::DrawnProfileRows(data).size());
+        const charts::ProfileData data = ProfileDataOf(series);
         const QByteArray svg = charts::RenderSvg(
-            charts::ProfilePainter(data), QSize(900, 90 + 26 * std::max(rows, 3)), data.title);
-        const QString caption = "Each month's share of its year in percent, darkest the smallest. "
-            + charts::ProfileCaption(data) + ".";
+            PageChartPainter(PageChart::Profile, series), PageChartSize(PageChart::Profile, series), data.title);
+        const QString caption
+            = "Each month's share of its year in percent, darkest the smallest. " + charts::ProfileCaption(data) + ".";
         return figure(svg, "Month profile", escape(caption), "profile");
     }
 
@@ -237,12 +214,93 @@ pre { font-family: "DejaVu Sans Mono", "Courier New", monospace; font-size: 0.85
         else if (analysed.size() <= 20)
             html += QString("Years analysed (%1): %2.").arg(analysed.size()).arg(analysed.join(", "));
         else
-            html += QString("Years analysed (%1): %2 to %3.").arg(analysed.size()).arg(analysed.front(), analysed.back());
+            html += QString("Years analysed (%1): %2 to %3.")
+                        .arg(analysed.size())
+                        .arg(analysed.front(), analysed.back());
         html += skipped.isEmpty() ? QString(" No year skipped.") : " Skipped: " + skipped.join("; ") + ".";
         return html + "</p>\n";
     }
 
 } // namespace
+
+charts::TrendData TrendDataOf(const PageSeries& series)
+{
+    charts::TrendData data;
+    data.title = "Gini across the years";
+    charts::TrendLine line { "Gini", {}, false };
+    charts::TrendLine corrected { "corrected Gini", {}, false };
+    charts::TrendLine months { "months-equivalent", {}, true };
+    for (const PageYear& year : series.years) {
+        data.labels << year.label;
+        line.values.push_back(year.skipped ? std::nullopt : year.gini);
+        corrected.values.push_back(year.skipped ? std::nullopt : indexOf(year, CorrectedGiniIndex));
+        months.values.push_back(year.skipped ? std::nullopt : indexOf(year, MonthsEquivalentIndex));
+    }
+    data.lines.push_back(line);
+    if (hasIndex(series, CorrectedGiniIndex))
+        data.lines.push_back(corrected);
+    if (hasIndex(series, MonthsEquivalentIndex))
+        data.lines.push_back(months);
+    return data;
+}
+
+charts::LorenzData LorenzDataOf(const PageSeries& series)
+{
+    charts::LorenzData data;
+    data.title = "Lorenz curves";
+    for (const PageYear& year : series.years)
+        if (!year.skipped && year.cumPercent)
+            data.curves.push_back({ year.label, *year.cumPercent });
+    return data;
+}
+
+charts::ProfileData ProfileDataOf(const PageSeries& series)
+{
+    charts::ProfileData data;
+    data.title = "Month profile";
+    data.firstMonth = series.firstMonth;
+    for (const PageYear& year : series.years)
+        data.rows.push_back({ year.label, year.skipped ? std::nullopt : year.sharePercent,
+            year.note.isEmpty() ? QString("no shares") : year.note });
+    return data;
+}
+
+QStringList PageChartNames() { return { "lorenz", "trend", "profile" }; }
+
+std::optional<PageChart> PageChartNamed(const QString& name)
+{
+    const qsizetype at = PageChartNames().indexOf(name);
+    if (at < 0)
+        return std::nullopt;
+    return PageChart(at);
+}
+
+charts::Painter PageChartPainter(PageChart chart, const PageSeries& series)
+{
+    switch (chart) {
+    case PageChart::Lorenz:
+        return charts::LorenzPainter(LorenzDataOf(series));
+    case PageChart::Trend:
+        return charts::TrendPainter(TrendDataOf(series));
+    case PageChart::Profile:
+        break;
+    }
+    return charts::ProfilePainter(ProfileDataOf(series));
+}
+
+QSize PageChartSize(PageChart chart, const PageSeries& series)
+{
+    switch (chart) {
+    case PageChart::Lorenz:
+        return QSize(800, 600);
+    case PageChart::Trend:
+        return QSize(900, 450);
+    case PageChart::Profile:
+        break;
+    }
+    const int rows = int(charts::DrawnProfileRows(ProfileDataOf(series)).size());
+    return QSize(900, 90 + 26 * std::max(rows, 3));
+}
 
 QByteArray InlineSvg(const QByteArray& svg, const QString& label)
 {

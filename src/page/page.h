@@ -1,7 +1,11 @@
 #pragma once
 
+#include "charts.h"
+
 #include <QByteArray>
+#include <QSize>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <optional>
@@ -49,6 +53,19 @@ QByteArray PageHtml(const QString& title, const std::vector<PageSeries>& series)
 // The page written to `path` through a temporary file beside it, renamed only when complete, so a
 // failure leaves any older page as it was. False with `error` naming the file and the reason.
 bool WritePage(const QString& path, const QString& title, const std::vector<PageSeries>& series, QString& error);
+
+// The page's charts one at a time, for image files: the same data and drawing as on the page.
+enum class PageChart { Lorenz, Trend, Profile };
+QStringList PageChartNames(); // "lorenz", "trend", "profile", in the order of PageChart
+std::optional<PageChart> PageChartNamed(const QString& name);
+charts::Painter PageChartPainter(PageChart chart, const PageSeries& series);
+// The size each chart is laid out at on the page, in pixels at 96 DPI.
+QSize PageChartSize(PageChart chart, const PageSeries& series);
+
+// What each chart is drawn from.
+charts::TrendData TrendDataOf(const PageSeries& series);
+charts::LorenzData LorenzDataOf(const PageSeries& series);
+charts::ProfileData ProfileDataOf(const PageSeries& series);
 
 // An SVG document made fit to sit inside HTML: no XML prolog, scaled to the width of its box.
 QByteArray InlineSvg(const QByteArray& svg, const QString& label);

@@ -3,11 +3,11 @@
 
 #include <QChart>
 #include <QDir>
-#include <QValueAxis>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QValueAxis>
 
 #include <cmath>
 #include <limits>
@@ -125,8 +125,7 @@ void TestCharts::lorenzSvgHoldsTheChosenCurves_data()
     QTest::addRow("three years") << 3 << 0 << 3 << "3 years";
     QTest::addRow("forty years") << 40 << 0 << 40 << "40 years";
     QTest::addRow("120 years: 40 chosen") << 120 << 0 << 40 << "40 of 120 years, chosen evenly";
-    QTest::addRow("a year without shares is no curve")
-        << 2 << 1 << 2 << "2 of 3 years; 1 without shares not drawn";
+    QTest::addRow("a year without shares is no curve") << 2 << 1 << 2 << "2 of 3 years; 1 without shares not drawn";
     QTest::addRow("no year with shares") << 0 << 2 << 0 << "0 of 2 years; 2 without shares not drawn";
 }
 
@@ -233,8 +232,8 @@ void TestCharts::profileSvgHoldsOneCellAMonth()
 void TestCharts::monthHeadingsStartAtTheSeason()
 {
     QCOMPARE(MonthHeadings(1).front(), QString("Jan"));
-    QCOMPARE(MonthHeadings(7), (QStringList { "Jul", "Aug", "Sep", "Oct", "Nov", "Dec", "Jan", "Feb", "Mar", "Apr",
-                                   "May", "Jun" }));
+    QCOMPARE(MonthHeadings(7),
+        (QStringList { "Jul", "Aug", "Sep", "Oct", "Nov", "Dec", "Jan", "Feb", "Mar", "Apr", "May", "Jun" }));
     QCOMPARE(MonthHeadings(13).front(), QString("Jan"));
 }
 

@@ -16,7 +16,8 @@ int main(int argc, char** argv)
     QString error;
     const QString data = argc == 3 ? QString::fromLocal8Bit(argv[2]) : QString(GINI_SAMPLE_DATA "/airpassengers.csv");
     if (!ReadPageSeries(data, 1949, series, error)
-        || !gini::page::WritePage(QString::fromLocal8Bit(argv[1]), "Seasonality of airpassengers.csv", { series }, error)) {
+        || !gini::page::WritePage(
+            QString::fromLocal8Bit(argv[1]), "Seasonality of airpassengers.csv", { series }, error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }

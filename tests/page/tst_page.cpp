@@ -92,6 +92,8 @@ private slots:
     void inlineSvgHasNoPrologAndFitsItsBox();
     void writePageReplacesOnlyWhenComplete();
     void sampleFileGivesEveryYear();
+    void chartsAloneAreThePagesCharts_data();
+    void chartsAloneAreThePagesCharts();
 };
 
 void TestPage::pageStandsAlone()
@@ -162,8 +164,10 @@ void TestPage::textFromTheInputIsEscaped_data()
 {
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<QString>("shown");
-    QTest::addRow("markup") << "<script>alert(1)</script>.csv" << "&lt;script&gt;alert(1)&lt;/script&gt;.csv";
-    QTest::addRow("ampersand and quotes") << "a & \"b\".csv" << "a &amp; &quot;b&quot;.csv";
+    QTest::addRow("markup") << "<script>alert(1)</script>.csv"
+                            << "&lt;script&gt;alert(1)&lt;/script&gt;.csv";
+    QTest::addRow("ampersand and quotes") << "a & \"b\".csv"
+                                          << "a &amp; &quot;b&quot;.csv";
     QTest::addRow("a control character") << "a\x1b[2Jb.csv" << QString("a\uFFFD[2Jb.csv");
 }
 
@@ -237,6 +241,36 @@ void TestPage::sampleFileGivesEveryYear()
     bad.close();
     QVERIFY(!ReadPageSeries(bad.fileName(), 1, series, error));
     QVERIFY2(error.contains("bad.csv") && error.contains("line 1"), qPrintable(error));
+}
+
+void TestPage::chartsAloneAreThePagesCharts_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("block");
+    QTest::addRow("trend") << "trend" << 0;
+    QTest::addRow("lorenz") << "lorenz" << 1;
+    QTest::addRow("profile") << "profile" << 2;
+}
+
+void TestPage::chartsAloneAreThePagesCharts()
+{
+    QFETCH(QString, name);
+    QFETCH(int, block);
+    QCOMPARE(PageChartNames(), (QStringList { "lorenz", "trend", "profile" }));
+    QVERIFY(!PageChartNamed("pie"));
+    QVERIFY(!PageChartNamed("Lorenz"));
+    const std::optional<PageChart> chart = PageChartNamed(name);
+    QVERIFY(chart);
+    const PageSeries series = smallSeries();
+    const QByteArray alone
+        = gini::charts::RenderSvg(PageChartPainter(*chart, series), PageChartSize(*chart, series), name);
+    const QByteArray onPage = svgBlocks(PageHtml("Seasonality", { series }))[block];
+    const SvgShapes a = ReadSvgShapes(alone);
+    const SvgShapes b = ReadSvgShapes(onPage);
+    QVERIFY(a.valid && b.valid);
+    QCOMPARE(a.texts(), b.texts());
+    QCOMPARE(a.count("path"), b.count("path"));
+    QCOMPARE(a.count("rect"), b.count("rect"));
 }
 
 QTEST_MAIN(TestPage)

@@ -1,8 +1,8 @@
 #include "chartpanel.h"
 
+#include <QAreaSeries>
 #include <QBarCategoryAxis>
 #include <QBarSeries>
-#include <QAreaSeries>
 #include <QBarSet>
 #include <QChart>
 #include <QLegendMarker>
@@ -217,14 +217,13 @@ void TestChartPanel::cumulativeRowIsALorenzCurve_data()
     QTest::addColumn<bool>("drawn");
     QTest::addColumn<double>("low");
     QTest::addColumn<double>("high");
-    QTest::addRow("worked example")
-        << QList<double> { 3.1, 7.3, 12.1, 17.3, 22.5, 28.8, 35.6, 43.9, 53.3, 64.8, 79.2, 100 } << true << 0.0 << 100.0;
-    QTest::addRow("equal months")
-        << QList<double> { 8.33, 16.67, 25, 33.33, 41.67, 50, 58.33, 66.67, 75, 83.33, 91.67, 100 } << true << 0.0
-        << 100.0;
+    QTest::addRow("worked example") << QList<double> { 3.1, 7.3, 12.1, 17.3, 22.5, 28.8, 35.6, 43.9, 53.3, 64.8, 79.2,
+        100 } << true << 0.0 << 100.0;
+    QTest::addRow("equal months") << QList<double> { 8.33, 16.67, 25, 33.33, 41.67, 50, 58.33, 66.67, 75, 83.33, 91.67,
+        100 } << true << 0.0 << 100.0;
     // A negative month pulls the curve under 0 and the rest over 100: the axis follows it.
-    QTest::addRow("mixed-sign year")
-        << QList<double> { -50, 10, 30, 50, 70, 90, 110, 130, 150, 170, 190, 100 } << true << -50.0 << 190.0;
+    QTest::addRow("mixed-sign year") << QList<double> { -50, 10, 30, 50, 70, 90, 110, 130, 150, 170, 190, 100 } << true
+                                     << -50.0 << 190.0;
     QTest::addRow("a year without shares draws nothing") << QList<double>(12, nan) << false << 0.0 << 100.0;
 }
 
