@@ -239,6 +239,9 @@ void DrawLorenz(QChart& chart, const LorenzData& data)
         for (const QPointF& p : curves.front()->points())
             lower->append(p);
         auto* area = new QAreaSeries(upper, lower);
+        // The area draws its bounds but does not own them.
+        upper->setParent(area);
+        lower->setParent(area);
         QColor fill = StrongFirst;
         fill.setAlpha(0x30);
         area->setBrush(fill);
@@ -635,7 +638,13 @@ QByteArray RenderSvg(const Painter& paint, QSize size, const QString& title)
 
 QImage RenderImage(const Painter& paint, QSize size, qreal scale)
 {
-    QImage image(size * scale, QImage::Format_ARGB32_Premultiplied);
+    // QImage would try to allocate whatever it is asked for; a mistyped size must not take the
+    // machine's memory.
+    const QSize pixels = size * scale;
+    if (pixels.isEmpty() || pixels.width() > MaxImageSide || pixels.height() > MaxImageSide
+        || qint64(pixels.width()) * pixels.height() > MaxImagePixels)
+        return QImage();
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
         return image;
     image.setDevicePixelRatio(scale);
@@ -668,7 +677,13 @@ bool WriteChartFile(const Painter& paint, const QString& path, QSize size, QStri
     } else {
         const QImage image = RenderImage(paint, size);
         if (image.isNull()) {
-            error = QString("%1: an image of %2x%3 pixels is too large").arg(path).arg(size.width()).arg(size.height());
+            error = QString("%1: cannot make an image of %2x%3 pixels at twice the scale (from 1x1 to %4x%4, "
+                            "%5 million pixels at most)")
+                        .arg(path)
+                        .arg(size.width())
+                        .arg(size.height())
+                        .arg(MaxImageSide / 2)
+                        .arg(MaxImagePixels / 4 / 1000000);
             return false;
         }
         QBuffer buffer(&bytes);

@@ -109,7 +109,11 @@ Painter ProfilePainter(ProfileData data);
 
 // SVG document of the chart, `size` in pixels at 96 DPI.
 QByteArray RenderSvg(const Painter& painter, QSize size, const QString& title);
-// The chart as an image of `size` logical pixels drawn at `scale` (so 2 gives twice the pixels).
+// Bounds of an image file in device pixels: 64 million pixels are 256 MB in memory.
+inline constexpr int MaxImageSide = 16384;
+inline constexpr qint64 MaxImagePixels = 64'000'000;
+// The chart as an image of `size` logical pixels drawn at `scale` (so 2 gives twice the pixels);
+// a null image when the size is empty or beyond the bounds above.
 QImage RenderImage(const Painter& painter, QSize size, qreal scale = 2);
 
 enum class ImageFormat { Svg, Png };

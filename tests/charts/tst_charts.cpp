@@ -322,12 +322,16 @@ void TestCharts::aFailedWriteKeepsTheOlderFile()
         older.write("older");
     }
     QString message;
-    // No image of that size can be made: the older file stays as it was.
-    QVERIFY(!WriteChartFile(LorenzPainter(years(3)), path, QSize(200000, 200000), message));
-    QVERIFY2(message.contains("too large"), qPrintable(message));
-    QFile older(path);
-    QVERIFY(older.open(QIODevice::ReadOnly));
-    QCOMPARE(older.readAll(), QByteArray("older"));
+    // No image of these sizes is made, nor memory asked for: the older file stays as it was.
+    for (const QSize size : { QSize(200000, 200000), QSize(8000, 8000), QSize(0, 800), QSize(-5, 10) }) {
+        QVERIFY(!WriteChartFile(LorenzPainter(years(3)), path, size, message));
+        QVERIFY2(message.startsWith(path + ": cannot make an image of"), qPrintable(message));
+        QFile older(path);
+        QVERIFY(older.open(QIODevice::ReadOnly));
+        QCOMPARE(older.readAll(), QByteArray("older"));
+    }
+    // The largest allowed.
+    QVERIFY2(!RenderImage(ProfilePainter(profile(1)), QSize(4000, 4000)).isNull(), "4000x4000");
 }
 
 QTEST_MAIN(TestCharts)
