@@ -1,5 +1,7 @@
 #include "chartpanel.h"
 
+#include "charts.h"
+
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
@@ -16,8 +18,17 @@ namespace gini {
 namespace {
 
     constexpr double NoValue = std::numeric_limits<double>::quiet_NaN();
-    // Beyond this the axis arithmetic (span, tick steps) would overflow.
-    constexpr double AxisLimit = 1e300;
+    using charts::AxisLimit;
+    // Below this size, in logical pixels, the chart's usual type leaves its labels cut short.
+    constexpr int CompactWidth = 420;
+    constexpr int CompactHeight = 320;
+
+    void boldTitle(QChart& chart)
+    {
+        QFont title = chart.titleFont();
+        title.setBold(true);
+        chart.setTitleFont(title);
+    }
 
 } // namespace
 
@@ -25,6 +36,7 @@ ChartPanel::ChartPanel(QWidget* parent)
     : QWidget(parent)
     , m_lastValue(NoValue)
     , m_caption("Months 1-12")
+    , m_drawnCaption(m_caption)
     , m_chart(new QChart)
     , m_view(new QChartView(m_chart, this))
     , m_bars(new QBarSet(QString()))
@@ -50,9 +62,7 @@ ChartPanel::ChartPanel(QWidget* parent)
     m_chart->legend()->hide();
     m_chart->setBackgroundRoundness(0);
     m_chart->setTitle(m_caption);
-    QFont title = m_chart->titleFont();
-    title.setBold(true);
-    m_chart->setTitleFont(title);
+    boldTitle(*m_chart);
 
     m_view->setRenderHint(QPainter::Antialiasing);
     m_view->setFrameShape(QFrame::NoFrame);
@@ -61,6 +71,15 @@ ChartPanel::ChartPanel(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
 }
+
+ChartPanel::~ChartPanel()
+{
+    // The view owns the chart it shows; the bar chart is ours while a Lorenz curve is on show.
+    if (m_view->chart() != m_chart)
+        delete m_chart;
+}
+
+QChart* ChartPanel::Chart() const { return m_view->chart(); }
 
 void ChartPanel::setPointValue(double value)
 {
@@ -88,13 +107,37 @@ QList<double> ChartPanel::Points() const
     return points;
 }
 
-QString ChartPanel::DrawnCaption() const { return m_chart->title(); }
+bool ChartPanel::compact() const { return width() < CompactWidth || height() < CompactHeight; }
 
 void ChartPanel::draw()
 {
     m_drawnPoints = Points();
     ++m_drawCount;
-    m_chart->setTitle(m_caption);
+    m_drawnCaption = m_caption;
+
+    // The cumulative row is the year's Lorenz curve; every other row is a year's months. Each
+    // Lorenz curve gets a chart of its own, so nothing of the bars' axes is left on screen.
+    QChart* shown = m_view->chart();
+    if (m_caption == LorenzCaption) {
+        auto* lorenz = new QChart;
+        boldTitle(*lorenz);
+        charts::LorenzData data { m_caption, { { QString(), {} } }, compact() };
+        std::copy(m_drawnPoints.begin(), m_drawnPoints.end(), data.curves.front().cumPercent.begin());
+        charts::DrawLorenz(*lorenz, data);
+        m_view->setChart(lorenz);
+        if (shown != m_chart)
+            delete shown;
+        return;
+    }
+    if (shown != m_chart) {
+        m_view->setChart(m_chart);
+        delete shown;
+    }
+    m_chart->setTitle(m_caption.toHtmlEscaped());
+    if (compact() && !m_compactBars) {
+        charts::MakeCompact(*m_chart);
+        m_compactBars = true;
+    }
 
     double low = 0;
     double high = 0;

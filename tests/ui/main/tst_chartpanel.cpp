@@ -1,9 +1,12 @@
 #include "chartpanel.h"
 
+#include <QAreaSeries>
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
+#include <QLegendMarker>
+#include <QLineSeries>
 #include <QTest>
 #include <QValueAxis>
 
@@ -30,9 +33,14 @@ void assign(ChartPanel& panel, const QList<double>& values)
 
 QList<double> bars(const ChartPanel& panel)
 {
-    const auto series = panel.Chart()->series();
-    const QBarSet* set = static_cast<QBarSeries*>(series.front())->barSets().front();
     QList<double> values;
+    const QBarSeries* barSeries = nullptr;
+    for (QAbstractSeries* series : panel.Chart()->series())
+        if (auto* found = qobject_cast<QBarSeries*>(series))
+            barSeries = found;
+    if (!barSeries)
+        return values;
+    const QBarSet* set = barSeries->barSets().front();
     for (int i = 0; i < set->count(); ++i)
         values << set->at(i);
     return values;
@@ -41,6 +49,32 @@ QList<double> bars(const ChartPanel& panel)
 QValueAxis* valueAxis(const ChartPanel& panel)
 {
     return static_cast<QValueAxis*>(panel.Chart()->axes(Qt::Vertical).front());
+}
+
+QLineSeries* lineNamed(const ChartPanel& panel, const QString& name)
+{
+    for (QAbstractSeries* series : panel.Chart()->series())
+        if (auto* line = qobject_cast<QLineSeries*>(series); line && line->name() == name)
+            return line;
+    return nullptr;
+}
+
+// The cumulative chart as the run draws it after "Graph".
+void drawCumulative(ChartPanel& panel, const QList<double>& percents)
+{
+    panel.setChartCaption("Months sorted & accumulated");
+    panel.setSetting1(1);
+    assign(panel, percents);
+    panel.setDrawAction(2);
+    panel.setDrawAction(4);
+}
+
+QList<QPointF> points(const QList<double>& ys)
+{
+    QList<QPointF> result { QPointF(0, 0) };
+    for (int m = 0; m < ys.size(); ++m)
+        result << QPointF(m + 1, ys[m]);
+    return result;
 }
 
 } // namespace
@@ -57,6 +91,9 @@ private slots:
     void captionShowsWithTheNextDrawing();
     void valueAxisFitsThePoints_data();
     void valueAxisFitsThePoints();
+    void cumulativeRowIsALorenzCurve_data();
+    void cumulativeRowIsALorenzCurve();
+    void monthlyRowAfterTheLorenzCurveIsBarsAgain();
 };
 
 void TestChartPanel::beforeTheFirstDrawing()
@@ -171,6 +208,81 @@ void TestChartPanel::valueAxisFitsThePoints()
     QVERIFY(axis->min() < axis->max());
     for (const double bar : bars(panel))
         QVERIFY(std::isfinite(bar));
+}
+
+void TestChartPanel::cumulativeRowIsALorenzCurve_data()
+{
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    QTest::addColumn<QList<double>>("percents");
+    QTest::addColumn<bool>("drawn");
+    QTest::addColumn<double>("low");
+    QTest::addColumn<double>("high");
+    QTest::addRow("worked example") << QList<double> { 3.1, 7.3, 12.1, 17.3, 22.5, 28.8, 35.6, 43.9, 53.3, 64.8, 79.2,
+        100 } << true << 0.0 << 100.0;
+    QTest::addRow("equal months") << QList<double> { 8.33, 16.67, 25, 33.33, 41.67, 50, 58.33, 66.67, 75, 83.33, 91.67,
+        100 } << true << 0.0 << 100.0;
+    // A negative month pulls the curve under 0 and the rest over 100: the axis follows it.
+    QTest::addRow("mixed-sign year") << QList<double> { -50, 10, 30, 50, 70, 90, 110, 130, 150, 170, 190, 100 } << true
+                                     << -50.0 << 190.0;
+    QTest::addRow("a year without shares draws nothing") << QList<double>(12, nan) << false << 0.0 << 100.0;
+}
+
+void TestChartPanel::cumulativeRowIsALorenzCurve()
+{
+    QFETCH(QList<double>, percents);
+    QFETCH(bool, drawn);
+    QFETCH(double, low);
+    QFETCH(double, high);
+
+    ChartPanel panel;
+    assign(panel, months(1));
+    panel.setDrawAction(2);
+    drawCumulative(panel, percents);
+
+    QCOMPARE(panel.DrawnCaption(), QString("Months sorted & accumulated"));
+    if (drawn)
+        QCOMPARE(panel.DrawnPoints(), percents);
+    QVERIFY(panel.DrawnLorenz());
+    QVERIFY(bars(panel).isEmpty());
+    const QLineSeries* curve = lineNamed(panel, "Lorenz curve");
+    const QLineSeries* equality = lineNamed(panel, "equal months");
+    QCOMPARE(curve != nullptr, drawn);
+    QCOMPARE(equality != nullptr, drawn);
+    const QValueAxis* axis = valueAxis(panel);
+    QVERIFY2(axis->min() <= low && axis->max() >= high && std::isfinite(axis->max()),
+        qPrintable(QString("%1 .. %2").arg(axis->min()).arg(axis->max())));
+    if (low == 0 && high == 100)
+        QCOMPARE(QPointF(axis->min(), axis->max()), QPointF(0, 100));
+    if (!drawn)
+        return;
+    QCOMPARE(curve->points(), points(percents));
+    QCOMPARE(equality->points(), (QList<QPointF> { QPointF(0, 0), QPointF(12, 100) }));
+    // The area between the two, half the Gini, is shaded.
+    int areas = 0;
+    for (QAbstractSeries* series : panel.Chart()->series())
+        areas += qobject_cast<QAreaSeries*>(series) ? 1 : 0;
+    QCOMPARE(areas, 1);
+    QStringList legend;
+    for (QLegendMarker* marker : panel.Chart()->legend()->markers())
+        if (marker->type() == QLegendMarker::LegendMarkerTypeXY)
+            legend << marker->label();
+    legend.sort();
+    QCOMPARE(legend, (QStringList { "Lorenz curve", "equal months" }));
+}
+
+void TestChartPanel::monthlyRowAfterTheLorenzCurveIsBarsAgain()
+{
+    ChartPanel panel;
+    drawCumulative(panel, months(1));
+    panel.setChartCaption("Months 1-12");
+    QCOMPARE(panel.DrawnCaption(), QString("Months sorted & accumulated"));
+    assign(panel, months(30));
+    panel.setDrawAction(2);
+    QVERIFY(!panel.DrawnLorenz());
+    QCOMPARE(panel.DrawnCaption(), QString("Months 1-12"));
+    QCOMPARE(bars(panel), months(30));
+    QCOMPARE(lineNamed(panel, "Lorenz curve"), nullptr);
+    QVERIFY(!panel.Chart()->legend()->isVisible());
 }
 
 QTEST_MAIN(TestChartPanel)

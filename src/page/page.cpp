@@ -1,0 +1,352 @@
+#include "page.h"
+
+#include "charts.h"
+#include "screens.h"
+
+#include <QRegularExpression>
+#include <QSaveFile>
+
+#include <charconv>
+#include <cmath>
+
+namespace gini::page {
+namespace {
+
+    const char* const Style = R"css(
+:root { color-scheme: light; }
+body { font-family: system-ui, "DejaVu Sans", Arial, sans-serif; margin: 0; color: #111; background: #fff;
+  line-height: 1.4; }
+main { max-width: 60rem; margin: 0 auto; padding: 1rem; }
+h1 { font-size: 1.6rem; margin: 0.5rem 0 1rem; }
+h2 { font-size: 1.3rem; border-bottom: 2px solid #0072b2; padding-bottom: 0.2rem; }
+h3 { font-size: 1.1rem; margin: 1.5rem 0 0.5rem; }
+figure { margin: 1rem 0; break-inside: avoid; page-break-inside: avoid; }
+figure svg { display: block; width: 100%; height: auto; }
+figure svg text { font-family: "DejaVu Sans", Arial, Helvetica, sans-serif; }
+figcaption { font-size: 0.9rem; color: #333; margin-top: 0.3rem; }
+.table-box { overflow-x: auto; }
+table { border-collapse: collapse; font-size: 0.9rem; }
+th, td { padding: 0.2rem 0.5rem; border-bottom: 1px solid #ccc; text-align: right; white-space: nowrap; }
+th { background: #f0f0f0; }
+th:first-child, td:first-child, th:nth-last-child(-n+3), td:nth-last-child(-n+3), td[colspan] { text-align: left; }
+tr.gap td { color: #555; font-style: italic; }
+details { margin: 0.3rem 0; }
+summary { cursor: pointer; }
+pre { font-family: "DejaVu Sans Mono", "Courier New", monospace; font-size: 0.85rem; overflow-x: auto;
+  background: #f7f7f7; padding: 0.5rem; }
+@media print {
+  main { max-width: none; padding: 0; }
+  section.series { break-before: page; page-break-before: always; }
+  section.series:first-of-type { break-before: auto; page-break-before: auto; }
+  figure svg { max-height: 22cm; }
+  h2, h3 { break-after: avoid; page-break-after: avoid; }
+  tr { break-inside: avoid; page-break-inside: avoid; }
+}
+)css";
+
+    QString escape(const QString& text)
+    {
+        QString clean = text;
+        // Control characters have no place in a page; they would make it invalid.
+        for (QChar& c : clean)
+            if ((c.unicode() < 0x20 && c != '\t' && c != '\n' && c != '\f') || c.unicode() == 0x7f)
+                c = QChar(0xfffd);
+        // The screens mode ends each screen with a form feed, a page break on a printer; here the
+        // line stays, empty.
+        clean.remove(QChar('\f'));
+        return clean.toHtmlEscaped();
+    }
+
+    // Shortest text that reads back as the same double; never "nan" or "inf".
+    QString number(double value)
+    {
+        if (!std::isfinite(value))
+            return "not a finite number";
+        char buffer[32];
+        const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+        return QString::fromLatin1(buffer, int(result.ptr - buffer));
+    }
+
+    QString index(double value)
+    {
+        if (!std::isfinite(value))
+            return QString();
+        return QString::number(value, 'f', std::abs(value) >= 100 ? 1 : 4);
+    }
+
+    QString gini(double value) { return std::isfinite(value) ? QString::fromStdString(FormatGini(value)) : QString(); }
+
+    QString seriesTitle(const PageSeries& series)
+    {
+        return series.seriesName.isEmpty() ? series.fileName : series.fileName + " — " + series.seriesName;
+    }
+
+    std::optional<double> indexOf(const PageYear& year, const char* name)
+    {
+        for (const auto& [key, value] : year.indices)
+            if (key == QLatin1String(name))
+                return value;
+        return std::nullopt;
+    }
+
+    bool hasIndex(const PageSeries& series, const char* name)
+    {
+        for (const PageYear& year : series.years)
+            for (const auto& entry : year.indices)
+                if (entry.first == QLatin1String(name))
+                    return true;
+        return false;
+    }
+
+    QString figure(const QByteArray& svg, const QString& label, const QString& caption, const char* kind)
+    {
+        return QString("<figure class=\"chart %1\">\n").arg(kind) + QString::fromUtf8(InlineSvg(svg, label))
+            + "\n<figcaption>" + caption + "</figcaption>\n</figure>\n";
+    }
+
+    QString trendFigure(const PageSeries& series)
+    {
+        const charts::TrendData data = TrendDataOf(series);
+        QString caption = "Gini coefficient of each year";
+        if (data.lines.back().rightAxis)
+            caption += ", with the months-equivalent on the right-hand scale";
+        if (const std::optional<double> slope = charts::TrendSlope(data.lines.front().values))
+            caption += QString("; dashed: least-squares trend, %1 a year").arg(QString::number(*slope, 'g', 3));
+        else
+            caption += "; too few years for a trend";
+        const QByteArray svg = charts::RenderSvg(
+            PageChartPainter(PageChart::Trend, series), PageChartSize(PageChart::Trend, series), data.title);
+        return figure(svg, "Gini across the years", escape(caption), "trend");
+    }
+
+    QString lorenzFigure(const PageSeries& series)
+    {
+        const charts::LorenzData data = LorenzDataOf(series);
+        QString caption;
+        if (data.curves.empty()) {
+            caption = "No year has shares to draw.";
+        } else {
+            const std::vector<std::size_t> drawn = charts::DrawnLorenzCurves(data);
+            caption = QString("The dashed diagonal is a year of equal months");
+            if (drawn.size() > 1)
+                caption += QString("; the first year drawn (%1) in blue, the last (%2) in orange, the others grey")
+                               .arg(data.curves[drawn.front()].label, data.curves[drawn.back()].label);
+            caption += ". " + charts::LorenzCaption(data) + ".";
+        }
+        const QByteArray svg = charts::RenderSvg(
+            PageChartPainter(PageChart::Lorenz, series), PageChartSize(PageChart::Lorenz, series), data.title);
+        return figure(svg, "Lorenz curves", escape(caption), "lorenz");
+    }
+
+    QString profileFigure(const PageSeries& series)
+    {
+        const charts::ProfileData data = ProfileDataOf(series);
+        const QByteArray svg = charts::RenderSvg(
+            PageChartPainter(PageChart::Profile, series), PageChartSize(PageChart::Profile, series), data.title);
+        const QString caption
+            = "Each month's share of its year in percent, darkest the smallest. " + charts::ProfileCaption(data) + ".";
+        return figure(svg, "Month profile", escape(caption), "profile");
+    }
+
+    QString yearTable(const PageSeries& series)
+    {
+        QStringList names;
+        for (const PageYear& year : series.years)
+            for (const auto& entry : year.indices)
+                if (!names.contains(entry.first))
+                    names << entry.first;
+        // Cells are aligned by their column in the style sheet and their end tags left out (as HTML
+        // allows), which keeps a table of thousands of years small.
+        QString html = "<div class=\"table-box\"><table>\n<thead><tr><th>Year</th><th>Total</th>"
+                       "<th>Gini</th>";
+        for (const QString& name : names)
+            html += "<th>" + escape(name) + "</th>";
+        html += "<th>Lowest</th><th>Highest</th><th>Note</th>"
+                "</tr></thead>\n<tbody>\n";
+        for (const PageYear& year : series.years) {
+            if (year.skipped) {
+                html += QString("<tr class=\"gap\"><td>%1<td colspan=\"%2\">skipped: %3</tr>\n")
+                            .arg(escape(year.label))
+                            .arg(names.size() + 5)
+                            .arg(escape(year.note));
+                continue;
+            }
+            html += QString("<tr%1><td>%2<td>%3<td>%4")
+                        .arg(year.gini ? "" : " class=\"gap\"", escape(year.label), number(year.total),
+                            year.gini ? gini(*year.gini) : QString("not defined"));
+            for (const QString& name : names) {
+                std::optional<double> value;
+                for (const auto& entry : year.indices)
+                    if (entry.first == name)
+                        value = entry.second;
+                html += "<td>" + (value ? index(*value) : QString());
+            }
+            html += QString("<td>%1<td>%2<td>%3</tr>\n")
+                        .arg(escape(year.lowest), escape(year.highest), escape(year.note));
+        }
+        return html + "</tbody>\n</table></div>\n";
+    }
+
+    QString screens(const PageSeries& series)
+    {
+        QString html;
+        for (const PageYear& year : series.years) {
+            if (year.skipped || year.screens.isEmpty())
+                continue;
+            html += "<details><summary>Year " + escape(year.label) + "</summary><pre>" + escape(year.screens)
+                + "</pre></details>\n";
+        }
+        return html;
+    }
+
+    QString heading(const PageSeries& series)
+    {
+        QStringList analysed;
+        QStringList skipped;
+        for (const PageYear& year : series.years)
+            if (year.skipped)
+                skipped << escape(year.label) + " (" + escape(year.note) + ")";
+            else
+                analysed << escape(year.label);
+        QString html = "<h2>" + escape(seriesTitle(series)) + "</h2>\n<p>";
+        if (analysed.isEmpty())
+            html += "No year analysed.";
+        else if (analysed.size() <= 20)
+            html += QString("Years analysed (%1): %2.").arg(analysed.size()).arg(analysed.join(", "));
+        else
+            html += QString("Years analysed (%1): %2 to %3.")
+                        .arg(analysed.size())
+                        .arg(analysed.front(), analysed.back());
+        html += skipped.isEmpty() ? QString(" No year skipped.") : " Skipped: " + skipped.join("; ") + ".";
+        return html + "</p>\n";
+    }
+
+} // namespace
+
+charts::TrendData TrendDataOf(const PageSeries& series)
+{
+    charts::TrendData data;
+    data.title = "Gini across the years";
+    charts::TrendLine line { "Gini", {}, false };
+    charts::TrendLine corrected { "corrected Gini", {}, false };
+    charts::TrendLine months { "months-equivalent", {}, true };
+    for (const PageYear& year : series.years) {
+        data.labels << year.label;
+        line.values.push_back(year.skipped ? std::nullopt : year.gini);
+        corrected.values.push_back(year.skipped ? std::nullopt : indexOf(year, CorrectedGiniIndex));
+        months.values.push_back(year.skipped ? std::nullopt : indexOf(year, MonthsEquivalentIndex));
+    }
+    data.lines.push_back(line);
+    if (hasIndex(series, CorrectedGiniIndex))
+        data.lines.push_back(corrected);
+    if (hasIndex(series, MonthsEquivalentIndex))
+        data.lines.push_back(months);
+    return data;
+}
+
+charts::LorenzData LorenzDataOf(const PageSeries& series)
+{
+    charts::LorenzData data;
+    data.title = "Lorenz curves";
+    for (const PageYear& year : series.years)
+        if (!year.skipped && year.cumPercent)
+            data.curves.push_back({ year.label, *year.cumPercent });
+    return data;
+}
+
+charts::ProfileData ProfileDataOf(const PageSeries& series)
+{
+    charts::ProfileData data;
+    data.title = "Month profile";
+    data.firstMonth = series.firstMonth;
+    for (const PageYear& year : series.years)
+        data.rows.push_back({ year.label, year.skipped ? std::nullopt : year.sharePercent,
+            year.note.isEmpty() ? QString("no shares") : year.note });
+    return data;
+}
+
+QStringList PageChartNames() { return { "lorenz", "trend", "profile" }; }
+
+std::optional<PageChart> PageChartNamed(const QString& name)
+{
+    const qsizetype at = PageChartNames().indexOf(name);
+    if (at < 0)
+        return std::nullopt;
+    return PageChart(at);
+}
+
+charts::Painter PageChartPainter(PageChart chart, const PageSeries& series)
+{
+    switch (chart) {
+    case PageChart::Lorenz:
+        return charts::LorenzPainter(LorenzDataOf(series));
+    case PageChart::Trend:
+        return charts::TrendPainter(TrendDataOf(series));
+    case PageChart::Profile:
+        break;
+    }
+    return charts::ProfilePainter(ProfileDataOf(series));
+}
+
+QSize PageChartSize(PageChart chart, const PageSeries& series)
+{
+    switch (chart) {
+    case PageChart::Lorenz:
+        return QSize(800, 600);
+    case PageChart::Trend:
+        return QSize(900, 450);
+    case PageChart::Profile:
+        break;
+    }
+    const int rows = int(charts::DrawnProfileRows(ProfileDataOf(series)).size());
+    return QSize(900, 90 + 26 * std::max(rows, 3));
+}
+
+QByteArray InlineSvg(const QByteArray& svg, const QString& label)
+{
+    QString text = QString::fromUtf8(svg);
+    const qsizetype start = text.indexOf("<svg");
+    if (start < 0)
+        return QByteArray();
+    text.remove(0, start);
+    // The root's fixed size gives way to the width of the box; the view box keeps the proportions.
+    const qsizetype end = text.indexOf('>');
+    QString root = text.left(end);
+    root.remove(QRegularExpression(R"(\s(width|height)="[^"]*")"));
+    root += QString(" width=\"100%\" role=\"img\" aria-label=\"%1\"").arg(escape(label));
+    text.replace(0, end, root);
+    return text.toUtf8();
+}
+
+QByteArray PageHtml(const QString& title, const std::vector<PageSeries>& series)
+{
+    QString html = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+                   "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+                   "<title>"
+        + escape(title) + "</title>\n<style>" + Style + "</style>\n</head>\n<body>\n<main>\n<h1>" + escape(title)
+        + "</h1>\n";
+    for (const PageSeries& one : series) {
+        html += "<section class=\"series\">\n" + heading(one);
+        html += "<h3>Gini across the years</h3>\n" + trendFigure(one);
+        html += "<h3>Lorenz curves</h3>\n" + lorenzFigure(one);
+        html += "<h3>Month profile</h3>\n" + profileFigure(one);
+        html += "<h3>Every year</h3>\n" + yearTable(one);
+        html += "<h3>Report screens</h3>\n" + screens(one);
+        html += "</section>\n";
+    }
+    html += "</main>\n</body>\n</html>\n";
+    return html.toUtf8();
+}
+
+bool WritePage(const QString& path, const QString& title, const std::vector<PageSeries>& series, QString& error)
+{
+    const QByteArray html = PageHtml(title, series);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(html) != html.size() || !file.commit()) {
+        error = QString("%1: %2").arg(path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+} // namespace gini::page

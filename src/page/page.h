@@ -1,0 +1,73 @@
+#pragma once
+
+#include "charts.h"
+
+#include <QByteArray>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace gini::page {
+
+// One year of a series as the page shows it. Everything is plain data, so the batch report fills
+// it from whatever it computed and the page never reads a file itself.
+struct PageYear {
+    QString label; // "1949", "3", ...
+    // A year left out of the analysis: no values, only the reason in `note`.
+    bool skipped = false;
+    double total = 0;
+    std::optional<double> gini; // empty when not defined (a zero total)
+    // The months' shares of the year and the cumulative percentages of the ranked months, in
+    // percent; empty when the year has no shares. Shares are in the year's own order, from the
+    // season's first month.
+    std::optional<std::array<double, 12>> sharePercent;
+    std::optional<std::array<double, 12>> cumPercent;
+    // Further indices by name, in the order to show them; an empty value is "not defined".
+    std::vector<std::pair<QString, std::optional<double>>> indices;
+    QString lowest; // the months with the smallest and largest value
+    QString highest;
+    QString screens; // the three report screens exactly as the screens mode prints them
+    QString note; // why something is missing ("total is 0", the reason a year was skipped)
+};
+
+struct PageSeries {
+    QString fileName;
+    QString seriesName; // may be empty for a file of one series
+    int firstMonth = 1; // the season's first month, 1 = January
+    std::vector<PageYear> years; // in order, skipped years included
+};
+
+// Index names drawn beside the Gini across the years when the years carry them.
+inline const char* const CorrectedGiniIndex = "gini_corrected";
+inline const char* const MonthsEquivalentIndex = "months_equivalent";
+
+// The whole page: one self-contained HTML document, charts as inline SVG, no script, nothing
+// fetched, styles for a phone and for print. Every text taken from the input is escaped.
+QByteArray PageHtml(const QString& title, const std::vector<PageSeries>& series);
+
+// The page written to `path` through a temporary file beside it, renamed only when complete, so a
+// failure leaves any older page as it was. False with `error` naming the file and the reason.
+bool WritePage(const QString& path, const QString& title, const std::vector<PageSeries>& series, QString& error);
+
+// The page's charts one at a time, for image files: the same data and drawing as on the page.
+enum class PageChart { Lorenz, Trend, Profile };
+QStringList PageChartNames(); // "lorenz", "trend", "profile", in the order of PageChart
+std::optional<PageChart> PageChartNamed(const QString& name);
+charts::Painter PageChartPainter(PageChart chart, const PageSeries& series);
+// The size each chart is laid out at on the page, in pixels at 96 DPI.
+QSize PageChartSize(PageChart chart, const PageSeries& series);
+
+// What each chart is drawn from.
+charts::TrendData TrendDataOf(const PageSeries& series);
+charts::LorenzData LorenzDataOf(const PageSeries& series);
+charts::ProfileData ProfileDataOf(const PageSeries& series);
+
+// An SVG document made fit to sit inside HTML: no XML prolog, scaled to the width of its box.
+QByteArray InlineSvg(const QByteArray& svg, const QString& label);
+
+} // namespace gini::page
