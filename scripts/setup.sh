@@ -11,6 +11,10 @@ packages=(
     qt6-base-dev qt6-charts-dev qt6-svg-dev
     # Qt Charts does not configure without these two.
     libqt6opengl6-dev libgl-dev
+    # The main window watches X11 close requests that a modal window would swallow.
+    libxcb1-dev
+    # gini-report's manual page is made from its --help.
+    help2man
     # A fixed-pitch font for the report screens.
     fonts-dejavu-core fonts-liberation
 )
@@ -23,8 +27,8 @@ case "${1:-}" in
             # check uses the clang-format the sources are formatted with.
             clang clang-14 libclang-rt-14-dev clang-format-14
             # Output checks: pages rendered in a browser and PDF text, the desktop entry and the
-            # AppStream metadata validated, small scripts.
-            chromium poppler-utils desktop-file-utils appstream python3
+            # AppStream metadata validated, small scripts; the Debian package built and unpacked.
+            chromium poppler-utils desktop-file-utils appstream python3 dpkg-dev
         )
         ;;
     *)

@@ -1,0 +1,45 @@
+# The Debian package (`cpack -G DEB` in a build directory): both programs, the desktop entries,
+# the icon, the AppStream metainfo and the manual page of gini-report.
+
+set(GINI_APP_ID io.github.gini_coefficient.GiniCoefficient)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/gini-coefficient.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/${GINI_APP_ID}.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+# The manual page is made from the program's own --help, so the two cannot drift apart.
+find_program(HELP2MAN help2man)
+if(HELP2MAN)
+  set(GINI_MANPAGE ${CMAKE_CURRENT_BINARY_DIR}/gini-report.1)
+  add_custom_command(OUTPUT ${GINI_MANPAGE}
+      COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
+              ${HELP2MAN} --no-info --no-discard-stderr --section=1
+              "--name=measure the seasonality of monthly series by the Gini coefficient"
+              --output=${GINI_MANPAGE} $<TARGET_FILE:gini-report>
+      DEPENDS gini-report
+      VERBATIM)
+  add_custom_target(gini-report-manpage ALL DEPENDS ${GINI_MANPAGE})
+  install(FILES ${GINI_MANPAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+else()
+  message(STATUS "help2man not found: the package will have no manual page for gini-report")
+endif()
+
+set(CPACK_PACKAGE_NAME gini-coefficient)
+set(CPACK_PACKAGE_VENDOR "Gini Coefficient developers")
+set(CPACK_PACKAGE_CONTACT "Gini Coefficient developers <maintainers@users.noreply.c-seed-7aabda10.example>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "measure the seasonality of monthly series by the Gini coefficient")
+set(CPACK_PACKAGE_DESCRIPTION "For each year of a monthly series, ranks the months, shows the cumulative \
+percentage shares of the ranked months (the Lorenz curve) and the year's Gini coefficient, in a \
+window with a chart (gini-coefficient) or for a whole file at once (gini-report).")
+set(CPACK_PACKAGE_INSTALL_DIRECTORY gini-coefficient)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION science)
+# dpkg-shlibdeps names the runtime library packages the binaries really link (libqt6core6 and
+# the like), never a -dev package.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The window needs a platform plugin, which is loaded at run time and so escapes dpkg-shlibdeps.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core | fonts-liberation")
+set(CPACK_STRIP_FILES ON)
+include(CPack)

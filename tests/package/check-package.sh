@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Builds the Debian package from a build directory, unpacks it into a scratch root and checks it
+# as a user's system would see it: dependencies, the programs, the desktop entries, the metainfo,
+# the icon and the manual page.
+# Usage: check-package.sh BUILD_DIR SAMPLE_FILE
+set -euo pipefail
+build=$1
+sample=$2
+
+for tool in cpack dpkg-deb dpkg-shlibdeps desktop-file-validate appstreamcli; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "SKIP: $tool is not installed"
+        exit 77
+    fi
+done
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+(cd "$scratch" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/out" >"$scratch/cpack.log" 2>&1) || {
+    cat "$scratch/cpack.log"
+    echo "FAIL: cpack could not build the package"
+    exit 1
+}
+deb=$(find "$scratch/out" -maxdepth 1 -name '*.deb' | head -n 1)
+[ -n "$deb" ] || { echo "FAIL: cpack wrote no .deb"; exit 1; }
+echo "package: $(basename "$deb")"
+
+fail() { echo "FAIL: $*"; exit 1; }
+
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "Depends: $depends"
+case "$depends" in *libqt6core6*) ;; *) fail "Depends does not name the Qt runtime (libqt6core6)" ;; esac
+case "$depends" in *libqt6charts6*) ;; *) fail "Depends does not name libqt6charts6" ;; esac
+if tr ',' '\n' <<<"$depends" | grep -q -- '-dev\b'; then
+    fail "Depends names a -dev package"
+fi
+
+root="$scratch/root"
+dpkg-deb -x "$deb" "$root"
+for file in usr/bin/gini-coefficient usr/bin/gini-report \
+            usr/share/applications/gini-coefficient.desktop \
+            usr/share/icons/hicolor/scalable/apps/gini-coefficient.svg \
+            usr/share/metainfo/io.github.gini_coefficient.GiniCoefficient.metainfo.xml \
+            usr/share/man/man1/gini-report.1; do
+    [ -e "$root/$file" ] || fail "the package has no $file"
+done
+
+for entry in "$root"/usr/share/applications/*.desktop; do
+    desktop-file-validate "$entry" || fail "desktop-file-validate: $(basename "$entry")"
+done
+appstreamcli validate --no-net "$root"/usr/share/metainfo/*.metainfo.xml || fail "appstreamcli validate"
+
+grep -q '^\.SH' "$root/usr/share/man/man1/gini-report.1" || fail "the manual page has no sections"
+
+report=$("$root/usr/bin/gini-report" --csv "$sample") || fail "the unpacked gini-report failed on $sample"
+rows=$(grep -c . <<<"$report")
+[ "$rows" -ge 2 ] || fail "the unpacked gini-report printed $rows lines"
+echo "the unpacked gini-report analysed $((rows - 1)) years of $(basename "$sample")"
+echo "package checks passed"
