@@ -35,6 +35,36 @@ but a blank inside a value is an error. For example, one year a line:
   112,118,132,129,121,135,148,148,136,119,104,118
   115,126,141,135,125,149,170,170,158,133,114,140
 
+Other layouts (--input, or taken from the first non-blank line: a line without a
+letter starts a plain file, a header naming months a table, any other header a
+dated file):
+
+  dated   A header, then one row a month: a date column (the first, or
+          --date-column NAME) and one column a series, named by its header.
+          Fields are separated by commas, semicolons or tabs (whichever the
+          header holds most of) and may be quoted as in RFC 4180. Dates:
+          YYYY-MM, YYYY-MM-DD, an ISO date-time (day and time ignored),
+          YYYY/MM, YYYYMM, YYYYMnn. Rows may come in any order within about a
+          year; the same month twice is an error.
+  table   A header with a year column ("year", or the first column) and twelve
+          month columns named Jan..Dec, January..December (any case) or 1..12,
+          in any order; one row a year. Several series: several tables one
+          after another, each under its own header, or a "series" column.
+
+Cells of both: numbers as in the plain file, with a decimal comma when the
+fields are separated by semicolons (or with --decimal-comma). An empty cell,
+NA, NaN, ".", "..", ":" or "-", alone or followed by a blank and a flag (": c"),
+is a missing month. A column whose cells are text is left out with a notice.
+
+A year with a missing month, or only partly covered by the series, is not
+analysed and nothing is filled in: the screens say so in one line, CSV and JSON
+give a row with empty results and the note ("missing: MAR, APR", "not covered:
+JAN-MAR"). Standard error then counts the years analysed and skipped of each
+series; gaps alone leave the exit status 0. For these layouts the CSV and JSON
+rows begin with the series, and year holds the label (1949, or 1949/50 with
+--season-start); in the screens and with --indices each series starts on a page
+of its own, led by a line naming it.
+
 Seasonality indices (--indices, --csv --indices, --json), for a year of twelve
 values x1..x12 with total T and mean mu = T/12. G below is the trapezoid Gini with
 the exact weight 1/12: G = 1 - S/12, S the sum of the twelve pairs of neighbouring
