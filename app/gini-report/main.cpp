@@ -260,7 +260,12 @@ int main(int argc, char* argv[])
     }
     // How many years each series gave, so that gaps are not passed over in silence.
     for (const gini::SeriesSummary& series : read.series) {
-        std::fprintf(stderr, "gini-report: %s: %lld %s analysed, %lld skipped for gaps\n", series.Name.c_str(),
+        std::string name = series.Name;
+        for (char& c : name) {
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+                c = '?'; // nothing a terminal would act on
+        }
+        std::fprintf(stderr, "gini-report: %s: %lld %s analysed, %lld skipped for gaps\n", name.c_str(),
             series.Analysed, series.Analysed == 1 ? "year" : "years", series.Skipped);
     }
     if (std::ferror(stdout)) {
