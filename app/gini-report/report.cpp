@@ -547,6 +547,10 @@ namespace {
         const std::string_view text = page.Text();
         const std::string zero = TextPage::NumberItem(0) + "\n";
         const std::size_t at = text.find(zero);
+        if (at == std::string_view::npos) {
+            writeScreen(page, out);
+            return;
+        }
         out.Append(text.substr(0, at + 1));
         out.Append(label);
         out.Append(text.substr(at + 2));
@@ -625,6 +629,9 @@ namespace {
             if (!m_file)
                 return true;
             std::vector<char> buffer(1 << 16);
+            // Every series' blocks together, in the order they were written.
+            std::stable_sort(m_blocks.begin(), m_blocks.end(),
+                [](const Block& a, const Block& b) { return a.series < b.series; });
             for (const auto& [no, series] : m_series) {
                 for (const Block& block : m_blocks) {
                     if (block.series != no)
@@ -943,6 +950,7 @@ bool ReadReportYears(const std::string& path, const InputSettings& settings, con
         const char* picked = !options.DateColumn.empty() ? "--date-column"
             : !options.Series.empty()                    ? "--series"
             : options.SeasonStart != 1                   ? "--season-start"
+            : options.DecimalComma                       ? "--decimal-comma"
                                                          : nullptr;
         if (picked) {
             error = path + ": " + picked
