@@ -4,7 +4,8 @@
 #
 #   bench/run.sh            every benchmark, 5 runs each
 #   RUNS=9 bench/run.sh     more runs for a steadier median
-#   bench/run.sh chooser    only the benchmarks named (batch_report, window_start, chooser)
+#   bench/run.sh chooser    only the benchmarks named (batch_report, dated_input, window_start, chooser)
+#   ROWS=100000 bench/run.sh dated_input   a smaller dated file
 #   YEARS=200000 bench/run.sh batch_report   a smaller data file, to try the script quickly
 #
 # Times are medians of whole-process runs: wall clock and CPU (user + system). On a shared,
@@ -23,12 +24,13 @@ command -v bc >/dev/null || { echo "bench/run.sh needs bc (apt-get install bc)" 
 echo "== Release build in $build_dir"
 cmake -S "$source_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DGINI_BENCH=ON -DBUILD_TESTING=OFF >/dev/null
 # Only the programs of the benchmarks asked for: the window benchmarks pull in every window.
-benchmarks=(batch_report window_start chooser)
+benchmarks=(batch_report dated_input window_start chooser)
 if (($# > 0)); then
     benchmarks=("$@")
 fi
 declare -A TARGETS=(
     [batch_report]="gini-report gini-bench-gendata gini-bench-bareparse"
+    [dated_input]="gini-report gini-bench-gendated"
     [window_start]="gini-bench-windowstart gini-bench-barewindow"
     [chooser]="gini-bench-chooser"
 )
@@ -42,6 +44,7 @@ cmake --build "$build_dir" -j 2 --target "${targets[@]}" >/dev/null
 
 report=$build_dir/app/gini-report/gini-report
 gendata=$build_dir/bench/gini-bench-gendata
+gendated=$build_dir/bench/inputs/gini-bench-gendated
 bareparse=$build_dir/bench/gini-bench-bareparse
 windowstart=$build_dir/bench/gini-bench-windowstart
 barewindow=$build_dir/bench/gini-bench-barewindow
@@ -155,7 +158,41 @@ bench_batch_report() {
         "$(echo "${PEAK[json-2x]} <= ${PEAK[json]} + 512" | bc)"
 }
 
-# --- 2. window start ---------------------------------------------------------------------------
+# --- 2. dated input against a pandas peer -------------------------------------------------------
+
+bench_dated_input() {
+    local rows=${ROWS:-1000000}
+    local file=$data_dir/dated-$rows.csv
+    local python=/usr/bin/python3
+    mkdir -p "$data_dir"
+    if [ ! -s "$file" ] || [ "$gendated" -nt "$file" ]; then
+        "$gendated" "$rows" 20240601 "$file.part"
+        mv "$file.part" "$file"
+    fi
+    "$python" -c 'import pandas' 2>/dev/null || { echo "bench dated_input needs python3-pandas (apt-get install python3-pandas)" >&2; return 1; }
+    local size
+    size=$(stat -c %s "$file")
+    echo
+    echo "== Dated input: $rows rows of 4 series, $((size / 1000000)) MB, median of $runs runs"
+    # Both must give the same coefficients before their times mean anything.
+    local ours theirs
+    # The peer lists one series after another, the report the series of each year together.
+    ours=$("$report" --input dated --csv "$file" 2>/dev/null | awk -F, 'NR > 1 { print $1 "," $2 "," $4 }' | sort | md5sum)
+    theirs=$("$python" "$source_dir/bench/inputs/pandas_peer.py" "$file" | awk 'NR > 1' | sort | md5sum)
+    measure dated "$report" --input dated --csv "$file"
+    measure pandas "$python" "$source_dir/bench/inputs/pandas_peer.py" "$file"
+    printf '  %-28s %9s %9s %11s   %6s %6s\n' "" wall cpu peak "wall/peer" "cpu/peer"
+    row pandas pandas
+    row dated pandas
+    echo
+    echo "  goals"
+    verdict "same series, years and coefficients as the peer" "$([ "$ours" = "$theirs" ] && echo 1 || echo 0)"
+    verdict "gini-report --input dated --csv >= 10x faster than pandas (cpu: $(ratio "${CPU[pandas]}" "${CPU[dated]}")x)" \
+        "$(echo "${CPU[pandas]} >= 10 * ${CPU[dated]}" | bc)"
+    verdict "peak memory < 50 MB ($(mb "${PEAK[dated]}") MB)" "$(echo "${PEAK[dated]} < 51200" | bc)"
+}
+
+# --- 3. window start ---------------------------------------------------------------------------
 
 # measure_start NAME PROGRAM: the program prints "REALTIME CPU" at its window's first paint and
 # leaves (bench/firstpaint.h). The start is the moment just before the shell forks it, read from
@@ -195,7 +232,7 @@ bench_window_start() {
         "$(echo "${CPU[main-window]} <= 1.5 * ${CPU[bare-window]}" | bc)"
 }
 
-# --- 3. chooser on a big directory -------------------------------------------------------------
+# --- 4. chooser on a big directory -------------------------------------------------------------
 
 bench_chooser() {
     local files=100000

@@ -35,6 +35,36 @@ but a blank inside a value is an error. For example, one year a line:
   112,118,132,129,121,135,148,148,136,119,104,118
   115,126,141,135,125,149,170,170,158,133,114,140
 
+Other layouts (--input, or taken from the first non-blank line: a line without a
+letter starts a plain file, a header naming months a table, any other header a
+dated file):
+
+  dated   A header, then one row a month: a date column (the first, or
+          --date-column NAME) and one column a series, named by its header.
+          Fields are separated by commas, semicolons or tabs (whichever the
+          header holds most of) and may be quoted as in RFC 4180. Dates:
+          YYYY-MM, YYYY-MM-DD, an ISO date-time (day and time ignored),
+          YYYY/MM, YYYYMM, YYYYMnn. Rows may come in any order within about a
+          year; the same month twice is an error.
+  table   A header with a year column ("year", or the first column) and twelve
+          month columns named Jan..Dec, January..December (any case) or 1..12,
+          in any order; one row a year. Several series: several tables one
+          after another, each under its own header, or a "series" column.
+
+Cells of both: numbers as in the plain file, with a decimal comma when the
+fields are separated by semicolons (or with --decimal-comma). An empty cell,
+NA, NaN, ".", "..", ":" or "-", alone or followed by a blank and a flag (": c"),
+is a missing month. A column whose cells are text is left out with a notice.
+
+A year with a missing month, or only partly covered by the series, is not
+analysed and nothing is filled in: the screens say so in one line, CSV and JSON
+give a row with empty results and the note ("missing: MAR, APR", "not covered:
+JAN-MAR"). Standard error then counts the years analysed and skipped of each
+series; gaps alone leave the exit status 0. For these layouts the CSV and JSON
+rows begin with the series, and year holds the label (1949, or 1949/50 with
+--season-start); in the screens and with --indices each series starts on a page
+of its own, led by a line naming it.
+
 Seasonality indices (--indices, --csv --indices, --json), for a year of twelve
 values x1..x12 with total T and mean mu = T/12. G below is the trapezoid Gini with
 the exact weight 1/12: G = 1 - S/12, S the sum of the twelve pairs of neighbouring
@@ -121,10 +151,40 @@ int main(int argc, char* argv[])
     const QCommandLineOption jsonOption("json",
         "Print JSON Lines instead of the screens: one object a year with year, total, gini, cum (the twelve "
         "cumulative percentages), lowest, highest, every index and note; null where a value is not defined.");
+    const QCommandLineOption inputOption("input",
+        "The layout of FILE: plain (values only, twelve a year), dated (a header, then a date and a value for each "
+        "series on every row) or table (a header with a year column and twelve month columns). Without it the "
+        "layout is taken from the first non-blank line: no letter means plain; a header naming months, table; any "
+        "other header, dated.",
+        "KIND");
+    const QCommandLineOption dateColumnOption("date-column",
+        "Dated files: the column that holds the dates, by its header. Without it, the first column.", "NAME");
+    const QCommandLineOption seriesOption("series",
+        "Dated files and tables: analyse only the series named (by their column header or table name), in the "
+        "file's order. A text column picked by name is an error.",
+        "NAME[,NAME...]");
+    const QCommandLineOption decimalCommaOption("decimal-comma",
+        "Dated files and tables: read a comma as the decimal separator (always so when the fields are separated "
+        "by semicolons).");
+    const QCommandLineOption seasonStartOption("season-start",
+        "Dated files and tables: each year runs from month M (1 to 12) to month M-1 of the next calendar year and "
+        "is labelled 1949/50. Default 1, the calendar year.",
+        "M");
+    const QCommandLineOption decomposeOption("decompose",
+        "Dated files and tables whose series are parts of one whole: for each year the Gini coefficient of their "
+        "month-by-month total and, for each series, its share, its own Gini, its Gini correlation with the total "
+        "and its relative marginal effect. A table a year (the screens and --indices), or rows with a component "
+        "column (--csv, --json).");
     parser.addOption(yearsOption);
     parser.addOption(csvOption);
     parser.addOption(indicesOption);
     parser.addOption(jsonOption);
+    parser.addOption(inputOption);
+    parser.addOption(dateColumnOption);
+    parser.addOption(seriesOption);
+    parser.addOption(decimalCommaOption);
+    parser.addOption(seasonStartOption);
+    parser.addOption(decomposeOption);
     parser.addPositionalArgument("FILE", "The monthly data file.");
 
     if (!parser.parse(QCoreApplication::arguments()))
@@ -157,12 +217,56 @@ int main(int argc, char* argv[])
         options.format = gini::ReportFormat::Screens;
     options.flushEachYear = isatty(fileno(stdout));
 
+    if (parser.isSet(inputOption)) {
+        gini::InputKind kind;
+        const QString name = parser.value(inputOption);
+        if (!gini::InputKindFromName(name.toStdString(), kind))
+            return usageError("--input: \"" + name + "\" is not a layout; give plain, dated or table");
+        options.input = kind;
+    }
+    gini::InputOptions& input = options.inputOptions;
+    if (parser.isSet(dateColumnOption)) {
+        input.DateColumn = parser.value(dateColumnOption).toStdString();
+        if (input.DateColumn.empty())
+            return usageError("--date-column: give the name of the column that holds the dates");
+    }
+    if (parser.isSet(seriesOption)) {
+        for (const QString& name : parser.value(seriesOption).split(',')) {
+            if (name.isEmpty())
+                return usageError("--series: give the series' names separated by commas, none of them empty");
+            input.Series.push_back(name.toStdString());
+        }
+    }
+    input.DecimalComma = parser.isSet(decimalCommaOption);
+    if (parser.isSet(seasonStartOption)) {
+        bool number = false;
+        const QString text = parser.value(seasonStartOption);
+        const int month = text.toInt(&number);
+        if (!number || month < 1 || month > 12)
+            return usageError("--season-start: \"" + text + "\" is not a month; give a number from 1 to 12");
+        input.SeasonStart = month;
+    }
+    options.decompose = parser.isSet(decomposeOption);
+
     std::string error;
-    const bool ok = gini::WriteReport(rawArgument(argc, argv, files.front()), options, stdout, error);
+    gini::ReportInput read;
+    const bool ok = gini::WriteReport(
+        rawArgument(argc, argv, files.front()), options, stdout, error,
+        [](const std::string& notice) { std::fprintf(stderr, "gini-report: %s\n", notice.c_str()); }, &read);
     std::fflush(stdout);
     if (!ok) {
         std::fprintf(stderr, "gini-report: %s\n", error.c_str());
         return ExitDataError;
+    }
+    // How many years each series gave, so that gaps are not passed over in silence.
+    for (const gini::SeriesSummary& series : read.series) {
+        std::string name = series.Name;
+        for (char& c : name) {
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+                c = '?'; // nothing a terminal would act on
+        }
+        std::fprintf(stderr, "gini-report: %s: %lld %s analysed, %lld skipped for gaps\n", name.c_str(),
+            series.Analysed, series.Analysed == 1 ? "year" : "years", series.Skipped);
     }
     if (std::ferror(stdout)) {
         std::perror("gini-report: cannot write the report");

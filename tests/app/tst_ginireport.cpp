@@ -1,4 +1,5 @@
 #include <QJsonArray>
+#include <cmath>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -74,6 +75,18 @@ private slots:
     void jsonLines_data();
     void jsonLines();
     void jsonAndCsvTogetherIsAUsageError();
+    void datedSampleMatchesPlainFile();
+    void inputLayouts_data();
+    void inputLayouts();
+    void gapYearsInEveryOutput();
+    void seriesInterleavedStayInOrder();
+    void layoutErrors_data();
+    void layoutErrors();
+    void badOptionValues_data();
+    void badOptionValues();
+    void decomposition_data();
+    void decomposition();
+    void decomposeNeedsSeries();
 
 private:
     QString write(const QByteArray& content);
@@ -226,6 +239,11 @@ void TestGiniReport::helpExplainsTheFormat()
         QVERIFY(run.out.contains("--csv"));
         QVERIFY(run.out.contains("--indices"));
         QVERIFY(run.out.contains("--json"));
+        // The other layouts: delimiters, date forms and missing-cell marks.
+        for (const char* text : { "--input", "--date-column", "--series", "--decimal-comma", "--season-start",
+                 "--decompose", "commas, semicolons or tabs", "RFC 4180", "YYYY-MM-DD", "YYYYMnn", "YYYY/MM",
+                 "NA, NaN, \".\", \"..\", \":\" or \"-\"", "Jan..Dec" })
+            QVERIFY2(run.out.contains(text), text);
         for (const QString& name : IndexNames)
             QVERIFY2(run.out.contains("  " + name.toLatin1() + " "), qPrintable(name));
         // The conventions where packages differ.
@@ -439,6 +457,322 @@ void TestGiniReport::jsonAndCsvTogetherIsAUsageError()
     QCOMPARE(run.exitCode, 2);
     QVERIFY(run.out.isEmpty());
     QVERIFY(run.err.contains("give one of --csv and --json"));
+}
+
+// --- other layouts -------------------------------------------------------------------------------
+
+namespace {
+QList<QByteArray> csvRows(const QByteArray& out)
+{
+    QList<QByteArray> rows = out.split('\n');
+    if (!rows.isEmpty() && rows.back().isEmpty())
+        rows.removeLast();
+    for (QByteArray& row : rows)
+        row.chop(row.endsWith('\r') ? 1 : 0);
+    return rows;
+}
+} // namespace
+
+void TestGiniReport::datedSampleMatchesPlainFile()
+{
+    // The sample series as a statistical office exports it: DATE,VALUE with day dates.
+    const Run plain = report({ "--csv", GINI_SAMPLE_DATA "/airpassengers.csv" });
+    const Run dated = report({ "--csv", GINI_TEST_DATA "/inputs/airpassengers-dated.csv" });
+    QCOMPARE(dated.exitCode, 0);
+    const QList<QByteArray> plainRows = csvRows(plain.out);
+    const QList<QByteArray> datedRows = csvRows(dated.out);
+    QCOMPARE(datedRows.size(), plainRows.size());
+    QCOMPARE(datedRows.front(), "series," + plainRows.front() + ",note");
+    for (qsizetype i = 1; i < plainRows.size(); ++i) {
+        const QList<QByteArray> p = plainRows[i].split(',');
+        const QList<QByteArray> d = datedRows[i].split(',');
+        QCOMPARE(d[0], "VALUE");
+        QCOMPARE(d[1], QByteArray::number(1948 + i));
+        // Each number is the shortest text that reads back as its double: equal texts, equal bits.
+        QCOMPARE(d.mid(2, p.size() - 1), p.mid(1));
+        QCOMPARE(d.back(), "");
+    }
+
+    // The screens: the same coefficients, and the year in the heading where the number was.
+    const QList<QByteArray> plainScreens = report({ GINI_SAMPLE_DATA "/airpassengers.csv" }).out.split('\f');
+    const Run datedScreens = report({ GINI_TEST_DATA "/inputs/airpassengers-dated.csv" });
+    QVERIFY(datedScreens.out.startsWith("  SERIES VALUE\n\n  SEASONAL PATTERN IN ASCENDING ORDER\n"));
+    const QList<QByteArray> screens = datedScreens.out.mid(datedScreens.out.indexOf("  SEASONAL")).split('\f');
+    QCOMPARE(screens.size(), plainScreens.size());
+    for (qsizetype i = 0; i + 1 < screens.size(); ++i) {
+        if (i % 3 == 1) {
+            const QByteArray heading = "  CUMULATIVE VALUES FOR YEAR #  ";
+            QVERIFY(screens[i].contains(heading + QByteArray::number(1949 + i / 3) + " \n"));
+            QCOMPARE(screens[i].mid(screens[i].indexOf("\n    1 ")), plainScreens[i].mid(plainScreens[i].indexOf("\n    1 ")));
+        } else {
+            QCOMPARE(screens[i], plainScreens[i]);
+        }
+    }
+    QCOMPARE(datedScreens.err, "gini-report: VALUE: 12 years analysed, 0 skipped for gaps\n");
+}
+
+void TestGiniReport::inputLayouts_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("options");
+    // series,year,gini or the note, one a year, in the order written.
+    QTest::addColumn<QStringList>("years");
+    QTest::addColumn<QString>("summary");
+
+    const QString air1949 = "0.05844302011842095";
+    const QString air1950 = "0.07388627411694504";
+    QTest::addRow("table, months in another order")
+        << "yearbook-table.csv" << QStringList {} << QStringList { "yearbook-table,1949," + air1949, "yearbook-table,1950," + air1950 }
+        << "yearbook-table.csv: line 1: column \"Total\" is not a month: it is left out\n";
+    QTest::addRow("semicolons, decimal commas, gaps with a flag")
+        << "nights-semicolon.csv" << QStringList {}
+        // 10,5 read as 10.5: the coefficient checked against an independent computation.
+        << QStringList { "Oslo,2019,0.339089115525", "Bergen,2019,0.217924559", "Oslo,2020,0.32729471",
+               "Bergen,2020,missing: MAR, APR" }
+        << "Bergen: 1 year analysed, 1 skipped for gaps";
+    QTest::addRow("a series starting in April")
+        << "stores-april.csv" << QStringList {}
+        << QStringList { "Centre,2019,0.018648969874804466", "Centre,2020,0.035152447640117934",
+               "Harbour,2019,not covered: JAN–MAR", "Harbour,2020,0.035152447640117934" }
+        << "Harbour: 1 year analysed, 1 skipped for gaps";
+    QTest::addRow("a series column") << "series-column.csv" << QStringList { "--series", "Bergen" }
+                                     << QStringList { "Bergen,2019,0.234127014", "Bergen,2020,0.234127014" }
+                                     << "Bergen: 2 years analysed, 0 skipped";
+    QTest::addRow("rows out of order") << "shuffled.csv" << QStringList {}
+                                       << QStringList { "flow,1950,", "flow,1951," } << "flow: 2 years analysed";
+    QTest::addRow("seasons from October")
+        << "nights-semicolon.csv" << QStringList { "--season-start", "10", "--series", "Oslo" }
+        << QStringList { "Oslo,2018/19,not covered: OCT–DEC", "Oslo,2019/20,0.33", "Oslo,2020/21,not covered: JAN–SEPT" }
+        << "Oslo: 1 year analysed, 2 skipped for gaps";
+}
+
+void TestGiniReport::inputLayouts()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, options);
+    QFETCH(QStringList, years);
+    QFETCH(QString, summary);
+
+    const Run run = report(QStringList { "--csv" } + options + QStringList { GINI_TEST_DATA "/inputs/" + file });
+    QCOMPARE(run.exitCode, 0);
+    const QList<QByteArray> rows = csvRows(run.out);
+    QCOMPARE(rows.size(), 1 + years.size());
+    QVERIFY(rows.front().startsWith("series,year,total,gini,"));
+    for (qsizetype i = 0; i < years.size(); ++i) {
+        const QStringList expected = years[i].split(',');
+        const QString row = QString::fromUtf8(rows[i + 1]);
+        QVERIFY2(row.startsWith(expected[0] + "," + expected[1] + ","), qPrintable(row));
+        const QString result = years[i].section(',', 2);
+        if (result.isEmpty() || result[0].isDigit()) {
+            // An analysed year: a coefficient, no note.
+            QVERIFY2(row.section(',', 3, 3).startsWith(result) && !row.section(',', 3, 3).isEmpty(), qPrintable(row));
+            QVERIFY2(row.endsWith(","), qPrintable(row));
+        } else {
+            // A gap: every result empty, and the note says why.
+            const QString quoted = result.contains(',') ? "\"" + result + "\"" : result;
+            QCOMPARE(row, expected[0] + "," + expected[1] + QString(16, ',') + "," + quoted);
+        }
+    }
+    QVERIFY2(run.err.contains(summary.toUtf8()), run.err.constData());
+}
+
+void TestGiniReport::gapYearsInEveryOutput()
+{
+    const QString file = GINI_TEST_DATA "/inputs/nights-semicolon.csv";
+    // JSON: the gap year as a row of nulls with its note.
+    const Run json = report({ "--json", "--series", "Bergen", file });
+    QCOMPARE(json.exitCode, 0);
+    const QList<QByteArray> lines = json.out.trimmed().split('\n');
+    QCOMPARE(lines.size(), 2);
+    const QJsonObject gap = QJsonDocument::fromJson(lines[1]).object();
+    QCOMPARE(gap["series"].toString(), "Bergen");
+    QCOMPARE(gap["year"].toString(), "2020");
+    QVERIFY(gap["gini"].isNull() && gap["total"].isNull() && gap["cum"].toArray().at(0).isNull());
+    QCOMPARE(gap["note"].toString(), "missing: MAR, APR");
+    QCOMPARE(QJsonDocument::fromJson(lines[0]).object()["note"].toString(), "");
+
+    // Screens: one line in the year's place; each series on its own pages.
+    const Run screens = report({ file });
+    QCOMPARE(screens.exitCode, 0);
+    QVERIFY(screens.out.startsWith("  SERIES Oslo\n\n"));
+    QVERIFY(screens.out.contains("\f\n  SERIES Bergen\n\n"));
+    QVERIFY(screens.out.contains("\f\n  YEAR 2020: NOT ANALYSED (missing: MAR, APR)\n\f\n"));
+    QCOMPARE(screens.out.count("GINI COEFFICIENT"), 3);
+    QVERIFY(screens.err.contains("gini-report: Oslo: 2 years analysed, 0 skipped for gaps\n"
+                                 "gini-report: Bergen: 1 year analysed, 1 skipped for gaps\n"));
+
+    // The table: a block and a summary for each series.
+    const Run table = report({ "--indices", file });
+    QCOMPARE(table.exitCode, 0);
+    const QString text = QString::fromUtf8(table.out);
+    QVERIFY(text.startsWith("series Oslo\n   year      total   gini"));
+    QVERIFY(text.contains("\n\nseries Bergen\n   year      total   gini"));
+    QVERIFY(text.contains("\n   2020  not analysed: missing: MAR, APR\n"));
+    QCOMPARE(text.count("summary of "), 2);
+    QVERIFY(text.contains("seasonality fell by 0.012 from 2019 to 2020"));
+    QVERIFY(!text.contains("nan") && !text.contains("inf"));
+}
+
+void TestGiniReport::seriesInterleavedStayInOrder()
+{
+    // Three series, a gap early in the first: its pages still come first, each series whole.
+    QByteArray content = "date,a,b,c\n";
+    for (int year = 2000; year <= 2002; ++year) {
+        for (int month = 1; month <= 12; ++month) {
+            const QByteArray a = year == 2000 && month == 2 ? "NA" : QByteArray::number(month);
+            content += QByteArray::number(year) + "-" + (month < 10 ? "0" : "") + QByteArray::number(month) + "," + a
+                + "," + QByteArray::number(month * 2) + "," + QByteArray::number(13 - month) + "\n";
+        }
+    }
+    const Run run = report({ write(content) });
+    QCOMPARE(run.exitCode, 0);
+    const qsizetype a = run.out.indexOf("  SERIES a\n");
+    const qsizetype b = run.out.indexOf("  SERIES b\n");
+    const qsizetype c = run.out.indexOf("  SERIES c\n");
+    QVERIFY(a == 0 && a < b && b < c);
+    QCOMPARE(run.out.mid(a, b - a).count("GINI COEFFICIENT"), 2);
+    QCOMPARE(run.out.mid(b, c - b).count("GINI COEFFICIENT"), 3);
+    QCOMPARE(run.out.mid(c).count("GINI COEFFICIENT"), 3);
+    QVERIFY(run.out.mid(b, c - b).contains("#  2000 \n"));
+    QVERIFY(run.out.mid(b, c - b).indexOf("#  2001 \n") > run.out.mid(b, c - b).indexOf("#  2000 \n"));
+}
+
+void TestGiniReport::layoutErrors_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("message");
+    QTest::addRow("duplicated month") << "duplicate-month.csv" << QStringList {}
+                                      << "duplicate-month.csv: lines 3 and 5 both hold 1950-02 (read as a dated file";
+    QTest::addRow("text in a column of numbers")
+        << "text-cell.csv" << QStringList {}
+        << "text-cell.csv: line 3, column \"sales\": \"1x3\" is neither a number nor a missing-cell mark";
+    QTest::addRow("the hint names the other layouts")
+        << "text-cell.csv" << QStringList {} << "--input plain or --input table reads it as another layout)";
+    QTest::addRow("a chosen layout gives no hint")
+        << "text-cell.csv" << QStringList { "--input", "dated" } << "or a missing-cell mark (empty, NA, NaN, ., .., : or -)\n";
+    QTest::addRow("a table read as dated")
+        << "yearbook-table.csv" << QStringList { "--input", "dated" } << "\"1949\" is not a month date";
+    QTest::addRow("no such series") << "series-column.csv" << QStringList { "--series", "Tromso" }
+                                    << "no series is named \"Tromso\"; the file's series are \"Oslo\", \"Bergen\"";
+    QTest::addRow("season start on a plain file")
+        << "../../../data/airpassengers.csv" << QStringList { "--season-start", "4" }
+        << "--season-start applies to a dated file or a table";
+}
+
+void TestGiniReport::layoutErrors()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, options);
+    QFETCH(QString, message);
+    const Run run = report(options + QStringList { GINI_TEST_DATA "/inputs/" + file });
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.startsWith("gini-report: "), run.err.constData());
+    QVERIFY2(QString::fromUtf8(run.err).contains(message), run.err.constData());
+    if (!options.contains("--input"))
+        QVERIFY2(!message.endsWith("\n") || !run.err.contains("read as"), run.err.constData());
+    else
+        QVERIFY2(!run.err.contains("read as a"), run.err.constData());
+}
+
+void TestGiniReport::badOptionValues_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+    QTest::addRow("unknown layout") << QStringList { "--input", "excel" } << "\"excel\" is not a layout; give plain, dated or table";
+    QTest::addRow("month 13") << QStringList { "--season-start", "13" } << "give a number from 1 to 12";
+    QTest::addRow("month 0") << QStringList { "--season-start", "0" } << "give a number from 1 to 12";
+    QTest::addRow("month by name") << QStringList { "--season-start", "Oct" } << "\"Oct\" is not a month";
+    QTest::addRow("empty series name") << QStringList { "--series", "Oslo,,Bergen" } << "none of them empty";
+    QTest::addRow("empty date column") << QStringList { "--date-column", "" } << "--date-column: give the name";
+}
+
+void TestGiniReport::badOptionValues()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    const Run run = report(arguments << GINI_TEST_DATA "/inputs/series-column.csv");
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY(run.out.isEmpty());
+    QVERIFY2(QString::fromUtf8(run.err).contains(message), run.err.constData());
+    QVERIFY(run.err.contains("--help"));
+}
+
+void TestGiniReport::decomposition_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("analysed");
+    QTest::addColumn<int>("skipped");
+    QTest::addRow("a series column") << "series-column.csv" << 2 << 0;
+    QTest::addRow("a gap in one part") << "nights-semicolon.csv" << 1 << 1;
+    QTest::addRow("a part starting in April") << "stores-april.csv" << 1 << 1;
+}
+
+void TestGiniReport::decomposition()
+{
+    QFETCH(QString, file);
+    QFETCH(int, analysed);
+    QFETCH(int, skipped);
+    const QString path = GINI_TEST_DATA "/inputs/" + file;
+    const Run run = report({ "--decompose", "--csv", path });
+    QCOMPARE(run.exitCode, 0);
+    const QList<QByteArray> rows = csvRows(run.out);
+    QCOMPARE(rows.front(), "series,year,component,total,share,gini,correlation,rme,note");
+    int totals = 0;
+    int gaps = 0;
+    for (qsizetype i = 1; i < rows.size(); ++i) {
+        const QList<QByteArray> total = rows[i].split(',');
+        QCOMPARE(total[0], "");
+        QCOMPARE(total[2], "total");
+        if (total[3].isEmpty()) {
+            ++gaps;
+            QVERIFY(rows[i].endsWith(",\"") || !total.back().isEmpty());
+            continue;
+        }
+        ++totals;
+        // The parts follow their total; shares add up to 1 and marginal effects to 0.
+        double shares = 0;
+        double effects = 0;
+        double sum = 0;
+        double sgr = 0;
+        int parts = 0;
+        for (; i + 1 < rows.size() && rows[i + 1].split(',').at(2) == "part"; ++i, ++parts) {
+            const QList<QByteArray> part = rows[i + 1].split(',');
+            QCOMPARE(part[1], total[1]);
+            shares += part[4].toDouble();
+            effects += part[7].toDouble();
+            sum += part[3].toDouble();
+            sgr += part[4].toDouble() * part[5].toDouble() * part[6].toDouble();
+        }
+        QCOMPARE(parts, 2);
+        QVERIFY(std::abs(shares - 1) < 1e-12);
+        QVERIFY(std::abs(effects) < 1e-12);
+        QCOMPARE(sum, total[3].toDouble());
+        // G(total) = sum of S R G.
+        QVERIFY(std::abs(sgr - total[5].toDouble()) < 1e-12);
+    }
+    QCOMPARE(totals, analysed);
+    QCOMPARE(gaps, skipped);
+
+    const Run table = report({ "--decompose", path });
+    QCOMPARE(table.exitCode, 0);
+    QCOMPARE(table.out.count("the total and its parts"), analysed + skipped);
+    QCOMPARE(table.out.count("\f\n"), analysed + skipped);
+    const Run json = report({ "--decompose", "--json", path });
+    for (const QByteArray& line : json.out.trimmed().split('\n')) {
+        QJsonParseError error;
+        const QJsonObject object = QJsonDocument::fromJson(line, &error).object();
+        QVERIFY2(error.error == QJsonParseError::NoError, line.constData());
+        QVERIFY(object.contains("component") && object.contains("rme"));
+    }
+}
+
+void TestGiniReport::decomposeNeedsSeries()
+{
+    const Run run = report({ "--decompose", GINI_SAMPLE_DATA "/airpassengers.csv" });
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY(run.out.isEmpty());
+    QVERIFY(run.err.contains("--decompose splits the total of several series"));
 }
 
 QTEST_GUILESS_MAIN(TestGiniReport)
