@@ -539,24 +539,6 @@ namespace {
         return value && std::isfinite(*value) ? numberText(*value) : std::string(none);
     }
 
-    // Screen 2 with the year's label where the window prints its running number, in the same
-    // columns: the label takes the number's place behind its sign blank.
-    void writeCumulativeScreen(TextPage& page, std::string_view label, const YearAnalysis& year, Output& out)
-    {
-        PrintCumulativeValues(page, 0, year.CumPercent, year.shares);
-        const std::string_view text = page.Text();
-        const std::string zero = TextPage::NumberItem(0) + "\n";
-        const std::size_t at = text.find(zero);
-        if (at == std::string_view::npos) {
-            writeScreen(page, out);
-            return;
-        }
-        out.Append(text.substr(0, at + 1));
-        out.Append(label);
-        out.Append(text.substr(at + 2));
-        out.Append("\f\n");
-    }
-
     // Where each series' pages or table go while the series of a dated file interleave: the
     // first series straight to the report, every other one into blocks of one temporary file,
     // copied out in the order of the series at the end. Memory holds one small buffer a series;
@@ -1168,7 +1150,8 @@ bool WriteReport(const std::string& path, const ReportOptions& options, std::FIL
                 const YearAnalysis& analysis = *year.analysis;
                 PrintSeasonalPattern(page, analysis.MonthLabel);
                 writeScreen(page, to);
-                writeCumulativeScreen(page, year.label, analysis, to);
+                PrintCumulativeValues(page, year.label, analysis.CumPercent, analysis.shares);
+                writeScreen(page, to);
                 PrintGiniCoefficient(page, analysis.gini.value_or(0.0), analysis.shares);
                 writeScreen(page, to);
             } else {

@@ -76,30 +76,50 @@ void PrintSeasonalPattern(TextPage& page, const MonthLabels& MonthLabel)
     }
 }
 
+namespace {
+
+    void printCumulativeValues(
+        TextPage& page, const std::string& yearItem, const CumPercents& CumPercent, Shares shares)
+    {
+        page.Clear();
+        page.EndLine();
+        page.Print("  CUMULATIVE VALUES FOR YEAR # ");
+        page.PrintLine(yearItem);
+        if (shares != Shares::Defined) {
+            page.Print(Indent);
+            page.PrintLine(sharesMissing(shares));
+            return;
+        }
+        // Each line is put together here and printed in one piece: this is the report's busiest loop.
+        constexpr std::size_t RankWidth = 2;
+        constexpr std::size_t PercentWidth = 7;
+        std::array<char, Indent.size() + RankWidth + PercentWidth> line;
+        std::copy(Indent.begin(), Indent.end(), line.data());
+        NumberBuffer number;
+        for (int k = 1; k <= MonthsPerYear; ++k) {
+            char* end = line.data() + Indent.size();
+            const char* const rankEnd = std::to_chars(number.data(), number.data() + number.size(), k).ptr;
+            end = rightJustify(end, { number.data(), static_cast<std::size_t>(rankEnd - number.data()) }, RankWidth);
+            end = rightJustify(end, fixed(number, CumPercent[k - 1], 2), PercentWidth);
+            page.PrintLine({ line.data(), static_cast<std::size_t>(end - line.data()) });
+        }
+    }
+
+} // namespace
+
 void PrintCumulativeValues(TextPage& page, long long YearNo, const CumPercents& CumPercent, Shares shares)
 {
-    page.Clear();
-    page.EndLine();
-    page.Print("  CUMULATIVE VALUES FOR YEAR # ");
-    page.PrintLine(TextPage::NumberItem(YearNo));
-    if (shares != Shares::Defined) {
-        page.Print(Indent);
-        page.PrintLine(sharesMissing(shares));
-        return;
-    }
-    // Each line is put together here and printed in one piece: this is the report's busiest loop.
-    constexpr std::size_t RankWidth = 2;
-    constexpr std::size_t PercentWidth = 7;
-    std::array<char, Indent.size() + RankWidth + PercentWidth> line;
-    std::copy(Indent.begin(), Indent.end(), line.data());
-    NumberBuffer number;
-    for (int k = 1; k <= MonthsPerYear; ++k) {
-        char* end = line.data() + Indent.size();
-        const char* const rankEnd = std::to_chars(number.data(), number.data() + number.size(), k).ptr;
-        end = rightJustify(end, { number.data(), static_cast<std::size_t>(rankEnd - number.data()) }, RankWidth);
-        end = rightJustify(end, fixed(number, CumPercent[k - 1], 2), PercentWidth);
-        page.PrintLine({ line.data(), static_cast<std::size_t>(end - line.data()) });
-    }
+    printCumulativeValues(page, TextPage::NumberItem(YearNo), CumPercent, shares);
+}
+
+void PrintCumulativeValues(TextPage& page, std::string_view YearLabel, const CumPercents& CumPercent, Shares shares)
+{
+    std::string item;
+    item.reserve(YearLabel.size() + 2);
+    item += ' ';
+    item += YearLabel;
+    item += ' ';
+    printCumulativeValues(page, item, CumPercent, shares);
 }
 
 void PrintGiniCoefficient(TextPage& page, double GiniCoefficient, Shares shares)

@@ -5,6 +5,7 @@
 #include "yearrecord.h"
 
 #include <string>
+#include <string_view>
 
 namespace gini {
 
@@ -23,6 +24,9 @@ void PrintSeasonalPattern(TextPage& page, const MonthLabels& MonthLabel);
 
 // Screen 2: the year's table of cumulative percentages, or one line saying why there is none.
 void PrintCumulativeValues(TextPage& page, long long YearNo, const CumPercents& CumPercent, Shares shares);
+// The same screen headed by a year's label ("1949", "1949/50") where the window prints its running
+// number, in the same columns: behind the number's sign blank.
+void PrintCumulativeValues(TextPage& page, std::string_view YearLabel, const CumPercents& CumPercent, Shares shares);
 
 // Screen 3: the year's Gini coefficient, or why it is not defined.
 void PrintGiniCoefficient(TextPage& page, double GiniCoefficient, Shares shares);

@@ -33,6 +33,8 @@ private slots:
     void workedExampleScreens();
     void yearNumberHeading_data();
     void yearNumberHeading();
+    void yearLabelHeading_data();
+    void yearLabelHeading();
     void everyScreenStartsOnAClearPage();
     void yearWithoutShares_data();
     void yearWithoutShares();
@@ -156,6 +158,31 @@ void TestScreens::yearNumberHeading()
     CumPercents CumPercent {};
     PrintCumulativeValues(page, year, CumPercent, Shares::Defined);
     QCOMPARE(QString::fromStdString(page.Lines().at(1)), heading);
+}
+
+void TestScreens::yearLabelHeading_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("heading");
+    // A label stands where the running number would, so a calendar year reads like one.
+    QTest::addRow("calendar year") << "1949"
+                                   << "  CUMULATIVE VALUES FOR YEAR #  1949 ";
+    QTest::addRow("season") << "1949/50"
+                            << "  CUMULATIVE VALUES FOR YEAR #  1949/50 ";
+    QTest::addRow("same as the number") << "7"
+                                        << QString::fromStdString(
+                                               "  CUMULATIVE VALUES FOR YEAR # " + TextPage::NumberItem(7));
+}
+
+void TestScreens::yearLabelHeading()
+{
+    QFETCH(QString, label);
+    QFETCH(QString, heading);
+    TextPage page;
+    CumPercents CumPercent {};
+    PrintCumulativeValues(page, label.toStdString(), CumPercent, Shares::Defined);
+    QCOMPARE(QString::fromStdString(page.Lines().at(1)), heading);
+    QCOMPARE(page.Lines().size(), std::size_t(14));
 }
 
 void TestScreens::everyScreenStartsOnAClearPage()
