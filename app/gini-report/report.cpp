@@ -1,9 +1,9 @@
 #include "report.h"
 
 #include "datafile.h"
+#include "decompose.h"
 #include "indexsummary.h"
 #include "screens.h"
-#include "decompose.h"
 #include "seasons.h"
 #include "seriesreader.h"
 #include "yearanalysis.h"
@@ -13,12 +13,12 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <numeric>
-#include <cstdio>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -612,8 +612,8 @@ namespace {
                 return true;
             std::vector<char> buffer(1 << 16);
             // Every series' blocks together, in the order they were written.
-            std::stable_sort(m_blocks.begin(), m_blocks.end(),
-                [](const Block& a, const Block& b) { return a.series < b.series; });
+            std::stable_sort(
+                m_blocks.begin(), m_blocks.end(), [](const Block& a, const Block& b) { return a.series < b.series; });
             for (const auto& [no, series] : m_series) {
                 for (const Block& block : m_blocks) {
                     if (block.series != no)
@@ -810,12 +810,12 @@ namespace {
         const bool defined = result.state == Decomposition::State::Defined;
         text += "  " + left("total") + totalField(total) + field(defined ? std::optional(1.0) : std::nullopt)
             + field(defined || result.state == Decomposition::State::FlatTotal ? std::optional(result.TotalGini)
-                                                                                : std::nullopt)
+                                                                               : std::nullopt)
             + "\n";
         for (std::size_t k = 0; k < result.Parts.size(); ++k) {
             const PartEffect& part = result.Parts[k];
-            text += "  " + left(printable(names[k])) + totalField(year.partTotals[k]) + field(part.Share) + field(part.Gini)
-                + field(part.Correlation) + field(part.MarginalEffect) + "\n";
+            text += "  " + left(printable(names[k])) + totalField(year.partTotals[k]) + field(part.Share)
+                + field(part.Gini) + field(part.Correlation) + field(part.MarginalEffect) + "\n";
         }
         if (!defined)
             text += "  " + std::string(decompositionNote(result.state)) + "\n";
@@ -875,11 +875,10 @@ namespace {
                               std::optional<double> share, std::optional<double> gini,
                               std::optional<double> correlation, std::optional<double> rme, std::string_view note) {
             return "{\"series\":" + (series.empty() ? std::string("null") : jsonString(series))
-                + ",\"year\":" + jsonString(year.label) + ",\"component\":\"" + std::string(component)
-                + "\",\"total\":" + optionalNumber(total, "null") + ",\"share\":" + optionalNumber(share, "null")
-                + ",\"gini\":" + optionalNumber(gini, "null") + ",\"correlation\":"
-                + optionalNumber(correlation, "null") + ",\"rme\":" + optionalNumber(rme, "null")
-                + ",\"note\":" + jsonString(note) + "}\n";
+                + ",\"year\":" + jsonString(year.label) + ",\"component\":\"" + std::string(component) + "\",\"total\":"
+                + optionalNumber(total, "null") + ",\"share\":" + optionalNumber(share, "null") + ",\"gini\":"
+                + optionalNumber(gini, "null") + ",\"correlation\":" + optionalNumber(correlation, "null")
+                + ",\"rme\":" + optionalNumber(rme, "null") + ",\"note\":" + jsonString(note) + "}\n";
         };
         if (!year.result) {
             out.Append(line({}, "total", {}, {}, {}, {}, {}, year.note));
@@ -889,13 +888,12 @@ namespace {
         const bool defined = result.state == Decomposition::State::Defined;
         const double total = std::accumulate(result.Total.begin(), result.Total.end(), 0.0);
         std::string text = line({}, "total", total, defined ? std::optional(1.0) : std::nullopt,
-            defined || result.state == Decomposition::State::FlatTotal ? std::optional(result.TotalGini)
-                                                                       : std::nullopt,
+            defined || result.state == Decomposition::State::FlatTotal ? std::optional(result.TotalGini) : std::nullopt,
             defined ? std::optional(1.0) : std::nullopt, {}, decompositionNote(result.state));
         for (std::size_t k = 0; k < result.Parts.size(); ++k) {
             const PartEffect& part = result.Parts[k];
-            text += line(names[k], "part", year.partTotals[k], part.Share, part.Gini, part.Correlation,
-                part.MarginalEffect, "");
+            text += line(
+                names[k], "part", year.partTotals[k], part.Share, part.Gini, part.Correlation, part.MarginalEffect, "");
         }
         out.Append(text);
     }
@@ -957,7 +955,7 @@ bool ReadReportYears(const std::string& path, const InputSettings& settings, con
             const char* const labelEnd = std::to_chars(label.data(), label.data() + label.size(), YearNo).ptr;
             if (onYear)
                 onYear({ {}, 0, { label.data(), static_cast<std::size_t>(labelEnd - label.data()) }, YearNo, 1, &year,
-                {} });
+                    {} });
         }
         // An empty file is much more likely the wrong file than a series of no years.
         if (!YearCount && file.ValuesRead() == 0)
@@ -994,8 +992,8 @@ bool ReadReportYears(const std::string& path, const InputSettings& settings, con
         onOpen(input);
     std::vector<SeriesSummary> summary;
     std::string readError;
-    const bool ok = ReadSeriesFile(path, input.kind, options, handler, onNotice ? onNotice : [](const std::string&) {},
-        summary, readError);
+    const bool ok = ReadSeriesFile(
+        path, input.kind, options, handler, onNotice ? onNotice : [](const std::string&) {}, summary, readError);
     if (!ok)
         return fail(readError);
     // The reader lists the series in their order; the counts are those of the years handed on.
@@ -1155,7 +1153,8 @@ bool WriteReport(const std::string& path, const ReportOptions& options, std::FIL
                 PrintGiniCoefficient(page, analysis.gini.value_or(0.0), analysis.shares);
                 writeScreen(page, to);
             } else {
-                to.Append("  YEAR " + std::string(year.label) + ": NOT ANALYSED (" + std::string(year.note) + ")\n\f\n");
+                to.Append(
+                    "  YEAR " + std::string(year.label) + ": NOT ANALYSED (" + std::string(year.note) + ")\n\f\n");
             }
         } else if (year.analysis) {
             writeTableRow(year.label, SeriesYearWidth, *year.analysis, to);

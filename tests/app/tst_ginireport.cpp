@@ -1,5 +1,4 @@
 #include <QJsonArray>
-#include <cmath>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -7,6 +6,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cmath>
 
 namespace {
 
@@ -503,7 +503,8 @@ void TestGiniReport::datedSampleMatchesPlainFile()
         if (i % 3 == 1) {
             const QByteArray heading = "  CUMULATIVE VALUES FOR YEAR #  ";
             QVERIFY(screens[i].contains(heading + QByteArray::number(1949 + i / 3) + " \n"));
-            QCOMPARE(screens[i].mid(screens[i].indexOf("\n    1 ")), plainScreens[i].mid(plainScreens[i].indexOf("\n    1 ")));
+            QCOMPARE(screens[i].mid(screens[i].indexOf("\n    1 ")),
+                plainScreens[i].mid(plainScreens[i].indexOf("\n    1 ")));
         } else {
             QCOMPARE(screens[i], plainScreens[i]);
         }
@@ -522,11 +523,12 @@ void TestGiniReport::inputLayouts_data()
     const QString air1949 = "0.05844302011842095";
     const QString air1950 = "0.07388627411694504";
     QTest::addRow("table, months in another order")
-        << "yearbook-table.csv" << QStringList {} << QStringList { "yearbook-table,1949," + air1949, "yearbook-table,1950," + air1950 }
+        << "yearbook-table.csv" << QStringList {}
+        << QStringList { "yearbook-table,1949," + air1949, "yearbook-table,1950," + air1950 }
         << "yearbook-table.csv: line 1: column \"Total\" is not a month: it is left out\n";
     QTest::addRow("semicolons, decimal commas, gaps with a flag")
-        << "nights-semicolon.csv" << QStringList {}
-        // 10,5 read as 10.5: the coefficient checked against an independent computation.
+        << "nights-semicolon.csv"
+        << QStringList {} // 10,5 read as 10.5: the coefficient checked against an independent computation.
         << QStringList { "Oslo,2019,0.339089115525", "Bergen,2019,0.217924559", "Oslo,2020,0.32729471",
                "Bergen,2020,missing: MAR, APR" }
         << "Bergen: 1 year analysed, 1 skipped for gaps";
@@ -538,11 +540,12 @@ void TestGiniReport::inputLayouts_data()
     QTest::addRow("a series column") << "series-column.csv" << QStringList { "--series", "Bergen" }
                                      << QStringList { "Bergen,2019,0.234127014", "Bergen,2020,0.234127014" }
                                      << "Bergen: 2 years analysed, 0 skipped";
-    QTest::addRow("rows out of order") << "shuffled.csv" << QStringList {}
-                                       << QStringList { "flow,1950,", "flow,1951," } << "flow: 2 years analysed";
+    QTest::addRow("rows out of order") << "shuffled.csv" << QStringList {} << QStringList { "flow,1950,", "flow,1951," }
+                                       << "flow: 2 years analysed";
     QTest::addRow("seasons from October")
         << "nights-semicolon.csv" << QStringList { "--season-start", "10", "--series", "Oslo" }
-        << QStringList { "Oslo,2018/19,not covered: OCT–DEC", "Oslo,2019/20,0.33", "Oslo,2020/21,not covered: JAN–SEPT" }
+        << QStringList { "Oslo,2018/19,not covered: OCT–DEC", "Oslo,2019/20,0.33",
+               "Oslo,2020/21,not covered: JAN–SEPT" }
         << "Oslo: 1 year analysed, 2 skipped for gaps";
 }
 
@@ -649,8 +652,8 @@ void TestGiniReport::layoutErrors_data()
         << "text-cell.csv: line 3, column \"sales\": \"1x3\" is neither a number nor a missing-cell mark";
     QTest::addRow("the hint names the other layouts")
         << "text-cell.csv" << QStringList {} << "--input plain or --input table reads it as another layout)";
-    QTest::addRow("a chosen layout gives no hint")
-        << "text-cell.csv" << QStringList { "--input", "dated" } << "or a missing-cell mark (empty, NA, NaN, ., .., : or -)\n";
+    QTest::addRow("a chosen layout gives no hint") << "text-cell.csv" << QStringList { "--input", "dated" }
+                                                   << "or a missing-cell mark (empty, NA, NaN, ., .., : or -)\n";
     QTest::addRow("a table read as dated")
         << "yearbook-table.csv" << QStringList { "--input", "dated" } << "\"1949\" is not a month date";
     QTest::addRow("no such series") << "series-column.csv" << QStringList { "--series", "Tromso" }
@@ -679,7 +682,8 @@ void TestGiniReport::badOptionValues_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("message");
-    QTest::addRow("unknown layout") << QStringList { "--input", "excel" } << "\"excel\" is not a layout; give plain, dated or table";
+    QTest::addRow("unknown layout") << QStringList { "--input", "excel" }
+                                    << "\"excel\" is not a layout; give plain, dated or table";
     QTest::addRow("month 13") << QStringList { "--season-start", "13" } << "give a number from 1 to 12";
     QTest::addRow("month 0") << QStringList { "--season-start", "0" } << "give a number from 1 to 12";
     QTest::addRow("month by name") << QStringList { "--season-start", "Oct" } << "\"Oct\" is not a month";
