@@ -1,6 +1,6 @@
 #include "csvfields.h"
+#include "testsupport.h"
 
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace gini;
@@ -26,23 +26,16 @@ private slots:
 
 private:
     std::string write(const QByteArray& content);
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<test::ScratchDir> m_dir;
 };
 
 void TestCsvFields::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
+    m_dir = std::make_unique<test::ScratchDir>();
     QVERIFY(m_dir->isValid());
 }
 
-std::string TestCsvFields::write(const QByteArray& content)
-{
-    const QString path = m_dir->filePath("data.csv");
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
-        qFatal("cannot write the fixture");
-    return path.toStdString();
-}
+std::string TestCsvFields::write(const QByteArray& content) { return m_dir->write("data.csv", content).toStdString(); }
 
 // Each record as its fields joined by '|', with the line it starts on.
 static QStringList readAll(CsvReader& csv, char& delimiter)

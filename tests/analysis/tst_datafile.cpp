@@ -1,6 +1,6 @@
 #include "datafile.h"
+#include "testsupport.h"
 
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
@@ -56,23 +56,16 @@ private:
     std::string write(const QByteArray& content);
     std::vector<double> readAll(DataFile& file);
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<test::ScratchDir> m_dir;
 };
 
 void TestDataFile::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
+    m_dir = std::make_unique<test::ScratchDir>();
     QVERIFY(m_dir->isValid());
 }
 
-std::string TestDataFile::write(const QByteArray& content)
-{
-    const QString path = m_dir->filePath("data.csv");
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
-        qFatal("cannot write the fixture");
-    return path.toStdString();
-}
+std::string TestDataFile::write(const QByteArray& content) { return m_dir->write("data.csv", content).toStdString(); }
 
 std::vector<double> TestDataFile::readAll(DataFile& file)
 {

@@ -1,6 +1,7 @@
 #include "lorenz.h"
 #include "ranking.h"
 #include "screens.h"
+#include "yearsupport.h"
 
 #include <QTest>
 
@@ -8,19 +9,7 @@
 
 using namespace gini;
 
-Q_DECLARE_METATYPE(gini::Shares)
-
-namespace {
-
-QStringList lines(const TextPage& page)
-{
-    QStringList list;
-    for (const std::string& line : page.Lines())
-        list << QString::fromStdString(line);
-    return list;
-}
-
-} // namespace
+using test::lines;
 
 class TestScreens : public QObject {
     Q_OBJECT
@@ -90,7 +79,7 @@ void TestScreens::giniPattern()
 
 void TestScreens::workedExampleScreens()
 {
-    MonthValues MonthValue { 40, 30, 50, 70, 90, 120, 160, 150, 100, 80, 50, 60 };
+    MonthValues MonthValue = test::WorkedExample;
     MonthLabels MonthLabel = CalendarMonthLabels;
     CumValues CumValue;
     CumPercents CumPercent;

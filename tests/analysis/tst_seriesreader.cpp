@@ -2,8 +2,8 @@
 #include "lorenz.h"
 #include "ranking.h"
 #include "seriesreader.h"
+#include "testsupport.h"
 
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace gini;
@@ -71,23 +71,16 @@ private slots:
 
 private:
     QString write(const QByteArray& content, const QString& name = "data.csv");
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<test::ScratchDir> m_dir;
 };
 
 void TestSeriesReader::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
+    m_dir = std::make_unique<test::ScratchDir>();
     QVERIFY(m_dir->isValid());
 }
 
-QString TestSeriesReader::write(const QByteArray& content, const QString& name)
-{
-    const QString path = m_dir->filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
-        qFatal("cannot write the fixture");
-    return path;
-}
+QString TestSeriesReader::write(const QByteArray& content, const QString& name) { return m_dir->write(name, content); }
 
 void TestSeriesReader::detection_data()
 {

@@ -1,20 +1,11 @@
+#include "testsupport.h"
 #include "textpage.h"
 
 #include <QTest>
 
 using namespace gini;
 
-namespace {
-
-QStringList lines(const TextPage& page)
-{
-    QStringList list;
-    for (const std::string& line : page.Lines())
-        list << QString::fromStdString(line);
-    return list;
-}
-
-} // namespace
+using test::lines;
 
 class TestTextPage : public QObject {
     Q_OBJECT

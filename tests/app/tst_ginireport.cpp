@@ -1,10 +1,11 @@
+#include "testsupport.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
 
@@ -90,23 +91,16 @@ private slots:
 
 private:
     QString write(const QByteArray& content);
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<gini::test::ScratchDir> m_dir;
 };
 
 void TestGiniReport::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
+    m_dir = std::make_unique<gini::test::ScratchDir>();
     QVERIFY(m_dir->isValid());
 }
 
-QString TestGiniReport::write(const QByteArray& content)
-{
-    const QString path = m_dir->filePath("data.csv");
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
-        qFatal("cannot write the fixture");
-    return path;
-}
+QString TestGiniReport::write(const QByteArray& content) { return m_dir->write("data.csv", content); }
 
 void TestGiniReport::screensOfSampleData()
 {

@@ -1,6 +1,7 @@
 #include "decompose.h"
 #include "lorenz.h"
 #include "ranking.h"
+#include "yearsupport.h"
 
 #include <QTest>
 
@@ -8,7 +9,6 @@
 
 using namespace gini;
 
-Q_DECLARE_METATYPE(gini::MonthValues)
 Q_DECLARE_METATYPE(std::vector<gini::MonthValues>)
 
 namespace {
@@ -61,7 +61,7 @@ void TestDecompose::meanRanksShareTies()
 void TestDecompose::covarianceFormIsTheExactTrapezoid_data()
 {
     QTest::addColumn<MonthValues>("values");
-    QTest::addRow("worked example") << MonthValues { 40, 30, 50, 70, 90, 120, 160, 150, 100, 80, 50, 60 };
+    QTest::addRow("worked example") << test::WorkedExample;
     QTest::addRow("one month") << MonthValues { 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 250 };
     QTest::addRow("equal months") << MonthValues { 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7 };
     QTest::addRow("air passengers 1949") << MonthValues { 112, 118, 132, 129, 121, 135, 148, 148, 136, 119, 104, 118 };

@@ -1,5 +1,6 @@
 #include "lorenz.h"
 #include "ranking.h"
+#include "yearsupport.h"
 
 #include <QTest>
 
@@ -7,9 +8,6 @@
 #include <limits>
 
 using namespace gini;
-
-Q_DECLARE_METATYPE(gini::MonthValues)
-Q_DECLARE_METATYPE(gini::Shares)
 
 class TestLorenz : public QObject {
     Q_OBJECT
@@ -26,7 +24,7 @@ private slots:
 
 void TestLorenz::workedExampleToTheBit()
 {
-    MonthValues MonthValue { 40, 30, 50, 70, 90, 120, 160, 150, 100, 80, 50, 60 };
+    MonthValues MonthValue = test::WorkedExample;
     MonthLabels MonthLabel = CalendarMonthLabels;
     RankMonths(MonthValue, MonthLabel);
 

@@ -1,10 +1,10 @@
 #include "ranking.h"
+#include "yearsupport.h"
 
 #include <QTest>
 
 using namespace gini;
 
-Q_DECLARE_METATYPE(gini::MonthValues)
 Q_DECLARE_METATYPE(gini::RankCounts)
 
 namespace {
@@ -51,8 +51,8 @@ void TestRanking::ranksAscendingWithLabels_data()
     QTest::addRow("negative and zero by numeric value")
         << MonthValues { 3, 0, -5, 3, 3, 3, 3, 3, 3, 3, 3, 3 } << "MAR FEB JAN APR MAY JUNE JULY AUG SEPT OCT NOV DEC"
         << RankCounts { 3, 30, 3 };
-    QTest::addRow("worked example") << MonthValues { 40, 30, 50, 70, 90, 120, 160, 150, 100, 80, 50, 60 }
-                                    << "FEB JAN MAR NOV DEC APR OCT MAY SEPT JUNE AUG JULY" << RankCounts { 8, 60, 24 };
+    QTest::addRow("worked example") << test::WorkedExample << "FEB JAN MAR NOV DEC APR OCT MAY SEPT JUNE AUG JULY"
+                                    << RankCounts { 8, 60, 24 };
 }
 
 void TestRanking::ranksAscendingWithLabels()
@@ -81,7 +81,7 @@ void TestRanking::ranksAscendingWithLabels()
 
 void TestRanking::workedExamplePairsEveryLabelWithItsValue()
 {
-    const MonthValues calendar { 40, 30, 50, 70, 90, 120, 160, 150, 100, 80, 50, 60 };
+    const MonthValues calendar = test::WorkedExample;
     MonthValues MonthValue = calendar;
     MonthLabels MonthLabel = CalendarMonthLabels;
     RankMonths(MonthValue, MonthLabel);

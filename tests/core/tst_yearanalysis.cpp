@@ -2,6 +2,7 @@
 #include "lorenz.h"
 #include "ranking.h"
 #include "yearanalysis.h"
+#include "yearsupport.h"
 
 #include <QTest>
 
@@ -12,11 +13,9 @@
 
 using namespace gini;
 
-Q_DECLARE_METATYPE(gini::MonthValues)
-
 namespace {
 
-const MonthValues WorkedExample { 40, 30, 50, 70, 90, 120, 160, 150, 100, 80, 50, 60 };
+using test::WorkedExample;
 const MonthValues OneToTwelve { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12 };
 const MonthValues DecemberOnly { 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 7 };
 const MonthValues EqualMonths { 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5 };
