@@ -278,7 +278,75 @@ struct Year {
     int seriesNo = 0;
     int year = 0;
     bool complete = false;
+    gini::MonthValues values {};
 };
+
+// A dated file read whole, row by row, with no grouper: every value of every series by its month
+// counted from January of year 0. A year the reader calls complete must hold exactly these values,
+// and every season whose twelve months all have one must come out complete.
+void checkDatedYears(std::string_view file, const gini::InputOptions& options,
+    const std::vector<gini::SeriesSummary>& summary, const std::vector<Year>& years)
+{
+    std::size_t lineEnd = 0;
+    const Split table = split(withoutBom(file), detect(withoutBom(file), lineEnd));
+    FUZZ_CHECK(table.stop == Stop::End && !table.records.empty());
+    std::vector<std::string> names = table.records.front().fields;
+    for (std::size_t c = 0; c < names.size(); ++c) {
+        if (names[c].empty())
+            names[c] = "column " + std::to_string(c + 1);
+    }
+    const auto dateAt = std::find(names.begin(), names.end(), options.DateColumn);
+    const std::size_t dateColumn = options.DateColumn.empty() ? 0 : static_cast<std::size_t>(dateAt - names.begin());
+    FUZZ_CHECK(dateColumn < names.size());
+    const bool decimalComma = options.DecimalComma || table.delimiter == ';';
+
+    std::map<std::string, std::map<long long, double>> values;
+    for (std::size_t r = 1; r < table.records.size(); ++r) {
+        const std::vector<std::string>& row = table.records[r].fields;
+        int year = 0;
+        int month = 0;
+        FUZZ_CHECK(dateColumn < row.size() && gini::ReadMonthDate(row[dateColumn], year, month));
+        for (const gini::SeriesSummary& s : summary) {
+            const std::size_t c = static_cast<std::size_t>(std::find(names.begin(), names.end(), s.Name) - names.begin());
+            FUZZ_CHECK(c < names.size() && c != dateColumn);
+            double value = 0;
+            if (c < row.size() && gini::ReadCell(row[c], decimalComma, value) == gini::Cell::Number)
+                FUZZ_CHECK(values[s.Name].emplace(year * 12LL + month - 1, value).second);
+        }
+    }
+    const auto monthOf = [&](int season, int p) { return season * 12LL + options.SeasonStart - 1 + p; };
+    std::map<std::string, std::set<int>> complete;
+    for (const Year& y : years) {
+        const std::map<long long, double>& known = values[y.series];
+        int found = 0;
+        for (int p = 0; p < gini::MonthsPerYear; ++p) {
+            const auto v = known.find(monthOf(y.year, p));
+            if (v == known.end())
+                continue;
+            ++found;
+            if (y.complete && std::memcmp(&v->second, &y.values[p], sizeof(double)) != 0) {
+                std::fprintf(stderr, "series %s, %d, month %d of the season: %.17g in the file, %.17g handed on\n",
+                    gini::QuoteText(y.series).c_str(), y.year, p + 1, v->second, y.values[p]);
+                std::abort();
+            }
+        }
+        FUZZ_CHECK(y.complete == (found == gini::MonthsPerYear));
+        if (y.complete)
+            complete[y.series].insert(y.year);
+    }
+    for (const auto& [name, known] : values) {
+        std::map<int, int> months;
+        for (const auto& [month, value] : known)
+            ++months[static_cast<int>((month - (options.SeasonStart - 1)) / 12)];
+        for (const auto& [season, count] : months) {
+            if (count == gini::MonthsPerYear && !complete[name].count(season)) {
+                std::fprintf(stderr, "series %s: the season beginning in %d has twelve values, not handed on whole\n",
+                    gini::QuoteText(name).c_str(), season);
+                std::abort();
+            }
+        }
+    }
+}
 
 // Messages about the whole file, which have no line to name.
 bool wholeFile(std::string_view problem)
@@ -312,7 +380,8 @@ void checkError(const std::string& path, const std::string& error, long long lin
     FUZZ_CHECK(1 <= first && first <= lines);
 }
 
-void readSeries(const std::string& path, gini::InputKind kind, const gini::InputOptions& options, long long lines)
+void readSeries(const std::string& path, std::string_view file, gini::InputKind kind,
+    const gini::InputOptions& options, long long lines)
 {
     std::vector<Year> years;
     std::map<std::string, int> seriesNo;
@@ -359,7 +428,7 @@ void readSeries(const std::string& path, gini::InputKind kind, const gini::Input
             }
             last->second = y.Year;
         }
-        years.push_back({ name, y.SeriesNo, y.Year, y.Complete });
+        years.push_back({ name, y.SeriesNo, y.Year, y.Complete, y.MonthValue });
     };
     const gini::NoticeHandler onNotice = [&](const std::string& notice) {
         FUZZ_CHECK(printable(notice));
@@ -396,6 +465,8 @@ void readSeries(const std::string& path, gini::InputKind kind, const gini::Input
     }
     for (const Year& y : years)
         FUZZ_CHECK(named.count(y.series) == 1);
+    if (kind == gini::InputKind::Dated)
+        checkDatedYears(file, options, summary, years);
 }
 
 // The header's names as the second splitter reads them, to pick columns by.
@@ -498,6 +569,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         checkError(path, error, lines);
     }
     for (const gini::InputKind kind : { gini::InputKind::Plain, gini::InputKind::Dated, gini::InputKind::Table })
-        readSeries(path, kind, options, lines);
+        readSeries(path, file, kind, options, lines);
     return 0;
 }
