@@ -380,6 +380,56 @@ void checkError(const std::string& path, const std::string& error, long long lin
     FUZZ_CHECK(1 <= first && first <= lines);
 }
 
+// "Rows may come in any order within about a year": a row may be called late only when some row up
+// to it lies a year or more behind an earlier one, in the direction the rows so far mostly take.
+void checkLate(std::string_view file, const gini::InputOptions& options, const std::string& error)
+{
+    const std::size_t at = error.find(": line ");
+    long long line = 0;
+    if (error.find(" comes after its year was reported") == std::string::npos
+        || std::sscanf(error.c_str() + at, ": line %lld", &line) != 1)
+        return;
+    std::size_t lineEnd = 0;
+    const Split table = split(withoutBom(file), detect(withoutBom(file), lineEnd));
+    FUZZ_CHECK(!table.records.empty());
+    std::vector<std::string> names = table.records.front().fields;
+    for (std::size_t c = 0; c < names.size(); ++c) {
+        if (names[c].empty())
+            names[c] = "column " + std::to_string(c + 1);
+    }
+    const std::size_t dateColumn = options.DateColumn.empty()
+        ? 0
+        : static_cast<std::size_t>(std::find(names.begin(), names.end(), options.DateColumn) - names.begin());
+    std::vector<long long> months;
+    long long late = -1;
+    for (std::size_t r = 1; r < table.records.size() && table.records[r].line <= line; ++r) {
+        int year = 0;
+        int month = 0;
+        const std::vector<std::string>& row = table.records[r].fields;
+        FUZZ_CHECK(dateColumn < row.size() && gini::ReadMonthDate(row[dateColumn], year, month));
+        (table.records[r].line == line ? late : months.emplace_back()) = year * 12LL + month - 1;
+    }
+    FUZZ_CHECK(late >= 0);
+    int up = 0;
+    int down = 0;
+    for (std::size_t i = 1; i < months.size(); ++i) {
+        up += months[i] > months[i - 1];
+        down += months[i] < months[i - 1];
+    }
+    const int direction = up > down ? 1 : down > up ? -1 : 0;
+    if (direction == 0)
+        return;
+    months.push_back(late);
+    long long furthest = months.front();
+    for (const long long month : months) {
+        if ((furthest - month) * direction >= 12)
+            return; // a row strays by a year or more
+        furthest = direction > 0 ? std::max(furthest, month) : std::min(furthest, month);
+    }
+    std::fprintf(stderr, "a row called late in rows that stray by less than a year: %s\n", error.c_str());
+    std::abort();
+}
+
 void readSeries(const std::string& path, std::string_view file, gini::InputKind kind,
     const gini::InputOptions& options, long long lines)
 {
@@ -443,6 +493,8 @@ void readSeries(const std::string& path, std::string_view file, gini::InputKind 
             FUZZ_CHECK(!error.empty());
         else
             checkError(path, error, lines);
+        if (kind == gini::InputKind::Dated)
+            checkLate(file, options, error);
         return;
     }
     FUZZ_CHECK(kind != gini::InputKind::Plain);
