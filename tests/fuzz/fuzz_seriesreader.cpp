@@ -386,8 +386,11 @@ void checkLate(std::string_view file, const gini::InputOptions& options, const s
 {
     const std::size_t at = error.find(": line ");
     long long line = 0;
-    if (error.find(" comes after its year was reported") == std::string::npos
-        || std::sscanf(error.c_str() + at, ": line %lld", &line) != 1)
+    int matched = 0;
+    if (at == std::string::npos
+        || std::sscanf(error.c_str() + at, ": line %lld: %*d-%*d comes after its year was reported%n", &line, &matched)
+            != 1
+        || matched == 0)
         return;
     std::size_t lineEnd = 0;
     const Split table = split(withoutBom(file), detect(withoutBom(file), lineEnd));
@@ -493,7 +496,10 @@ void readSeries(const std::string& path, std::string_view file, gini::InputKind 
             FUZZ_CHECK(!error.empty());
         else
             checkError(path, error, lines);
-        if (kind == gini::InputKind::Dated)
+        // FUZZ_SKIP_LATE=1 leaves this check out, to look for other faults while a late row is
+        // still wrongly reported (see tests/fuzz/regressions/).
+        static const bool skipLate = std::getenv("FUZZ_SKIP_LATE") != nullptr;
+        if (kind == gini::InputKind::Dated && !skipLate)
             checkLate(file, options, error);
         return;
     }
