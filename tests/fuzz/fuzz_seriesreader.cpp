@@ -249,7 +249,8 @@ void compareSplitters(const std::string& path, std::string_view file, std::optio
         ++n;
     }
     if (csv.Delimiter() != expected.delimiter)
-        disagree("a different delimiter", std::string(1, expected.delimiter) + " expected, " + csv.Delimiter() + " read");
+        disagree(
+            "a different delimiter", std::string(1, expected.delimiter) + " expected, " + csv.Delimiter() + " read");
     if (n != expected.records.size())
         disagree("a record fewer", show(expected.records[n]) + " expected; the reader: " + csv.Error());
     if (next == gini::CsvReader::Next::End) {
@@ -307,7 +308,8 @@ void checkDatedYears(std::string_view file, const gini::InputOptions& options,
         int month = 0;
         FUZZ_CHECK(dateColumn < row.size() && gini::ReadMonthDate(row[dateColumn], year, month));
         for (const gini::SeriesSummary& s : summary) {
-            const std::size_t c = static_cast<std::size_t>(std::find(names.begin(), names.end(), s.Name) - names.begin());
+            const std::size_t c
+                = static_cast<std::size_t>(std::find(names.begin(), names.end(), s.Name) - names.begin());
             FUZZ_CHECK(c < names.size() && c != dateColumn);
             double value = 0;
             if (c < row.size() && gini::ReadCell(row[c], decimalComma, value) == gini::Cell::Number)
@@ -433,8 +435,8 @@ void checkLate(std::string_view file, const gini::InputOptions& options, const s
     std::abort();
 }
 
-void readSeries(const std::string& path, std::string_view file, gini::InputKind kind,
-    const gini::InputOptions& options, long long lines)
+void readSeries(const std::string& path, std::string_view file, gini::InputKind kind, const gini::InputOptions& options,
+    long long lines)
 {
     std::vector<Year> years;
     std::map<std::string, int> seriesNo;
@@ -466,8 +468,8 @@ void readSeries(const std::string& path, std::string_view file, gini::InputKind 
 
         // Never the same year twice, and always on in one direction.
         if (!seen[name].insert(y.Year).second) {
-            std::fprintf(stderr, "series %s: the year %s handed on twice\n", gini::QuoteText(name).c_str(),
-                y.Label.c_str());
+            std::fprintf(
+                stderr, "series %s: the year %s handed on twice\n", gini::QuoteText(name).c_str(), y.Label.c_str());
             std::abort();
         }
         const auto [last, firstYear] = lastYear.try_emplace(name, y.Year);
@@ -516,7 +518,8 @@ void readSeries(const std::string& path, std::string_view file, gini::InputKind 
                 ++(y.complete ? analysed : skipped);
         }
         if (analysed != s.Analysed || skipped != s.Skipped) {
-            std::fprintf(stderr, "series %s: %lld analysed and %lld skipped handed on, the summary says %lld and %lld\n",
+            std::fprintf(stderr,
+                "series %s: %lld analysed and %lld skipped handed on, the summary says %lld and %lld\n",
                 gini::QuoteText(s.Name).c_str(), analysed, skipped, s.Analysed, s.Skipped);
             std::abort();
         }
