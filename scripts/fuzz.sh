@@ -15,7 +15,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-30}
 shift || true
 harnesses=("$@")
-[ ${#harnesses[@]} -gt 0 ] || harnesses=(datafile differential report yearcount)
+[ ${#harnesses[@]} -gt 0 ] || harnesses=(datafile differential report yearcount seriesreader)
 
 if ! command -v clang++-14 >/dev/null; then
     echo "fuzz: skipped, clang++-14 is not installed (scripts/setup.sh --test installs it)"
@@ -23,7 +23,8 @@ if ! command -v clang++-14 >/dev/null; then
 fi
 
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "$(nproc)" >/dev/null
+# Only the harnesses asked for, named here so that a new harness needs no change to the preset.
+cmake --build --preset fuzz -j "$(nproc)" --target "${harnesses[@]/#/fuzz_}" >/dev/null
 
 mkdir -p build-fuzz/findings build-fuzz/logs
 status=0
@@ -32,6 +33,8 @@ for harness in "${harnesses[@]}"; do
     [ -x "$binary" ] || { echo "fuzz: no harness named $harness" >&2; exit 2; }
     case $harness in
         yearcount) seeds=tests/fuzz/corpus/yearcount; limits=(-max_len=512) ;;
+        # Three option bytes, then a dated file or a table.
+        seriesreader) seeds=tests/fuzz/corpus/seriesreader; limits=(-max_len=16387 -dict=tests/fuzz/series.dict) ;;
         *) seeds=tests/fuzz/corpus/datafile; limits=(-max_len=16384 -dict=tests/fuzz/datafile.dict) ;;
     esac
     corpus=build-fuzz/corpus/$harness

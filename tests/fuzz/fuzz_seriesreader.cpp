@@ -1,0 +1,635 @@
+// The dated and table readers of the batch report on any bytes, with options chosen by the input's
+// first bytes. No crash, hang or sanitizer report; every year handed on has twelve finite values
+// or a note saying why not; no series hands on a year twice or goes back in time; a failure names
+// the file and a line; the counts of years analysed and skipped match the years handed on.
+//
+// The same bytes also go through the field splitter (CsvReader) and through a second splitter
+// written here from the README's and the header's description, which holds the whole input and
+// walks it by index instead of streaming it through a buffer: both must give the same records on
+// the same lines and stop at the same place for the same reason.
+//
+// Input layout: three option bytes, then the file.
+//   byte 0: bit 0 decimal comma; bit 1 pick the date column; bit 2 pick series; bit 3 also ask
+//           for a series that is not there; bits 4-7 the season's first month (0-15 mod 12, + 1).
+//   byte 1: low nibble the date column's index, high nibble which of the other columns to pick.
+//   byte 2: 0xe0 and up (one input in eight, as they are slow): a blank line is put after the
+//           first line, so long that the reader's buffer refills (low five bits) times 4, minus 16,
+//           bytes into what follows.
+
+#include "csvfields.h"
+#include "fuzzfile.h"
+#include "seasons.h"
+#include "seriesreader.h"
+
+#include <cinttypes>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <malloc.h>
+#include <map>
+#include <new>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// CsvReader reads the file 256 KiB at a time; padding makes its refills fall inside the data.
+constexpr std::size_t CsvBuffer = 256 * 1024;
+
+bool printable(std::string_view text)
+{
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7f)
+            return false;
+    }
+    return true;
+}
+
+// ---- The second splitter ------------------------------------------------------------------
+
+enum class Stop { End, Failed };
+enum class Problem { None, Unclosed, TextAfterQuote, LongQuoted, LongField, TooManyFields };
+
+struct Record {
+    long long line = 0;
+    std::vector<std::string> fields;
+    bool operator==(const Record&) const = default;
+};
+
+struct Split {
+    char delimiter = ',';
+    std::vector<Record> records;
+    Stop stop = Stop::End;
+    Problem problem = Problem::None;
+    long long line = 0; // of the failure
+};
+
+std::string_view withoutBom(std::string_view file)
+{
+    if (file.substr(0, 3) == "\xEF\xBB\xBF")
+        file.remove_prefix(3);
+    return file;
+}
+
+// The first non-blank line decides: the most frequent of tab, semicolon and comma between pairs
+// of quotes' outside, ties in that order, a comma when there is none. `lineEnd` is where that line
+// ends (after its line end), or npos when the file ends first.
+char detect(std::string_view file, std::size_t& lineEnd)
+{
+    int tabs = 0, semicolons = 0, commas = 0;
+    bool quoted = false;
+    bool seen = false;
+    lineEnd = std::string_view::npos;
+    for (std::size_t i = 0; i < file.size(); ++i) {
+        const char c = file[i];
+        if (c == '"') {
+            quoted = !quoted;
+        } else if (!quoted && (c == '\n' || c == '\r')) {
+            if (seen) {
+                lineEnd = i + (c == '\r' && i + 1 < file.size() && file[i + 1] == '\n' ? 2 : 1);
+                break;
+            }
+            continue;
+        } else if (!quoted) {
+            tabs += c == '\t';
+            semicolons += c == ';';
+            commas += c == ',';
+        }
+        if (c != ' ' && c != '\n' && c != '\r')
+            seen = true;
+    }
+    const int most = std::max({ tabs, semicolons, commas });
+    return most == 0 ? ',' : tabs == most ? '\t' : semicolons == most ? ';' : ',';
+}
+
+Split split(std::string_view file, char delimiter)
+{
+    Split out;
+    out.delimiter = delimiter;
+    const auto blank = [&](char c) { return c == ' ' || (c == '\t' && delimiter != '\t'); };
+    const auto lineEndAt = [&](std::size_t i) { return i < file.size() && (file[i] == '\n' || file[i] == '\r'); };
+    // The length of the line end at i: CRLF is one line end.
+    const auto lineEndLength = [&](std::size_t i) -> std::size_t {
+        return file[i] == '\r' && i + 1 < file.size() && file[i + 1] == '\n' ? 2 : 1;
+    };
+    const auto fail = [&](Problem problem, long long line) {
+        out.stop = Stop::Failed;
+        out.problem = problem;
+        out.line = line;
+        return out;
+    };
+
+    std::size_t i = 0;
+    long long line = 1;
+    for (;;) {
+        Record record;
+        record.line = line;
+        bool anything = false;
+        for (;;) {
+            if (record.fields.size() == gini::CsvReader::MaxFields)
+                return fail(Problem::TooManyFields, line);
+            std::string field;
+            while (i < file.size() && blank(file[i]))
+                ++i;
+            if (i < file.size() && file[i] == '"') {
+                anything = true;
+                const long long opened = line;
+                ++i;
+                for (;;) {
+                    if (i == file.size())
+                        return fail(Problem::Unclosed, opened);
+                    char c = file[i];
+                    if (c == '"') {
+                        if (i + 1 == file.size() || file[i + 1] != '"') {
+                            ++i;
+                            break;
+                        }
+                        i += 2;
+                    } else if (c == '\n' || c == '\r') {
+                        // A line end inside quotes is kept as a line feed, CRLF included.
+                        i += lineEndLength(i);
+                        c = '\n';
+                        ++line;
+                    } else {
+                        ++i;
+                    }
+                    if (field.size() == gini::CsvReader::MaxField)
+                        return fail(Problem::LongQuoted, line);
+                    field += c;
+                }
+                while (i < file.size() && blank(file[i]))
+                    ++i;
+                if (i < file.size() && file[i] != delimiter && !lineEndAt(i))
+                    return fail(Problem::TextAfterQuote, line);
+            } else {
+                const std::size_t start = i;
+                while (i < file.size() && file[i] != delimiter && !lineEndAt(i))
+                    ++i;
+                // The limit counts what follows the leading blanks, trailing blanks included.
+                if (i - start > gini::CsvReader::MaxField)
+                    return fail(Problem::LongField, line);
+                std::string_view text = file.substr(start, i - start);
+                while (!text.empty() && blank(text.back()))
+                    text.remove_suffix(1);
+                field = text;
+                anything = anything || !field.empty();
+            }
+            record.fields.push_back(std::move(field));
+            if (i < file.size() && file[i] == delimiter) {
+                ++i;
+                continue;
+            }
+            break;
+        }
+        const bool atEnd = i == file.size();
+        if (!atEnd) {
+            i += lineEndLength(i);
+            ++line;
+        }
+        if (anything)
+            out.records.push_back(std::move(record));
+        else if (atEnd)
+            return out;
+    }
+}
+
+Problem problemOf(const std::string& error)
+{
+    if (error.find("a quote opens a field that never closes") != std::string::npos)
+        return Problem::Unclosed;
+    if (error.find("has text after its closing quote") != std::string::npos)
+        return Problem::TextAfterQuote;
+    if (error.find("a quoted field of more than") != std::string::npos)
+        return Problem::LongQuoted;
+    if (error.find("characters: ") != std::string::npos && error.find(" is longer than ") != std::string::npos)
+        return Problem::LongField;
+    if (error.find("fields on one line") != std::string::npos)
+        return Problem::TooManyFields;
+    return Problem::None;
+}
+
+[[noreturn]] void disagree(const char* what, const std::string& detail)
+{
+    std::fprintf(stderr, "the splitters disagree: %s: %s\n", what, detail.c_str());
+    std::abort();
+}
+
+std::string show(const Record& record)
+{
+    std::string text = "line " + std::to_string(record.line) + ":";
+    for (const std::string& field : record.fields)
+        text += " " + gini::QuoteText(field);
+    return text;
+}
+
+// CsvReader against the second splitter, with the delimiter detected and, where the input asks
+// for it, given.
+void compareSplitters(const std::string& path, std::string_view file, std::optional<char> given)
+{
+    std::size_t lineEnd = 0;
+    const Split expected = split(withoutBom(file), given ? *given : detect(withoutBom(file), lineEnd));
+
+    gini::CsvReader csv;
+    FUZZ_CHECK(csv.Open(path));
+    if (given)
+        csv.SetDelimiter(*given);
+    std::vector<std::string> fields;
+    std::size_t n = 0;
+    gini::CsvReader::Next next;
+    while ((next = csv.ReadRecord(fields)) == gini::CsvReader::Next::Record) {
+        const Record actual { csv.Line(), fields };
+        if (n == expected.records.size())
+            disagree("a record more", show(actual));
+        if (!(actual == expected.records[n]))
+            disagree("a different record", "expected " + show(expected.records[n]) + ", read " + show(actual));
+        ++n;
+    }
+    if (csv.Delimiter() != expected.delimiter)
+        disagree(
+            "a different delimiter", std::string(1, expected.delimiter) + " expected, " + csv.Delimiter() + " read");
+    if (n != expected.records.size())
+        disagree("a record fewer", show(expected.records[n]) + " expected; the reader: " + csv.Error());
+    if (next == gini::CsvReader::Next::End) {
+        if (expected.stop != Stop::End)
+            disagree("the reader ends", "the second splitter fails on line " + std::to_string(expected.line));
+        FUZZ_CHECK(csv.Error().empty());
+        return;
+    }
+    const std::string& error = csv.Error();
+    FUZZ_CHECK(printable(error));
+    if (expected.stop != Stop::Failed)
+        disagree("the reader fails", error);
+    const std::string at = path + ": line " + std::to_string(expected.line) + ": ";
+    if (error.rfind(at, 0) != 0 || problemOf(error) != expected.problem)
+        disagree("a different failure",
+            error + " (expected line " + std::to_string(expected.line) + ", problem "
+                + std::to_string(static_cast<int>(expected.problem)) + ")");
+    // End and Failed stick.
+    FUZZ_CHECK(csv.ReadRecord(fields) == next);
+}
+
+// ---- The series readers -------------------------------------------------------------------
+
+struct Year {
+    std::string series;
+    int seriesNo = 0;
+    int year = 0;
+    bool complete = false;
+    gini::MonthValues values {};
+};
+
+// A dated file read whole, row by row, with no grouper: every value of every series by its month
+// counted from January of year 0. A year the reader calls complete must hold exactly these values,
+// and every season whose twelve months all have one must come out complete.
+void checkDatedYears(std::string_view file, const gini::InputOptions& options,
+    const std::vector<gini::SeriesSummary>& summary, const std::vector<Year>& years)
+{
+    std::size_t lineEnd = 0;
+    const Split table = split(withoutBom(file), detect(withoutBom(file), lineEnd));
+    FUZZ_CHECK(table.stop == Stop::End && !table.records.empty());
+    std::vector<std::string> names = table.records.front().fields;
+    for (std::size_t c = 0; c < names.size(); ++c) {
+        if (names[c].empty())
+            names[c] = "column " + std::to_string(c + 1);
+    }
+    const auto dateAt = std::find(names.begin(), names.end(), options.DateColumn);
+    const std::size_t dateColumn = options.DateColumn.empty() ? 0 : static_cast<std::size_t>(dateAt - names.begin());
+    FUZZ_CHECK(dateColumn < names.size());
+    const bool decimalComma = options.DecimalComma || table.delimiter == ';';
+
+    std::map<std::string, std::map<long long, double>> values;
+    for (std::size_t r = 1; r < table.records.size(); ++r) {
+        const std::vector<std::string>& row = table.records[r].fields;
+        int year = 0;
+        int month = 0;
+        FUZZ_CHECK(dateColumn < row.size() && gini::ReadMonthDate(row[dateColumn], year, month));
+        for (const gini::SeriesSummary& s : summary) {
+            const std::size_t c
+                = static_cast<std::size_t>(std::find(names.begin(), names.end(), s.Name) - names.begin());
+            FUZZ_CHECK(c < names.size() && c != dateColumn);
+            double value = 0;
+            if (c < row.size() && gini::ReadCell(row[c], decimalComma, value) == gini::Cell::Number)
+                FUZZ_CHECK(values[s.Name].emplace(year * 12LL + month - 1, value).second);
+        }
+    }
+    const auto monthOf = [&](int season, int p) { return season * 12LL + options.SeasonStart - 1 + p; };
+    std::map<std::string, std::set<int>> complete;
+    for (const Year& y : years) {
+        const std::map<long long, double>& known = values[y.series];
+        int found = 0;
+        for (int p = 0; p < gini::MonthsPerYear; ++p) {
+            const auto v = known.find(monthOf(y.year, p));
+            if (v == known.end())
+                continue;
+            ++found;
+            if (y.complete && std::memcmp(&v->second, &y.values[p], sizeof(double)) != 0) {
+                std::fprintf(stderr, "series %s, %d, month %d of the season: %.17g in the file, %.17g handed on\n",
+                    gini::QuoteText(y.series).c_str(), y.year, p + 1, v->second, y.values[p]);
+                std::abort();
+            }
+        }
+        FUZZ_CHECK(y.complete == (found == gini::MonthsPerYear));
+        if (y.complete)
+            complete[y.series].insert(y.year);
+    }
+    for (const auto& [name, known] : values) {
+        std::map<int, int> months;
+        for (const auto& [month, value] : known)
+            ++months[static_cast<int>((month - (options.SeasonStart - 1)) / 12)];
+        for (const auto& [season, count] : months) {
+            if (count == gini::MonthsPerYear && !complete[name].count(season)) {
+                std::fprintf(stderr, "series %s: the season beginning in %d has twelve values, not handed on whole\n",
+                    gini::QuoteText(name).c_str(), season);
+                std::abort();
+            }
+        }
+    }
+}
+
+// Messages about the whole file, which have no line to name.
+bool wholeFile(std::string_view problem)
+{
+    for (const std::string_view known : { "the file is empty: ", "the file holds a header and no rows",
+             "no column beside the dates holds numbers", "no series is named " }) {
+        if (problem.rfind(known, 0) == 0)
+            return true;
+    }
+    return false;
+}
+
+void checkError(const std::string& path, const std::string& error, long long lines)
+{
+    FUZZ_CHECK(!error.empty());
+    FUZZ_CHECK(printable(error));
+    FUZZ_CHECK(error.rfind(path + ": ", 0) == 0);
+    const std::string_view problem = std::string_view(error).substr(path.size() + 2);
+    if (wholeFile(problem))
+        return;
+    long long first = 0;
+    long long second = 0;
+    if (std::sscanf(problem.data(), "lines %lld and %lld both hold", &first, &second) == 2) {
+        FUZZ_CHECK(1 <= first && first < second && second <= lines);
+        return;
+    }
+    if (std::sscanf(problem.data(), "line %lld", &first) != 1) {
+        std::fprintf(stderr, "no line in: %s\n", error.c_str());
+        std::abort();
+    }
+    FUZZ_CHECK(1 <= first && first <= lines);
+}
+
+// "Rows may come in any order within about a year": a row may be called late only when some row up
+// to it lies a year or more behind an earlier one, in the direction the rows so far mostly take.
+void checkLate(std::string_view file, const gini::InputOptions& options, const std::string& error)
+{
+    const std::size_t at = error.find(": line ");
+    long long line = 0;
+    int matched = 0;
+    if (at == std::string::npos
+        || std::sscanf(error.c_str() + at, ": line %lld: %*d-%*d comes after its year was reported%n", &line, &matched)
+            != 1
+        || matched == 0)
+        return;
+    std::size_t lineEnd = 0;
+    const Split table = split(withoutBom(file), detect(withoutBom(file), lineEnd));
+    FUZZ_CHECK(!table.records.empty());
+    std::vector<std::string> names = table.records.front().fields;
+    for (std::size_t c = 0; c < names.size(); ++c) {
+        if (names[c].empty())
+            names[c] = "column " + std::to_string(c + 1);
+    }
+    const std::size_t dateColumn = options.DateColumn.empty()
+        ? 0
+        : static_cast<std::size_t>(std::find(names.begin(), names.end(), options.DateColumn) - names.begin());
+    std::vector<long long> months;
+    long long late = -1;
+    for (std::size_t r = 1; r < table.records.size() && table.records[r].line <= line; ++r) {
+        int year = 0;
+        int month = 0;
+        const std::vector<std::string>& row = table.records[r].fields;
+        FUZZ_CHECK(dateColumn < row.size() && gini::ReadMonthDate(row[dateColumn], year, month));
+        (table.records[r].line == line ? late : months.emplace_back()) = year * 12LL + month - 1;
+    }
+    FUZZ_CHECK(late >= 0);
+    int up = 0;
+    int down = 0;
+    for (std::size_t i = 1; i < months.size(); ++i) {
+        up += months[i] > months[i - 1];
+        down += months[i] < months[i - 1];
+    }
+    const int direction = up > down ? 1 : down > up ? -1 : 0;
+    if (direction == 0)
+        return;
+    months.push_back(late);
+    long long furthest = months.front();
+    for (const long long month : months) {
+        if ((furthest - month) * direction >= 12)
+            return; // a row strays by a year or more
+        furthest = direction > 0 ? std::max(furthest, month) : std::min(furthest, month);
+    }
+    std::fprintf(stderr, "a row called late in rows that stray by less than a year: %s\n", error.c_str());
+    std::abort();
+}
+
+void readSeries(const std::string& path, std::string_view file, gini::InputKind kind, const gini::InputOptions& options,
+    long long lines)
+{
+    std::vector<Year> years;
+    std::map<std::string, int> seriesNo;
+    std::map<std::string, std::set<int>> seen;
+    std::map<std::string, int> direction;
+    std::map<std::string, int> lastYear;
+    const gini::SeasonHandler onYear = [&](const gini::SeasonYear& y) {
+        const std::string name(y.Series);
+        // One number a series, one series a number.
+        const auto [known, added] = seriesNo.try_emplace(name, y.SeriesNo);
+        FUZZ_CHECK(known->second == y.SeriesNo);
+        if (added) {
+            for (const auto& [other, no] : seriesNo)
+                FUZZ_CHECK(other == name || no != y.SeriesNo);
+        }
+        if (!options.Series.empty())
+            FUZZ_CHECK(std::find(options.Series.begin(), options.Series.end(), name) != options.Series.end());
+
+        FUZZ_CHECK(y.Label == gini::SeasonLabel(y.Year, options.SeasonStart));
+        for (int p = 0; p < gini::MonthsPerYear; ++p)
+            FUZZ_CHECK(y.MonthLabel[p] == gini::CalendarMonthLabels[(options.SeasonStart - 1 + p) % 12]);
+        if (y.Complete) {
+            FUZZ_CHECK(y.Note.empty());
+            for (const double v : y.MonthValue)
+                FUZZ_CHECK(std::isfinite(v));
+        } else {
+            FUZZ_CHECK(y.Note.rfind("not covered: ", 0) == 0 || y.Note.rfind("missing: ", 0) == 0);
+        }
+
+        // Never the same year twice, and always on in one direction.
+        if (!seen[name].insert(y.Year).second) {
+            std::fprintf(
+                stderr, "series %s: the year %s handed on twice\n", gini::QuoteText(name).c_str(), y.Label.c_str());
+            std::abort();
+        }
+        const auto [last, firstYear] = lastYear.try_emplace(name, y.Year);
+        if (!firstYear) {
+            const int step = y.Year > last->second ? 1 : -1;
+            const auto [way, firstStep] = direction.try_emplace(name, step);
+            if (way->second != step) {
+                std::fprintf(stderr, "series %s: the year %s handed on after %d, against the file's direction\n",
+                    gini::QuoteText(name).c_str(), y.Label.c_str(), last->second);
+                std::abort();
+            }
+            last->second = y.Year;
+        }
+        years.push_back({ name, y.SeriesNo, y.Year, y.Complete, y.MonthValue });
+    };
+    const gini::NoticeHandler onNotice = [&](const std::string& notice) {
+        FUZZ_CHECK(printable(notice));
+        FUZZ_CHECK(notice.rfind(path + ": ", 0) == 0);
+    };
+
+    std::vector<gini::SeriesSummary> summary;
+    std::string error;
+    const bool read = gini::ReadSeriesFile(path, kind, options, onYear, onNotice, summary, error);
+    if (!read) {
+        if (kind == gini::InputKind::Plain)
+            FUZZ_CHECK(!error.empty());
+        else
+            checkError(path, error, lines);
+        // FUZZ_SKIP_LATE=1 leaves this check out, to look for other faults while a late row is
+        // still wrongly reported (see tests/fuzz/regressions/).
+        static const bool skipLate = std::getenv("FUZZ_SKIP_LATE") != nullptr;
+        if (kind == gini::InputKind::Dated && !skipLate)
+            checkLate(file, options, error);
+        return;
+    }
+    FUZZ_CHECK(kind != gini::InputKind::Plain);
+    FUZZ_CHECK(error.empty());
+    FUZZ_CHECK(!summary.empty());
+    std::set<std::string> named;
+    for (const gini::SeriesSummary& s : summary) {
+        FUZZ_CHECK(named.insert(s.Name).second);
+        long long analysed = 0;
+        long long skipped = 0;
+        for (const Year& y : years) {
+            if (y.series == s.Name)
+                ++(y.complete ? analysed : skipped);
+        }
+        if (analysed != s.Analysed || skipped != s.Skipped) {
+            std::fprintf(stderr,
+                "series %s: %lld analysed and %lld skipped handed on, the summary says %lld and %lld\n",
+                gini::QuoteText(s.Name).c_str(), analysed, skipped, s.Analysed, s.Skipped);
+            std::abort();
+        }
+    }
+    for (const Year& y : years)
+        FUZZ_CHECK(named.count(y.series) == 1);
+    if (kind == gini::InputKind::Dated)
+        checkDatedYears(file, options, summary, years);
+}
+
+// The header's names as the second splitter reads them, to pick columns by.
+std::vector<std::string> headerNames(std::string_view file)
+{
+    std::size_t lineEnd = 0;
+    const char delimiter = detect(withoutBom(file), lineEnd);
+    Split head = split(withoutBom(file).substr(0, lineEnd), delimiter);
+    return head.records.empty() ? std::vector<std::string> {} : head.records.front().fields;
+}
+
+} // namespace
+
+// CsvReader asks for a buffer of 256 KiB for every file it opens. Under AddressSanitizer a block
+// that large is mapped afresh each time and its pages faulted in, which took nine tenths of the
+// harness's time; one such block is kept and handed out again. Every other size goes straight to
+// malloc and free, so it keeps every check the sanitizer makes.
+namespace {
+void* spareBuffer = nullptr;
+}
+
+void* operator new(std::size_t size)
+{
+    if (size == CsvBuffer && spareBuffer)
+        return std::exchange(spareBuffer, nullptr);
+    if (void* block = std::malloc(size == 0 ? 1 : size))
+        return block;
+    throw std::bad_alloc();
+}
+
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return std::malloc(size == 0 ? 1 : size); }
+
+void operator delete(void* block) noexcept
+{
+    if (block && !spareBuffer && malloc_usable_size(block) == CsvBuffer)
+        spareBuffer = block;
+    else
+        std::free(block);
+}
+
+void operator delete(void* block, std::size_t) noexcept { operator delete(block); }
+void operator delete(void* block, const std::nothrow_t&) noexcept { operator delete(block); }
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size < 3)
+        return 0;
+    const std::uint8_t choice = data[0];
+    const std::uint8_t columns = data[1];
+    const std::uint8_t padding = data[2];
+    std::string file(reinterpret_cast<const char*>(data) + 3, size - 3);
+
+    if (padding >= 0xe0) {
+        std::size_t lineEnd = 0;
+        const std::string_view plain = withoutBom(file);
+        detect(plain, lineEnd);
+        if (lineEnd != std::string_view::npos) {
+            const std::size_t at = lineEnd + (file.size() - plain.size());
+            const long long refill = static_cast<long long>(padding & 0x1f) * 4 - 16;
+            const long long blanks = static_cast<long long>(CsvBuffer) - static_cast<long long>(at) - 1 - refill;
+            if (blanks > 0)
+                file.insert(at, std::string(static_cast<std::size_t>(blanks), ' ') + '\n');
+        }
+    }
+
+    static FuzzFile input;
+    const std::string& path = input.Write(reinterpret_cast<const std::uint8_t*>(file.data()), file.size());
+    long long lines = 1;
+    for (std::size_t i = 0; i < file.size(); ++i) {
+        if (file[i] == '\n' || (file[i] == '\r' && (i + 1 == file.size() || file[i + 1] != '\n')))
+            ++lines;
+    }
+
+    compareSplitters(path, file, std::nullopt);
+    if (choice & 1)
+        compareSplitters(path, file, ";,\t"[columns % 3]);
+
+    gini::InputOptions options;
+    options.DecimalComma = (choice & 1) != 0;
+    options.SeasonStart = (choice >> 4) % 12 + 1;
+    const std::vector<std::string> names = headerNames(file);
+    if (choice & 2 && !names.empty())
+        options.DateColumn = names[(columns & 0xf) % names.size()];
+    if (choice & 4) {
+        for (std::size_t c = 0; c < names.size() && c < 4; ++c) {
+            if (columns & (0x10 << c))
+                options.Series.push_back(names[c]);
+        }
+    }
+    if (choice & 8)
+        options.Series.push_back("no such series");
+
+    gini::InputKind detected = gini::InputKind::Plain;
+    std::string why;
+    std::string error;
+    if (gini::DetectInputKind(path, detected, why, error)) {
+        FUZZ_CHECK(!why.empty());
+        FUZZ_CHECK(printable(gini::AssumedKindHint(detected, why)));
+    } else {
+        checkError(path, error, lines);
+    }
+    for (const gini::InputKind kind : { gini::InputKind::Plain, gini::InputKind::Dated, gini::InputKind::Table })
+        readSeries(path, file, kind, options, lines);
+    return 0;
+}
