@@ -4,6 +4,7 @@
 #include "indexsummary.h"
 #include "screens.h"
 #include "yearanalysis.h"
+#include "seriesreader.h"
 
 #include <algorithm>
 #include <array>
@@ -428,34 +429,131 @@ namespace {
 
 } // namespace
 
-bool WriteReport(const std::string& path, const ReportOptions& options, std::FILE* out, std::string& error)
+bool ReadReportYears(const std::string& path, const InputSettings& settings, const ReportOpenHandler& onOpen,
+    const ReportYearHandler& onYear, const NoticeHandler& onNotice, ReportInput& input, std::string& error)
 {
-    const auto& [format, YearCount, flushEachYear, indices] = options;
-    DataFile file;
-    if (!file.Open(path)) {
-        error = file.Error();
-        return false;
+    const auto& [kind, options, YearCount, measures] = settings;
+    input = {};
+    std::string why;
+    if (kind) {
+        input.kind = *kind;
+    } else {
+        input.guessed = true;
+        // A first line that cannot be split into fields (a plain file of many years on one line
+        // has more fields than any header) is left to the plain reader and its messages.
+        std::string detectError;
+        if (!DetectInputKind(path, input.kind, why, detectError)) {
+            input.kind = InputKind::Plain;
+            why = "its first line is not a header";
+        }
     }
-    Output output(out);
-    if (format == ReportFormat::Csv)
-        writeCsvHeader(indices, output);
-    else if (format == ReportFormat::Table)
-        writeTableHeader(output);
+    const auto fail = [&](std::string message) {
+        error = std::move(message);
+        // A plain file keeps the plain reader's messages as they were.
+        if (input.guessed && input.kind != InputKind::Plain)
+            error += ' ' + AssumedKindHint(input.kind, why);
+        return false;
+    };
 
-    const bool showsIndices
-        = format == ReportFormat::Table || format == ReportFormat::Json || (format == ReportFormat::Csv && indices);
-    const Measures measures = showsIndices ? Measures::WithIndices : Measures::GiniOnly;
+    if (input.kind == InputKind::Plain) {
+        const char* picked = !options.DateColumn.empty() ? "--date-column"
+            : !options.Series.empty()                    ? "--series"
+            : options.SeasonStart != 1                   ? "--season-start"
+                                                         : nullptr;
+        if (picked) {
+            error = path + ": " + picked
+                + " applies to a dated file or a table; a plain data file holds calendar years of values only";
+            if (input.guessed)
+                error += ' ' + AssumedKindHint(input.kind, why);
+            return false;
+        }
+        DataFile file;
+        if (!file.Open(path))
+            return fail(file.Error());
+        if (onOpen)
+            onOpen(input);
+        MonthValues values;
+        std::array<char, 24> label;
+        for (long long YearNo = 1; YearCount ? YearNo <= *YearCount : !file.AtEnd(); ++YearNo) {
+            for (double& value : values) {
+                if (file.ReadField(value) != DataFile::Read::Value)
+                    return fail(file.Error());
+            }
+            const YearAnalysis year = AnalyseYear(values, 1, measures);
+            const char* const labelEnd = std::to_chars(label.data(), label.data() + label.size(), YearNo).ptr;
+            onYear({ {}, 0, { label.data(), static_cast<std::size_t>(labelEnd - label.data()) }, YearNo, 1, &year,
+                {} });
+        }
+        // An empty file is much more likely the wrong file than a series of no years.
+        if (!YearCount && file.ValuesRead() == 0)
+            return fail(path + ": the file holds no values");
+        return true;
+    }
+
+    // Years handed on per series, counted here so that a count of years can leave some out.
+    std::vector<SeriesSummary> counts;
+    const auto handler = [&](const SeasonYear& season) {
+        const auto no = static_cast<std::size_t>(season.SeriesNo);
+        if (counts.size() <= no)
+            counts.resize(no + 1);
+        SeriesSummary& count = counts[no];
+        if (count.Name.empty())
+            count.Name = season.Series;
+        if (YearCount && static_cast<double>(count.Analysed + count.Skipped) >= std::floor(*YearCount))
+            return;
+        ReportYear year { season.Series, season.SeriesNo, season.Label, season.Year, options.SeasonStart, nullptr,
+            season.Note };
+        if (season.Complete) {
+            const YearAnalysis analysis = AnalyseYear(season.MonthValue, options.SeasonStart, measures);
+            year.analysis = &analysis;
+            ++count.Analysed;
+            onYear(year);
+        } else {
+            ++count.Skipped;
+            onYear(year);
+        }
+    };
+    if (onOpen)
+        onOpen(input);
+    std::vector<SeriesSummary> summary;
+    std::string readError;
+    const bool ok = ReadSeriesFile(path, input.kind, options, handler, onNotice ? onNotice : [](const std::string&) {},
+        summary, readError);
+    if (!ok)
+        return fail(readError);
+    // The reader lists the series in their order; the counts are those of the years handed on.
+    for (SeriesSummary& series : summary) {
+        const auto counted = std::find_if(
+            counts.begin(), counts.end(), [&](const SeriesSummary& count) { return count.Name == series.Name; });
+        input.series.push_back(counted == counts.end() ? SeriesSummary { series.Name } : *counted);
+    }
+    return true;
+}
+
+bool WriteReport(const std::string& path, const ReportOptions& options, std::FILE* out, std::string& error,
+    const NoticeHandler& onNotice, ReportInput* input)
+{
+    const ReportFormat format = options.format;
+    const bool showsIndices = format == ReportFormat::Table || format == ReportFormat::Json
+        || (format == ReportFormat::Csv && options.indices);
+    InputSettings settings { options.input, options.inputOptions, options.YearCount,
+        showsIndices ? Measures::WithIndices : Measures::GiniOnly };
+
+    Output output(out);
+    const auto onOpen = [&](const ReportInput&) {
+        if (format == ReportFormat::Csv)
+            writeCsvHeader(options.indices, output);
+        else if (format == ReportFormat::Table)
+            writeTableHeader(output);
+    };
+
     TextPage page;
     IndexSummary summary;
-    MonthValues values;
-    for (long long YearNo = 1; YearCount ? YearNo <= *YearCount : !file.AtEnd(); ++YearNo) {
-        for (double& value : values) {
-            if (file.ReadField(value) != DataFile::Read::Value) {
-                error = file.Error();
-                return false;
-            }
-        }
-        const YearAnalysis year = AnalyseYear(values, 1, measures);
+    const auto onYear = [&](const ReportYear& report) {
+        if (!report.analysis)
+            return; // gap years get their own rows with the series outputs
+        const YearAnalysis& year = *report.analysis;
+        const long long YearNo = report.year;
         switch (format) {
         case ReportFormat::Screens:
             PrintSeasonalPattern(page, year.MonthLabel);
@@ -466,7 +564,7 @@ bool WriteReport(const std::string& path, const ReportOptions& options, std::FIL
             writeScreen(page, output);
             break;
         case ReportFormat::Csv:
-            writeCsvRow(YearNo, year, indices, output);
+            writeCsvRow(YearNo, year, options.indices, output);
             break;
         case ReportFormat::Table:
             writeTableRow(YearNo, year, output);
@@ -476,16 +574,17 @@ bool WriteReport(const std::string& path, const ReportOptions& options, std::FIL
             writeJsonLine(YearNo, year, output);
             break;
         }
-        if (flushEachYear) {
+        if (options.flushEachYear) {
             output.Flush();
             std::fflush(out);
         }
-    }
-    // An empty file is much more likely the wrong file than a series of no years.
-    if (!YearCount && file.ValuesRead() == 0) {
-        error = path + ": the file holds no values";
+    };
+    ReportInput read;
+    const bool ok = ReadReportYears(path, settings, onOpen, onYear, onNotice, read, error);
+    if (input)
+        *input = read;
+    if (!ok)
         return false;
-    }
     if (format == ReportFormat::Table)
         writeTableSummary(summary, output);
     return true;
