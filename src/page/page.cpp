@@ -41,6 +41,11 @@ pre { font-family: "DejaVu Sans Mono", "Courier New", monospace; font-size: 0.85
   figure svg { max-height: 22cm; }
   h2, h3 { break-after: avoid; page-break-after: avoid; }
   tr { break-inside: avoid; page-break-inside: avoid; }
+  /* Every column on the paper: nothing scrolls there. */
+  .table-box { overflow: visible; }
+  table { font-size: 7pt; }
+  th, td { padding: 0.1rem 0.25rem; }
+  th { white-space: normal; }
 }
 )css";
 
@@ -166,7 +171,7 @@ pre { font-family: "DejaVu Sans Mono", "Courier New", monospace; font-size: 0.85
         QString html = "<div class=\"table-box\"><table>\n<thead><tr><th>Year</th><th>Total</th>"
                        "<th>Gini</th>";
         for (const QString& name : names)
-            html += "<th>" + escape(name) + "</th>";
+            html += "<th>" + escape(name).replace("_", "_<wbr>") + "</th>";
         html += "<th>Lowest</th><th>Highest</th><th>Note</th>"
                 "</tr></thead>\n<tbody>\n";
         for (const PageYear& year : series.years) {

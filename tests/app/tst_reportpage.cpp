@@ -155,7 +155,7 @@ void TestReportPage::pageOfEachLayout()
     QCOMPARE(blocks.size(), 3 * headings.size());
     for (const QByteArray& svg : blocks)
         QVERIFY2(ReadSvgShapes(svg).valid, qPrintable(ReadSvgShapes(svg).error));
-    QVERIFY(html.contains("<th>gini_corrected</th><th>months_equivalent</th>"));
+    QVERIFY(html.contains("<th>gini_<wbr>corrected</th><th>months_<wbr>equivalent</th>"));
     QVERIFY(!html.contains("nan") && !html.contains("inf"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList { "report.html" });
 }
