@@ -69,8 +69,10 @@ void AddPageOptions(QCommandLineParser& parser)
         "most; a PNG has twice the pixels. Default 1200x800.",
         "WxH" });
     // The series option of the other layouts picks the chart's series too; added here only when no
-    // other option of that name exists yet.
-    parser.addOption({ "series", "Dated files and tables: the series to read, by name.", "NAME" });
+    // option of that name is there yet (adding it twice would warn on every run).
+    static const QRegularExpression series("(^|\\s)--series[ =\\n]");
+    if (!series.match(parser.helpText()).hasMatch())
+        parser.addOption({ "series", "Dated files and tables: the series to read, by name.", "NAME" });
 }
 
 bool PageModeAsked(const QCommandLineParser& parser)
