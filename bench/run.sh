@@ -288,3 +288,25 @@ bench_chooser() {
 for name in "${benchmarks[@]}"; do
     "bench_$name"
 done
+
+# --- the report page of a long series ----------------------------------------------------------
+# With the batch report's figures: the page of 10,000 years (seeded file, indices computed) must
+# weigh under 5 MB and be written in under 5 s. gini-report builds its pages module with it.
+bench_report_page() {
+    local years=10000 file page size
+    file=$(datafile $years)
+    page=$build_dir/data/report-$years.html
+    echo
+    echo "== Report page: $years years, median of $runs runs"
+    measure page "$report" --html -o "$page" "$file"
+    size=$(stat -c %s "$page")
+    printf '  %-28s %7.2f s %7.2f s %8s MB   page %.2f MB\n' page "${WALL[page]}" "${CPU[page]}" "$(mb "${PEAK[page]}")" \
+        "$(echo "scale=2; $size / 1000000" | bc)"
+    echo
+    echo "  goals"
+    verdict "page under 5 MB ($size bytes)" "$([ "$size" -lt 5000000 ] && echo 1 || echo 0)"
+    verdict "written in under 5 s (wall: ${WALL[page]} s)" "$(echo "${WALL[page]} < 5" | bc)"
+}
+if [[ " ${benchmarks[*]} " == *" batch_report "* ]]; then
+    bench_report_page
+fi

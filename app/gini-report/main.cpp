@@ -2,6 +2,7 @@
 // row, one table line or one JSON object a year, with seasonality indices beside the Gini
 // coefficient when asked for.
 
+#include "pagemode.h"
 #include "report.h"
 #include "yearcount.h"
 
@@ -10,6 +11,7 @@
 #include <QFile>
 
 #include <cstdio>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -129,7 +131,8 @@ int usageError(const QString& message)
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
+    // Held by pointer: --html and --chart let it go before their module makes a GUI application.
+    auto app = std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName("gini-report");
     QCoreApplication::setApplicationVersion(QStringLiteral(GINI_VERSION));
 
@@ -185,6 +188,7 @@ int main(int argc, char* argv[])
     parser.addOption(decimalCommaOption);
     parser.addOption(seasonStartOption);
     parser.addOption(decomposeOption);
+    gini::AddPageOptions(parser);
     parser.addPositionalArgument("FILE", "The monthly data file.");
 
     if (!parser.parse(QCoreApplication::arguments()))
@@ -247,6 +251,10 @@ int main(int argc, char* argv[])
         input.SeasonStart = month;
     }
     options.decompose = parser.isSet(decomposeOption);
+    // The report page and chart images, drawn by a module loaded only for them.
+    if (gini::PageModeAsked(parser))
+        return gini::RunPageMode(parser, argc, argv, rawArgument(argc, argv, files.front()),
+            { options.input, options.inputOptions, options.YearCount, gini::Measures::WithIndices }, app);
 
     std::string error;
     gini::ReportInput read;

@@ -41,6 +41,11 @@ pre { font-family: "DejaVu Sans Mono", "Courier New", monospace; font-size: 0.85
   figure svg { max-height: 22cm; }
   h2, h3 { break-after: avoid; page-break-after: avoid; }
   tr { break-inside: avoid; page-break-inside: avoid; }
+  /* Every column on the paper: nothing scrolls there. */
+  .table-box { overflow: visible; }
+  table { font-size: 7pt; }
+  th, td { padding: 0.1rem 0.25rem; }
+  th { white-space: normal; }
 }
 )css";
 
@@ -67,11 +72,17 @@ pre { font-family: "DejaVu Sans Mono", "Courier New", monospace; font-size: 0.85
         return QString::fromLatin1(buffer, int(result.ptr - buffer));
     }
 
+    // Four significant digits, at most four decimals, as the batch report's table shows them; a
+    // ratio of a million or more in powers of ten.
     QString index(double value)
     {
         if (!std::isfinite(value))
             return QString();
-        return QString::number(value, 'f', std::abs(value) >= 100 ? 1 : 4);
+        const double size = std::abs(value);
+        if (size >= 1e6)
+            return QString::number(value, 'e', 1);
+        const int decimals = size < 1 ? 4 : size < 10 ? 3 : size < 100 ? 2 : size < 1000 ? 1 : 0;
+        return QString::number(value, 'f', decimals);
     }
 
     QString gini(double value) { return std::isfinite(value) ? QString::fromStdString(FormatGini(value)) : QString(); }
@@ -160,7 +171,7 @@ pre { font-family: "DejaVu Sans Mono", "Courier New", monospace; font-size: 0.85
         QString html = "<div class=\"table-box\"><table>\n<thead><tr><th>Year</th><th>Total</th>"
                        "<th>Gini</th>";
         for (const QString& name : names)
-            html += "<th>" + escape(name) + "</th>";
+            html += "<th>" + escape(name).replace("_", "_<wbr>") + "</th>";
         html += "<th>Lowest</th><th>Highest</th><th>Note</th>"
                 "</tr></thead>\n<tbody>\n";
         for (const PageYear& year : series.years) {
@@ -189,10 +200,19 @@ pre { font-family: "DejaVu Sans Mono", "Courier New", monospace; font-size: 0.85
 
     QString screens(const PageSeries& series)
     {
+        std::vector<std::size_t> withScreens;
+        for (std::size_t i = 0; i < series.years.size(); ++i)
+            if (!series.years[i].skipped && !series.years[i].screens.isEmpty())
+                withScreens.push_back(i);
         QString html;
-        for (const PageYear& year : series.years) {
-            if (year.skipped || year.screens.isEmpty())
-                continue;
+        const std::vector<std::size_t> shown = charts::ChooseEvenly(withScreens.size(), MaxScreenYears);
+        if (shown.size() < withScreens.size())
+            html += QString("<p>The screens of %1 of the %2 years, chosen evenly, first and last included; the batch "
+                            "report prints those of every year.</p>\n")
+                        .arg(shown.size())
+                        .arg(withScreens.size());
+        for (const std::size_t at : shown) {
+            const PageYear& year = series.years[withScreens[at]];
             html += "<details><summary>Year " + escape(year.label) + "</summary><pre>" + escape(year.screens)
                 + "</pre></details>\n";
         }

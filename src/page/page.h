@@ -42,6 +42,10 @@ struct PageSeries {
     std::vector<PageYear> years; // in order, skipped years included
 };
 
+// The report screens of this many years at most, chosen evenly: each year's take some 360 bytes,
+// and a page of 10,000 years must stay a file a browser opens at once.
+inline constexpr std::size_t MaxScreenYears = 1000;
+
 // Index names drawn beside the Gini across the years when the years carry them.
 inline const char* const CorrectedGiniIndex = "gini_corrected";
 inline const char* const MonthsEquivalentIndex = "months_equivalent";

@@ -128,8 +128,8 @@ void TestPage::pageHoldsTheFourParts()
         QVERIFY2(html.contains(QString("<h3>%1</h3>").arg(part)), part);
     // One table row a year, skipped and zero-total years included, and every index as a column.
     QCOMPARE(html.count("<tr"), 1 + 5);
-    QVERIFY(html.contains("<th>gini_corrected</th><th>months_equivalent</th>"));
-    QVERIFY(html.contains("<tr><td>2002<td>1200<td>0.110<td>0.1210<td>10.8000<td>JAN<td>DEC<td></tr>"));
+    QVERIFY(html.contains("<th>gini_<wbr>corrected</th><th>months_<wbr>equivalent</th>"));
+    QVERIFY(html.contains("<tr><td>2002<td>1200<td>0.110<td>0.1210<td>10.80<td>JAN<td>DEC<td></tr>"));
     QVERIFY(html.contains("<tr class=\"gap\"><td>2004<td>0<td>not defined<td><td><td>JAN<td>DEC<td>total is 0</tr>"));
     QVERIFY(html.contains("total is 0"));
     QVERIFY(html.contains("<tr class=\"gap\"><td>2005<td colspan=\"7\">skipped: a month is missing</tr>"));

@@ -1,16 +1,11 @@
-#include "page.h"
-#include "pagesample.h"
-#include "screens.h"
-
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
-using namespace gini::page;
-
-// The sample page printed to PDF by a real browser: every year and coefficient must be on the
-// pages, and the charts must not spill over more pages than they were laid out for.
+// The batch report's page of the sample file printed to PDF by a real browser: every year and coefficient must be on
+// the pages, and the charts must not spill over more pages than they were laid out for.
 class TestPageBrowser : public QObject {
     Q_OBJECT
 
@@ -53,16 +48,23 @@ void TestPageBrowser::samplePagePrintsWhole()
     if (chromium.isEmpty() || pdftotext.isEmpty())
         QSKIP("chromium or pdftotext is not installed");
 
-    PageSeries series;
-    QString error;
-    QVERIFY2(ReadPageSeries(GINI_SAMPLE_DATA "/airpassengers.csv", 1949, series, error), qPrintable(error));
     QTemporaryDir dir;
     const QString page = dir.filePath("report.html");
     const QString pdf = dir.filePath("report.pdf");
-    QVERIFY2(WritePage(page, "Seasonality of airpassengers.csv", { series }, error), qPrintable(error));
-
     QByteArray output;
     QString problem;
+    QVERIFY2(run(GINI_REPORT, { "--html", GINI_SAMPLE_DATA "/airpassengers.csv", "-o", page }, 120, output, problem),
+        qPrintable(problem));
+    // Each year's label and coefficient as the CSV gives them.
+    QVERIFY2(run(GINI_REPORT, { "--csv", GINI_SAMPLE_DATA "/airpassengers.csv" }, 120, output, problem),
+        qPrintable(problem));
+    QList<QPair<QString, QString>> years;
+    for (const QString& row : QString::fromUtf8(output).split("\r\n", Qt::SkipEmptyParts).mid(1)) {
+        const QStringList fields = row.split(',');
+        years.append({ fields[0], QString::number(fields[2].toDouble(), 'f', 3) });
+    }
+    QCOMPARE(years.size(), 12);
+
     // As root Chromium needs --no-sandbox; its own profile directory keeps it from any other.
     QVERIFY2(run(chromium,
                  { "--headless", "--no-sandbox", "--disable-gpu", "--no-first-run", "--no-pdf-header-footer",
@@ -73,13 +75,14 @@ void TestPageBrowser::samplePagePrintsWhole()
     const QString text = QString::fromUtf8(output);
 
     QVERIFY2(text.contains("Seasonality of airpassengers.csv"), qPrintable(text.left(500)));
-    for (const PageYear& year : series.years) {
-        QVERIFY2(text.contains(year.label), qPrintable(year.label));
-        const QString gini = QString::fromStdString(gini::FormatGini(*year.gini));
-        QVERIFY2(text.contains(QRegularExpression(year.label + "\\s+\\S+\\s+" + QRegularExpression::escape(gini))),
-            qPrintable(year.label + " " + gini));
-    }
-    for (const char* part : { "Gini across the years", "Lorenz curves", "Month profile", "Every year" })
+    // Every year's row of the table: label, total, Gini.
+    for (const auto& [label, gini] : years)
+        QVERIFY2(text.contains(
+                     QRegularExpression("(^|\\s)" + label + "\\s+\\S+\\s+" + QRegularExpression::escape(gini) + "\\s")),
+            qPrintable(label + " " + gini));
+    // The table's last columns are printed, not cut off at the page's edge.
+    for (const char* part :
+        { "Gini across the years", "Lorenz curves", "Month profile", "Every year", "concentration", "Highest" })
         QVERIFY2(text.contains(part), part);
 
     // pdftotext ends every page with a form feed. Heading and the Gini chart, the Lorenz curves,

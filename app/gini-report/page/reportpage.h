@@ -1,0 +1,43 @@
+#pragma once
+
+// Before any Qt header: the readers have a member named emit, which Qt defines as a macro.
+#include "report.h"
+
+#include "page.h"
+
+#include <QSize>
+#include <QString>
+
+#include <string>
+#include <vector>
+
+namespace gini {
+
+// The batch report as a page: every series of a data file of any layout read through
+// ReadReportYears, with the seasonality indices.
+
+// The page's title for a data file.
+QString ReportPageTitle(const std::string& dataPath);
+
+// Reads the file into one PageSeries a series, skipped years with their reasons. False with the
+// reader's message on a data error; `series` is then incomplete and must not be shown.
+// `onNotice` hears what the reader leaves out (a column of text), as the text modes tell it.
+bool ReadReportSeries(const std::string& dataPath, const InputSettings& settings, std::vector<page::PageSeries>& series,
+    QString& error, const NoticeHandler& onNotice = {});
+
+// Writes the page for the file to `outPath` through a temporary file beside it. On a data error no
+// page is written (an older one stays) and `error` holds the reader's message.
+bool WriteReportPage(const std::string& dataPath, const InputSettings& settings, const QString& outPath, QString& error,
+    const NoticeHandler& onNotice = {});
+
+// Why a chart could not be written: the file (or the choice of series) or the output.
+enum class ChartFault { None, Data, Choice, Output };
+
+// Writes one of the page's charts for one series, SVG or PNG by the extension of `outPath`, at `size`
+// (PNG: twice the pixels). `seriesName` picks the series when the file holds several; empty for a
+// file of one series.
+bool WriteReportChart(const std::string& dataPath, const InputSettings& settings, page::PageChart kind,
+    const QString& seriesName, const QString& outPath, QSize size, QString& error, ChartFault* fault = nullptr,
+    const NoticeHandler& onNotice = {});
+
+} // namespace gini
