@@ -30,15 +30,12 @@ namespace {
         std::string screens;
         PrintSeasonalPattern(text, year.MonthLabel);
         screens.append(text.Text()).append("\f\n");
-        PrintCumulativeValues(text, plain ? report.year : 0, year.CumPercent, year.shares);
-        std::string cumulative(text.Text());
-        if (!plain) {
-            const std::string zero = TextPage::NumberItem(0) + "\n";
-            const std::size_t at = cumulative.find(zero);
-            if (at != std::string::npos)
-                cumulative.replace(at + 1, 1, report.label);
-        }
-        screens.append(cumulative).append("\f\n");
+        // Headed as the screens mode heads it: the running number of a plain file, else the label.
+        if (plain)
+            PrintCumulativeValues(text, report.year, year.CumPercent, year.shares);
+        else
+            PrintCumulativeValues(text, report.label, year.CumPercent, year.shares);
+        screens.append(text.Text()).append("\f\n");
         PrintGiniCoefficient(text, year.gini.value_or(0.0), year.shares);
         screens.append(text.Text()).append("\f\n");
         return QString::fromStdString(screens);
