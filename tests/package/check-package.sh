@@ -38,8 +38,9 @@ fi
 
 root="$scratch/root"
 dpkg-deb -x "$deb" "$root"
-for file in usr/bin/gini-coefficient usr/bin/gini-report \
+for file in usr/bin/gini-coefficient usr/bin/gini-report usr/bin/gini-seasonality-report \
             usr/share/applications/gini-coefficient.desktop \
+            usr/share/applications/gini-seasonality-report.desktop \
             usr/share/icons/hicolor/scalable/apps/gini-coefficient.svg \
             usr/share/metainfo/io.github.gini_coefficient.GiniCoefficient.metainfo.xml \
             usr/share/man/man1/gini-report.1; do
