@@ -1,6 +1,7 @@
-#include "reportfor.h"
-
+// Before any Qt header: the readers have a member named emit, which Qt defines as a macro.
 #include "reportpage.h"
+
+#include "reportfor.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,7 +15,8 @@ ReportPage MakeReportPage(const QString& dataFile, const QString& cacheDir)
     ReportPage page;
     const QFileInfo data(dataFile);
     if (!QDir().mkpath(cacheDir)) {
-        page.error = QStringLiteral("cannot make the folder for report pages \"%1\"").arg(QDir::toNativeSeparators(cacheDir));
+        page.error
+            = QStringLiteral("cannot make the folder for report pages \"%1\"").arg(QDir::toNativeSeparators(cacheDir));
         return page;
     }
     // The page carries the data file's name, so the browser's tab and the cache folder say which

@@ -60,8 +60,8 @@ void TestReportFor::badFiles_data()
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("message"); // a part of the error the user is shown
 
-    QTest::addRow("a value that is not a number") << "sales.csv" << QByteArray("1,2,3,4,5,6,7,8,9,10,11,x\n")
-                                                  << "line 1, field 12";
+    QTest::addRow("a value that is not a number")
+        << "sales.csv" << QByteArray("1,2,3,4,5,6,7,8,9,10,11,12\n1,2,3,4,5,6,7,8,9,10,11,x\n") << "line 2, field 12";
     QTest::addRow("a short year") << "short.csv" << QByteArray("1,2,3\n") << "short.csv";
     QTest::addRow("a missing file") << "" << QByteArray() << "missing.csv";
 }
@@ -92,7 +92,7 @@ void TestReportFor::failedPageKeepsOlderOne()
     const QByteArray older = page.readAll();
     page.close();
 
-    write("series.csv", "1,2,3,4,5,6,7,8,9,10,11,oops\n");
+    write("series.csv", "1,2,3,4,5,6,7,8,9,10,11,12\n1,2,3,4,5,6,7,8,9,10,11,oops\n");
     const ReportPage second = MakeReportPage(data, cacheDir());
     QVERIFY(!second.ok);
     QVERIFY(page.open(QIODevice::ReadOnly));
