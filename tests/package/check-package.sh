@@ -38,13 +38,16 @@ fi
 
 root="$scratch/root"
 dpkg-deb -x "$deb" "$root"
-for file in usr/bin/gini-coefficient usr/bin/gini-report \
+for file in usr/bin/gini-coefficient usr/bin/gini-report usr/bin/gini-seasonality-report \
             usr/share/applications/gini-coefficient.desktop \
+            usr/share/applications/gini-seasonality-report.desktop \
             usr/share/icons/hicolor/scalable/apps/gini-coefficient.svg \
             usr/share/metainfo/io.github.gini_coefficient.GiniCoefficient.metainfo.xml \
             usr/share/man/man1/gini-report.1; do
     [ -e "$root/$file" ] || fail "the package has no $file"
 done
+
+[ -n "$(find "$root/usr/lib" -path '*/gini-coefficient/gini-report-pages.so')" ] || fail "the package has no pages module"
 
 for entry in "$root"/usr/share/applications/*.desktop; do
     desktop-file-validate "$entry" || fail "desktop-file-validate: $(basename "$entry")"
@@ -57,4 +60,10 @@ report=$("$root/usr/bin/gini-report" --csv "$sample") || fail "the unpacked gini
 rows=$(grep -c . <<<"$report")
 [ "$rows" -ge 2 ] || fail "the unpacked gini-report printed $rows lines"
 echo "the unpacked gini-report analysed $((rows - 1)) years of $(basename "$sample")"
+
+# The page comes from a module the unpacked program must find in its own tree, not in the build.
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/usr/bin/gini-report" --html -o "$scratch/page.html" "$sample" \
+    || fail "the unpacked gini-report --html failed"
+grep -q '<svg' "$scratch/page.html" || fail "the unpacked gini-report wrote a page without charts"
+echo "the unpacked gini-report wrote a page of $(wc -c <"$scratch/page.html") bytes"
 echo "package checks passed"
