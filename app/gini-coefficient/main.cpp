@@ -2,6 +2,7 @@
 
 #include "analysisrun.h"
 #include "form1.h"
+#include "version.h"
 
 #include <QApplication>
 

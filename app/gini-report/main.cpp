@@ -4,6 +4,7 @@
 
 #include "pagemode.h"
 #include "report.h"
+#include "version.h"
 #include "yearcount.h"
 
 #include <QCommandLineParser>

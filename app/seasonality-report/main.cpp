@@ -3,6 +3,7 @@
 // it asks for the file.
 
 #include "reportfor.h"
+#include "version.h"
 
 #include <QApplication>
 #include <QDesktopServices>

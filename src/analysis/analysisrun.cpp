@@ -10,6 +10,7 @@
 #include "ranking.h"
 #include "screens.h"
 #include "textarea.h"
+#include "version.h"
 #include "yearcount.h"
 
 #include <QAction>
