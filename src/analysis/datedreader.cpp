@@ -173,18 +173,31 @@ bool ReadDatedFile(const std::string& path, const InputOptions& options, const S
                 return false;
             }
             if (added == SeasonGrouper::Added::Late) {
-                error = at(line) + ": " + monthText(year, month)
-                    + " comes after its year was reported: rows may stray from date order by about a year, no "
-                      "more; sort the file by date";
+                // The row furthest on is named too: one wild date there (4006 among 2003) makes
+                // good rows look late.
+                const SeasonGrouper& s = *series[c];
+                const bool elsewhere = s.FurthestLine() != line;
+                error = at(line) + ": " + monthText(year, month) + " comes after its year was reported"
+                    + (elsewhere ? " (line " + std::to_string(s.FurthestLine()) + " has reached "
+                                + monthText(s.FurthestYear(), s.FurthestMonth()) + ")"
+                                 : std::string())
+                    + ": rows may stray from date order by about a year, no more; "
+                    + (elsewhere ? "check the date on line " + std::to_string(s.FurthestLine()) + ", or " : "")
+                    + "sort the file by date";
                 return false;
             }
         }
     }
 
+    std::vector<SeasonGrouper*> held;
+    for (const auto& s : series) {
+        if (s)
+            held.push_back(s.get());
+    }
+    FinishTogether(held);
     for (std::size_t c = 0; c < names.size(); ++c) {
         if (!series[c])
             continue;
-        series[c]->Finish();
         if (kind[c] == Column::Unknown)
             onNotice(path + ": column " + QuoteText(names[c]) + " holds no value");
         summary.push_back({ names[c], series[c]->Analysed(), series[c]->Skipped() });

@@ -39,22 +39,32 @@ SeasonGrouper::SeasonGrouper(int seriesNo, std::string name, int firstMonth, Sea
 SeasonGrouper::Added SeasonGrouper::Add(int year, int month, std::optional<double> value, long long line)
 {
     const long long index = monthIndex(year, month);
-    const long long fromStart = index - (m_firstMonth - 1);
-    const int season = static_cast<int>(fromStart / MonthsPerYear);
-    const int position = static_cast<int>(fromStart % MonthsPerYear);
+    const int season = seasonOf(index);
+    const int position = static_cast<int>(index - (m_firstMonth - 1) - static_cast<long long>(season) * MonthsPerYear);
 
-    if (m_handedOn && (m_direction == 0 ? season == *m_handedOn : (season - *m_handedOn) * m_direction <= 0)) {
+    if (!m_anyRow) {
+        m_anyRow = true;
+        m_firstYear = year;
+        m_earliest = m_latest = { index, line };
+        m_previous = index;
+    } else if (m_direction == 0 && (year >= m_firstYear + 2 || year <= m_firstYear - 2)) {
+        // A year next to the first may hold a month that strayed across the turn of the year
+        // (2001-01 before 2000-12), or a table's row a year out of place; one two years away
+        // tells the direction.
+        m_direction = year > m_firstYear ? 1 : -1;
+    }
+
+    if (m_handedOn && (m_direction == 0 || (season - *m_handedOn) * m_direction <= 0)) {
         m_firstLine = lineOf(index);
         return m_firstLine != 0 ? Added::Duplicate : Added::Late;
     }
-    if (!m_anyRow) {
-        m_anyRow = true;
-        m_firstSeason = m_frontier = season;
-    } else if (m_direction == 0 && season != m_firstSeason) {
-        m_direction = season > m_firstSeason ? 1 : -1;
-    }
-    if (m_direction != 0 && (season - m_frontier) * m_direction > 0)
-        m_frontier = season;
+    m_up += index > m_previous;
+    m_down += index < m_previous;
+    m_previous = index;
+    if (index < m_earliest.month)
+        m_earliest = { index, line };
+    if (index > m_latest.month)
+        m_latest = { index, line };
 
     Held& held = m_held[season];
     if (held.line[position] != 0) {
@@ -75,6 +85,12 @@ SeasonGrouper::Added SeasonGrouper::Add(int year, int month, std::optional<doubl
 
 void SeasonGrouper::Finish() { release(true); }
 
+int SeasonGrouper::seasonOf(long long month) const
+{
+    // Dates have positive years, so the count from the season's start is never negative.
+    return static_cast<int>((month - (m_firstMonth - 1)) / MonthsPerYear);
+}
+
 // Whether each gap of the year can be named for sure: a gap between values of the series is
 // missing whatever comes later; one beyond the values seen so far may yet turn out either way.
 bool SeasonGrouper::ready(int season, const Held& held, bool atEnd) const
@@ -94,9 +110,12 @@ bool SeasonGrouper::ready(int season, const Held& held, bool atEnd) const
     }
     if (held.rows == MonthsPerYear && between)
         return true;
-    // Two years on, the year counts as closed: nothing behind it in the file's direction is
-    // waited for any longer.
-    const bool closed = m_direction != 0 && (m_frontier - season) * m_direction >= 2;
+    // Two calendar years on, the year counts as closed: nothing behind it in the file's
+    // direction is waited for any longer. Counted in calendar years, so that a table's row a year
+    // out of place still finds its season open when the season spans two rows.
+    const long long edge = m_direction > 0 ? start + MonthsPerYear - 1 : start;
+    const long long furthest = m_direction > 0 ? m_latest.month : m_earliest.month;
+    const bool closed = m_direction != 0 && (furthest / MonthsPerYear - edge / MonthsPerYear) * m_direction >= 2;
     // A closed year without values before any value of the series is left out whatever comes
     // later, so a column that stays empty holds no years.
     const bool empty = std::none_of(held.has.begin(), held.has.end(), [](bool has) { return has; });
@@ -106,13 +125,47 @@ bool SeasonGrouper::ready(int season, const Held& held, bool atEnd) const
 
 void SeasonGrouper::release(bool atEnd)
 {
-    while (!m_held.empty()) {
-        const auto head = m_direction < 0 ? std::prev(m_held.end()) : m_held.begin();
-        if (!ready(head->first, head->second, atEnd))
+    while (releaseOne(atEnd)) { }
+}
+
+bool SeasonGrouper::releaseOne(bool atEnd)
+{
+    // Undecided, which held year goes first is not yet known.
+    if (m_held.empty() || (m_direction == 0 && !atEnd))
+        return false;
+    const auto head = EndDirection() < 0 ? std::prev(m_held.end()) : m_held.begin();
+    if (!ready(head->first, head->second, atEnd))
+        return false;
+    emit(head->first, head->second);
+    m_handedOn = head->first;
+    m_held.erase(head);
+    return true;
+}
+
+std::optional<int> SeasonGrouper::NextAtEnd() const
+{
+    if (m_held.empty())
+        return std::nullopt;
+    return EndDirection() < 0 ? std::prev(m_held.end())->first : m_held.begin()->first;
+}
+
+void SeasonGrouper::FinishNext() { releaseOne(true); }
+
+void FinishTogether(const std::vector<SeasonGrouper*>& series)
+{
+    for (;;) {
+        std::optional<int> next;
+        for (const SeasonGrouper* s : series) {
+            const std::optional<int> year = s->NextAtEnd();
+            if (year && (!next || (*year - *next) * s->EndDirection() < 0))
+                next = year;
+        }
+        if (!next)
             return;
-        emit(head->first, head->second);
-        m_handedOn = head->first;
-        m_held.erase(head);
+        for (SeasonGrouper* s : series) {
+            if (s->NextAtEnd() == next)
+                s->FinishNext();
+        }
     }
 }
 

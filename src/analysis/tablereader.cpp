@@ -220,19 +220,31 @@ bool ReadTableFile(const std::string& path, const InputOptions& options, const S
                 return false;
             }
             if (added == SeasonGrouper::Added::Late) {
-                error = at(line) + ": the year " + std::to_string(year) + " of the series "
-                    + QuoteText(target->grouper->Name())
-                    + " comes after its season was reported: rows may stray from year order by a year, no more; sort "
-                      "the table by year";
+                // The row furthest on is named too: one wild year there makes good rows look late.
+                const SeasonGrouper& s = *target->grouper;
+                const bool elsewhere = s.FurthestLine() != line;
+                error = at(line) + ": the year " + std::to_string(year) + " of the series " + QuoteText(s.Name())
+                    + " comes after its season was reported"
+                    + (elsewhere ? " (line " + std::to_string(s.FurthestLine()) + " has reached the year "
+                                + std::to_string(s.FurthestYear()) + ")"
+                                 : std::string())
+                    + ": rows may stray from year order by a year, no more; "
+                    + (elsewhere ? "check the year on line " + std::to_string(s.FurthestLine()) + ", or " : "")
+                    + "sort the table by year";
                 return false;
             }
         }
     }
 
+    std::vector<SeasonGrouper*> held;
+    for (Series& s : series) {
+        if (picked(s.grouper->Name()))
+            held.push_back(s.grouper.get());
+    }
+    FinishTogether(held);
     for (Series& s : series) {
         if (!picked(s.grouper->Name()))
             continue;
-        s.grouper->Finish();
         summary.push_back({ s.grouper->Name(), s.grouper->Analysed(), s.grouper->Skipped() });
     }
     for (const std::string& name : options.Series) {

@@ -130,6 +130,34 @@ void TestSeasons::grouping_data()
     QTest::addRow("months out of order within reach") << shuffled << 1
                                                       << QStringList { "2000: JAN 1..DEC 12", "2001: JAN 101..DEC 112",
                                                              "2002: JAN 201..DEC 212", "analysed 3, skipped 0" };
+    // The first two rows swapped across the turn of a year: the direction waits for a row two
+    // years away, so a row in perfect order later on is not taken for a late one.
+    const auto swapFirst = [](std::vector<Row> rows, bool newestFirst) {
+        if (newestFirst)
+            std::reverse(rows.begin(), rows.end());
+        std::swap(rows[0], rows[1]);
+        return rows;
+    };
+    QTest::addRow("ascending, first rows swapped")
+        << swapFirst(run(2000, 12, 25), false) << 1
+        << QStringList { "2000: not covered: JAN\u2013NOV", "2001: JAN 101..DEC 112", "2002: JAN 201..DEC 212",
+               "analysed 2, skipped 1" };
+    QTest::addRow("descending, first rows swapped")
+        << swapFirst(run(2000, 1, 25), true) << 1
+        << QStringList { "2002: not covered: FEB\u2013DEC", "2001: JAN 101..DEC 112", "2000: JAN 1..DEC 12",
+               "analysed 2, skipped 1" };
+    QTest::addRow("ascending from October, first rows swapped")
+        << swapFirst(run(2001, 9, 25), false) << 10
+        << QStringList { "2000/01: not covered: OCT\u2013AUG", "2001/02: OCT 110..SEPT 209",
+               "2002/03: OCT 210..SEPT 309", "analysed 2, skipped 1" };
+    QTest::addRow("descending from October, first rows swapped")
+        << swapFirst(run(2001, 10, 25), true) << 10
+        << QStringList { "2003/04: not covered: NOV\u2013SEPT", "2002/03: OCT 210..SEPT 309",
+               "2001/02: OCT 110..SEPT 209", "analysed 2, skipped 1" };
+    // Two years' rows only: the direction never settles and everything goes out at the end.
+    QTest::addRow("two years, first rows swapped")
+        << swapFirst(run(2000, 12, 13), false) << 1
+        << QStringList { "2000: not covered: JAN\u2013NOV", "2001: JAN 101..DEC 112", "analysed 1, skipped 1" };
     auto hole = run(2000, 1, 48);
     for (int i = 12; i < 24; ++i)
         hole[i].value.reset();
@@ -188,8 +216,8 @@ void TestSeasons::badOrder()
     QCOMPARE(found, problem);
 }
 
-// A sorted complete year goes out with its twelfth row, not at the end of the file: memory
-// holds a year, not the series.
+// Once the first row two years on has settled the direction, a sorted complete year goes out
+// with its twelfth row, not at the end of the file: memory holds a year, not the series.
 void TestSeasons::handsOnEachYearAsItCompletes()
 {
     int handedOn = 0;
@@ -198,7 +226,8 @@ void TestSeasons::handsOnEachYearAsItCompletes()
     long long line = 1;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         QCOMPARE(grouper.Add(rows[i].year, rows[i].month, rows[i].value, ++line), SeasonGrouper::Added::Ok);
-        QCOMPARE(handedOn, int((i + 1) / 12));
+        QCOMPARE(grouper.Direction(), i < 24 ? 0 : 1);
+        QCOMPARE(handedOn, i < 24 ? 0 : int((i + 1) / 12));
     }
 }
 

@@ -66,6 +66,8 @@ private slots:
     void fixtures();
     void sameValuesAsThePlainFile();
     void seasonStartsInOctober();
+    void rowOrder_data();
+    void rowOrder();
     void errors_data();
     void errors();
 
@@ -139,8 +141,8 @@ void TestSeriesReader::fixtures_data()
                                        << QStringList { "Bergen 1/1" } << QStringList {};
     QTest::addRow("a store opening in April")
         << "stores-april.csv" << InputKind::Dated << QStringList {}
-        << QStringList { "Centre 2019: JAN 101 .. DEC 112", "Centre 2020: JAN 102 .. DEC 124",
-               "Harbour 2019: not covered: JAN\u2013MAR", "Harbour 2020: JAN 51 .. DEC 62" }
+        << QStringList { "Centre 2019: JAN 101 .. DEC 112", "Harbour 2019: not covered: JAN\u2013MAR",
+               "Centre 2020: JAN 102 .. DEC 124", "Harbour 2020: JAN 51 .. DEC 62" }
         << QStringList { "Centre 2/0", "Harbour 1/1" } << QStringList {};
     QTest::addRow("rows out of order") << "shuffled.csv" << InputKind::Dated << QStringList {}
                                        << QStringList { "flow 1950: JAN 10 .. DEC 120", "flow 1951: JAN 11 .. DEC 121" }
@@ -231,6 +233,108 @@ void TestSeriesReader::seasonStartsInOctober()
     QCOMPARE(season.MonthValue[3], 115.0); // January 1950
 }
 
+namespace {
+
+// A dated file of `count` months from year-month on, each holding year * 100 + month, newest
+// first if asked, with its first two rows swapped as an export sorted by hand may have them.
+QByteArray swappedDated(int year, int month, int count, bool newestFirst)
+{
+    QByteArrayList rows;
+    for (int i = 0; i < count; ++i) {
+        const int index = year * 12 + month - 1 + i;
+        const int y = index / 12;
+        const int m = index % 12 + 1;
+        rows << QByteArray::number(y) + '-' + (m < 10 ? "0" : "") + QByteArray::number(m) + ','
+                + QByteArray::number(y * 100 + m);
+    }
+    if (newestFirst)
+        std::reverse(rows.begin(), rows.end());
+    rows.swapItemsAt(0, 1);
+    return "date,v\n" + rows.join('\n') + '\n';
+}
+
+// A table of the years in the order given, each month holding year * 100 + month.
+QByteArray table(const QList<int>& years)
+{
+    QByteArray content = "year,1,2,3,4,5,6,7,8,9,10,11,12\n";
+    for (const int y : years) {
+        content += QByteArray::number(y);
+        for (int m = 1; m <= 12; ++m)
+            content += ',' + QByteArray::number(y * 100 + m);
+        content += '\n';
+    }
+    return content;
+}
+
+} // namespace
+
+// A file whose first row strays across the turn of a year is still read in its true direction,
+// and its later rows in perfect order are not refused as late.
+void TestSeriesReader::rowOrder_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<InputKind>("kind");
+    QTest::addColumn<int>("seasonStart");
+    QTest::addColumn<QStringList>("years");
+
+    QTest::addRow("dated, ascending, first rows swapped")
+        << swappedDated(2000, 12, 25, false) << InputKind::Dated << 1
+        << QStringList { "v 2000: not covered: JAN\u2013NOV", "v 2001: JAN 200101 .. DEC 200112",
+               "v 2002: JAN 200201 .. DEC 200212" };
+    QTest::addRow("dated, descending, first rows swapped")
+        << swappedDated(2000, 1, 25, true) << InputKind::Dated << 1
+        << QStringList { "v 2002: not covered: FEB\u2013DEC", "v 2001: JAN 200101 .. DEC 200112",
+               "v 2000: JAN 200001 .. DEC 200012" };
+    QTest::addRow("dated from October, ascending, first rows swapped")
+        << swappedDated(2001, 9, 25, false) << InputKind::Dated << 10
+        << QStringList { "v 2000/01: not covered: OCT\u2013AUG", "v 2001/02: OCT 200110 .. SEPT 200209",
+               "v 2002/03: OCT 200210 .. SEPT 200309" };
+    QTest::addRow("dated from October, descending, first rows swapped")
+        << swappedDated(2001, 10, 25, true) << InputKind::Dated << 10
+        << QStringList { "v 2003/04: not covered: NOV\u2013SEPT", "v 2002/03: OCT 200210 .. SEPT 200309",
+               "v 2001/02: OCT 200110 .. SEPT 200209" };
+    QTest::addRow("table, ascending, first rows swapped")
+        << table({ 2001, 2000, 2002, 2003 }) << InputKind::Table << 1
+        << QStringList { "data 2000: JAN 200001 .. DEC 200012", "data 2001: JAN 200101 .. DEC 200112",
+               "data 2002: JAN 200201 .. DEC 200212", "data 2003: JAN 200301 .. DEC 200312" };
+    QTest::addRow("table, descending, first rows swapped")
+        << table({ 2002, 2003, 2001, 2000 }) << InputKind::Table << 1
+        << QStringList { "data 2003: JAN 200301 .. DEC 200312", "data 2002: JAN 200201 .. DEC 200212",
+               "data 2001: JAN 200101 .. DEC 200112", "data 2000: JAN 200001 .. DEC 200012" };
+    QTest::addRow("table from October, ascending, first rows swapped")
+        << table({ 2001, 2000, 2002, 2003 }) << InputKind::Table << 10
+        << QStringList { "data 1999/00: not covered: OCT\u2013DEC", "data 2000/01: OCT 200010 .. SEPT 200109",
+               "data 2001/02: OCT 200110 .. SEPT 200209", "data 2002/03: OCT 200210 .. SEPT 200309",
+               "data 2003/04: not covered: JAN\u2013SEPT" };
+    QTest::addRow("table from October, descending, first rows swapped")
+        << table({ 2002, 2003, 2001, 2000 }) << InputKind::Table << 10
+        << QStringList { "data 2003/04: not covered: JAN\u2013SEPT", "data 2002/03: OCT 200210 .. SEPT 200309",
+               "data 2001/02: OCT 200110 .. SEPT 200209", "data 2000/01: OCT 200010 .. SEPT 200109",
+               "data 1999/00: not covered: OCT\u2013DEC" };
+    // A season from October spans two rows, so a row a year out of place holds months of a
+    // season two rows back: that season is still open.
+    QTest::addRow("table from October, a row a year out of place")
+        << table({ 2000, 2001, 2003, 2002, 2004 }) << InputKind::Table << 10
+        << QStringList { "data 1999/00: not covered: OCT\u2013DEC", "data 2000/01: OCT 200010 .. SEPT 200109",
+               "data 2001/02: OCT 200110 .. SEPT 200209", "data 2002/03: OCT 200210 .. SEPT 200309",
+               "data 2003/04: OCT 200310 .. SEPT 200409", "data 2004/05: not covered: JAN\u2013SEPT" };
+}
+
+void TestSeriesReader::rowOrder()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(InputKind, kind);
+    QFETCH(int, seasonStart);
+    QFETCH(QStringList, years);
+
+    InputOptions options;
+    options.SeasonStart = seasonStart;
+    const Result result = read(write(content), kind, options);
+    QCOMPARE(result.error, QString());
+    QVERIFY(result.ok);
+    QCOMPARE(result.years, years);
+}
+
 void TestSeriesReader::errors_data()
 {
     QTest::addColumn<QByteArray>("content");
@@ -269,8 +373,20 @@ void TestSeriesReader::errors_data()
         << QByteArray("date,v,v\n") << InputKind::Dated << "data.csv: line 1: columns 2 and 3 are both named \"v\"";
     QTest::addRow("a row far out of order")
         << QByteArray("date,v\n1950-01,1\n1951-01,1\n1952-01,1\n1953-01,1\n1950-02,1\n") << InputKind::Dated
-        << "data.csv: line 6: 1950-02 comes after its year was reported: rows may stray from date order by about a "
-           "year, no more; sort the file by date";
+        << "data.csv: line 6: 1950-02 comes after its year was reported (line 5 has reached 1953-01): rows may stray "
+           "from date order by about a year, no more; check the date on line 5, or sort the file by date";
+    // One wild date among the rows of 2003 is named, not only the good row it makes late.
+    QTest::addRow("a wild date")
+        << QByteArray("date,v\n2003-05,1\n2003-04,1\n4006-04,1\n2003-03,1\n") << InputKind::Dated
+        << "data.csv: line 5: 2003-03 comes after its year was reported (line 4 has reached 4006-04): rows may stray "
+           "from date order by about a year, no more; check the date on line 4, or sort the file by date";
+    QTest::addRow("table, a wild year")
+        << QByteArray("year,1,2,3,4,5,6,7,8,9,10,11,12\n2003,1,2,3,4,5,6,7,8,9,10,11,12\n"
+                      "4006,1,2,3,4,5,6,7,8,9,10,11,12\n2002,1,2,3,4,5,6,7,8,9,10,11,12\n")
+        << InputKind::Table
+        << "data.csv: line 4: the year 2002 of the series \"data\" comes after its season was reported (line 3 has "
+           "reached the year 4006): rows may stray from year order by a year, no more; check the year on line 3, or "
+           "sort the table by year";
     QTest::addRow("huge number") << QByteArray("date,v\n1950-01," + QByteArray(400, '9') + "\n") << InputKind::Dated
                                  << "data.csv: line 2, column \"v\": \"9999999999999999999999999999999999999999...\" "
                                     "does not fit a double-precision number";

@@ -528,8 +528,8 @@ void TestGiniReport::inputLayouts_data()
         << "Bergen: 1 year analysed, 1 skipped for gaps";
     QTest::addRow("a series starting in April")
         << "stores-april.csv" << QStringList {}
-        << QStringList { "Centre,2019,0.018648969874804466", "Centre,2020,0.035152447640117934",
-               "Harbour,2019,not covered: JAN–MAR", "Harbour,2020,0.035152447640117934" }
+        << QStringList { "Centre,2019,0.018648969874804466", "Harbour,2019,not covered: JAN–MAR",
+               "Centre,2020,0.035152447640117934", "Harbour,2020,0.035152447640117934" }
         << "Harbour: 1 year analysed, 1 skipped for gaps";
     QTest::addRow("a series column") << "series-column.csv" << QStringList { "--series", "Bergen" }
                                      << QStringList { "Bergen,2019,0.234127014", "Bergen,2020,0.234127014" }
