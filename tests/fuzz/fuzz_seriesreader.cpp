@@ -498,8 +498,8 @@ void readSeries(const std::string& path, std::string_view file, gini::InputKind 
             FUZZ_CHECK(!error.empty());
         else
             checkError(path, error, lines);
-        // FUZZ_SKIP_LATE=1 leaves this check out, to look for other faults while a late row is
-        // still wrongly reported (see tests/fuzz/regressions/).
+        // FUZZ_SKIP_LATE=1 leaves this check out, to look for other faults while a finding about
+        // late rows is still open.
         static const bool skipLate = std::getenv("FUZZ_SKIP_LATE") != nullptr;
         if (kind == gini::InputKind::Dated && !skipLate)
             checkLate(file, options, error);
