@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -293,25 +294,9 @@ namespace {
         return size < width ? std::fill_n(p, width - size, ' ') : p;
     }
 
-    using FieldBuffer = std::array<char, 400>;
-
-    // Fixed decimals as the screens round them, a zero without a minus sign.
-    std::string_view fixedText(FieldBuffer& buffer, double value, int decimals)
-    {
-        const auto [end, ec]
-            = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, decimals);
-        if (ec != std::errc {})
-            return "?";
-        const char* first = buffer.data();
-        const char* const last = end;
-        if (*first == '-' && std::none_of(first, last, [](char c) { return c >= '1' && c <= '9'; }))
-            ++first;
-        return { first, static_cast<std::size_t>(last - first) };
-    }
-
     // An index to four significant digits, at most four decimals; a ratio of a million or more
     // (only max/min can be one) in powers of ten.
-    std::string_view indexText(FieldBuffer& buffer, double value)
+    std::string_view indexText(NumberBuffer& buffer, double value)
     {
         const double size = std::abs(value);
         if (size >= 1e6) {
@@ -320,13 +305,13 @@ namespace {
             return { buffer.data(), static_cast<std::size_t>(end - buffer.data()) };
         }
         const int decimals = size < 1 ? 4 : size < 10 ? 3 : size < 100 ? 2 : size < 1000 ? 1 : 0;
-        return fixedText(buffer, value, decimals);
+        return FixedDecimals(buffer, value, decimals);
     }
 
-    std::string_view giniText(FieldBuffer& buffer, double value) { return fixedText(buffer, value, 3); }
+    std::string_view giniText(NumberBuffer& buffer, double value) { return FixedDecimals(buffer, value, 3); }
 
     // A year total as it was read, in twelve significant digits at most.
-    std::string_view totalText(FieldBuffer& buffer, double value)
+    std::string_view totalText(NumberBuffer& buffer, double value)
     {
         const auto [end, ec]
             = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::general, 12);
@@ -358,7 +343,7 @@ namespace {
 
     void writeTableRow(std::string_view label, int yearWidth, const YearAnalysis& year, Output& out)
     {
-        FieldBuffer buffer;
+        NumberBuffer buffer;
         char* p = out.Reserve();
         p = appendField(p, label, yearWidth);
         *p++ = ' ';
@@ -390,7 +375,7 @@ namespace {
         std::size_t yearWidth, bool numbered, Output& out)
     {
         constexpr int NameWidth = 18; // "months_equivalent" and a blank
-        FieldBuffer buffer;
+        NumberBuffer buffer;
         std::string text
             = "\nsummary of " + std::to_string(summary.Years()) + (summary.Years() == 1 ? " year" : " years") + "\n";
         if (summary.Years() == 0) {
@@ -440,7 +425,7 @@ namespace {
         std::snprintf(slopeText, sizeof slopeText, "%+.4g", *slope);
         text += "\ngini trend: " + std::string(slopeText) + " a year (least squares over " + std::to_string(years)
             + " years)\n";
-        const std::string changeText(fixedText(buffer, std::abs(change), 3));
+        const std::string changeText(FixedDecimals(buffer, std::abs(change), 3));
         const std::string span = numbered ? "from year " + yearName(first) + " to year " + yearName(last)
                                           : "from " + yearName(first) + " to " + yearName(last);
         if (changeText == "0.000")
@@ -790,9 +775,9 @@ namespace {
             text.resize(std::max(text.size(), nameWidth), ' ');
             return text;
         };
-        FieldBuffer buffer;
+        NumberBuffer buffer;
         const auto field = [&](std::optional<double> value) {
-            std::string text(value && std::isfinite(*value) ? fixedText(buffer, *value, 4) : "");
+            std::string text(value && std::isfinite(*value) ? FixedDecimals(buffer, *value, 4) : "");
             return std::string(text.size() < 10 ? 10 - text.size() : 0, ' ') + text;
         };
         const auto totalField = [&](double value) {
@@ -903,11 +888,19 @@ namespace {
 bool ReadReportYears(const std::string& path, const InputSettings& settings, const ReportOpenHandler& onOpen,
     const ReportYearHandler& onYear, const NoticeHandler& onNotice, ReportInput& input, std::string& error)
 {
-    const auto& [kind, options, YearCount, measures] = settings;
+    const std::optional<InputKind>& kind = settings.kind;
+    const InputOptions& options = settings.options;
+    const std::optional<double>& YearCount = settings.YearCount;
+    const Measures measures = settings.measures;
     input = {};
     std::string why;
+    std::error_code status;
     if (kind) {
         input.kind = *kind;
+    } else if (!std::filesystem::is_regular_file(path, status)) {
+        // A pipe or standard input can be read only once, so its first line cannot be looked at
+        // before the reader starts: without --input it is read as a plain data file.
+        input.kind = InputKind::Plain;
     } else {
         input.guessed = true;
         // A first line that cannot be split into fields (a plain file of many years on one line
@@ -965,14 +958,37 @@ bool ReadReportYears(const std::string& path, const InputSettings& settings, con
 
     // Years handed on per series, counted here so that a count of years can leave some out.
     std::vector<SeriesSummary> counts;
+    // The last year handed on per series: a year between two of a series' years that has no row
+    // at all is a gap like any other, and is reported as one.
+    std::vector<std::optional<int>> lastYear;
+    std::string allMonths;
+    for (int m = 0; m < MonthsPerYear; ++m)
+        allMonths += (m ? ", " : "") + std::string(CalendarMonthLabels[(options.SeasonStart - 1 + m) % MonthsPerYear]);
+    const std::string wholeYearMissing = "missing: " + allMonths;
     const auto handler = [&](const SeasonYear& season) {
         const auto no = static_cast<std::size_t>(season.SeriesNo);
-        if (counts.size() <= no)
+        if (counts.size() <= no) {
             counts.resize(no + 1);
+            lastYear.resize(no + 1);
+        }
         SeriesSummary& count = counts[no];
         if (count.Name.empty())
             count.Name = season.Series;
-        if (YearCount && static_cast<double>(count.Analysed + count.Skipped) >= std::floor(*YearCount))
+        const auto full = [&] {
+            return YearCount && static_cast<double>(count.Analysed + count.Skipped) >= std::floor(*YearCount);
+        };
+        if (const std::optional<int> last = lastYear[no]; last && std::abs(season.Year - *last) > 1) {
+            const int step = season.Year > *last ? 1 : -1;
+            for (int y = *last + step; y != season.Year && !full(); y += step) {
+                const std::string label = SeasonLabel(y, options.SeasonStart);
+                ++count.Skipped;
+                if (onYear)
+                    onYear(
+                        { season.Series, season.SeriesNo, label, y, options.SeasonStart, nullptr, wholeYearMissing });
+            }
+        }
+        lastYear[no] = season.Year;
+        if (full())
             return;
         ReportYear year { season.Series, season.SeriesNo, season.Label, season.Year, options.SeasonStart, nullptr,
             season.Note };

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include <unistd.h>
+
 namespace gini {
 namespace {
 
@@ -108,7 +110,15 @@ bool CsvReader::Open(const std::string& path)
         m_error = "cannot open \"" + path + "\": it is a directory, not a data file";
         return false;
     }
-    m_file.reset(std::fopen(path.c_str(), "rb"));
+    if (path == "-") {
+        // Standard input, through a copy of its descriptor so that closing the reader leaves it open.
+        const int copy = ::dup(STDIN_FILENO);
+        m_file.reset(copy < 0 ? nullptr : ::fdopen(copy, "rb"));
+        if (copy >= 0 && !m_file)
+            ::close(copy);
+    } else {
+        m_file.reset(std::fopen(path.c_str(), "rb"));
+    }
     if (!m_file) {
         m_error = "cannot open \"" + path + "\": " + std::strerror(errno);
         return false;

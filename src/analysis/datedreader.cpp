@@ -30,16 +30,9 @@ namespace {
 bool ReadDatedFile(const std::string& path, const InputOptions& options, const SeasonHandler& onYear,
     const NoticeHandler& onNotice, std::vector<SeriesSummary>& summary, std::string& error)
 {
-    summary.clear();
-    if (options.SeasonStart < 1 || options.SeasonStart > MonthsPerYear) {
-        error = "the season's first month must be 1 to 12, not " + std::to_string(options.SeasonStart);
-        return false;
-    }
     CsvReader csv;
-    if (!csv.Open(path)) {
-        error = csv.Error();
+    if (!OpenDelimitedFile(path, options, csv, summary, error))
         return false;
-    }
     std::vector<std::string> fields;
     switch (csv.ReadRecord(fields)) {
     case CsvReader::Next::Failed:

@@ -10,22 +10,6 @@ namespace {
     constexpr std::string_view Indent = "   ";
     constexpr std::string_view Pad = "          ";
 
-    // Room for the 309 integer digits of the largest double.
-    using NumberBuffer = std::array<char, 400>;
-
-    std::string_view fixed(NumberBuffer& buffer, double value, int decimals)
-    {
-        const auto [end, ec]
-            = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, decimals);
-        if (ec != std::errc {})
-            return "?";
-        const char* first = buffer.data();
-        const char* const last = end;
-        if (*first == '-' && std::none_of(first, last, [](char c) { return c >= '1' && c <= '9'; }))
-            ++first;
-        return { first, static_cast<std::size_t>(last - first) };
-    }
-
     // RightJustify for a width within the padding, written to `out`; returns the end.
     char* rightJustify(char* out, std::string_view text, std::size_t width)
     {
@@ -44,16 +28,29 @@ namespace {
 
 } // namespace
 
+std::string_view FixedDecimals(NumberBuffer& buffer, double value, int decimals)
+{
+    const auto [end, ec]
+        = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, decimals);
+    if (ec != std::errc {})
+        return "?";
+    const char* first = buffer.data();
+    const char* const last = end;
+    if (*first == '-' && std::none_of(first, last, [](char c) { return c >= '1' && c <= '9'; }))
+        ++first;
+    return { first, static_cast<std::size_t>(last - first) };
+}
+
 std::string FormatPercent(double value)
 {
     NumberBuffer buffer;
-    return std::string(fixed(buffer, value, 2));
+    return std::string(FixedDecimals(buffer, value, 2));
 }
 
 std::string FormatGini(double value)
 {
     NumberBuffer buffer;
-    return std::string(fixed(buffer, value, 3));
+    return std::string(FixedDecimals(buffer, value, 3));
 }
 
 std::string RightJustify(const std::string& text, std::size_t width)
@@ -100,7 +97,7 @@ namespace {
             char* end = line.data() + Indent.size();
             const char* const rankEnd = std::to_chars(number.data(), number.data() + number.size(), k).ptr;
             end = rightJustify(end, { number.data(), static_cast<std::size_t>(rankEnd - number.data()) }, RankWidth);
-            end = rightJustify(end, fixed(number, CumPercent[k - 1], 2), PercentWidth);
+            end = rightJustify(end, FixedDecimals(number, CumPercent[k - 1], 2), PercentWidth);
             page.PrintLine({ line.data(), static_cast<std::size_t>(end - line.data()) });
         }
     }
@@ -131,7 +128,7 @@ void PrintGiniCoefficient(TextPage& page, double GiniCoefficient, Shares shares)
     page.PrintZone("  GINI COEFFICIENT = ");
     NumberBuffer number;
     if (shares == Shares::Defined)
-        page.PrintLine(fixed(number, GiniCoefficient, 3));
+        page.PrintLine(FixedDecimals(number, GiniCoefficient, 3));
     else {
         page.PrintLine("NOT DEFINED");
         page.Print(Indent);

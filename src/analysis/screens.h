@@ -4,6 +4,7 @@
 #include "textpage.h"
 #include "yearrecord.h"
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,12 @@ namespace gini {
 // shown (100.00, 0.300), and a value that rounds to zero prints without a minus sign.
 std::string FormatPercent(double value); // "###0.#0": two decimals
 std::string FormatGini(double value); // "0.##0": three decimals
+
+// Room for the 309 integer digits of the largest double.
+using NumberBuffer = std::array<char, 400>;
+// The same rounding to any number of decimals, written into `buffer` without allocating: the
+// report's busiest loops call it. "?" when the text does not fit.
+std::string_view FixedDecimals(NumberBuffer& buffer, double value, int decimals);
 
 // The last `width` characters of the text behind ten blanks: right-justified in a fixed field,
 // a longer text losing its leftmost characters.

@@ -86,6 +86,21 @@ std::string AssumedKindHint(InputKind kind, const std::string& why)
         + " reads it as another layout)";
 }
 
+bool OpenDelimitedFile(const std::string& path, const InputOptions& options, CsvReader& csv,
+    std::vector<SeriesSummary>& summary, std::string& error)
+{
+    summary.clear();
+    if (options.SeasonStart < 1 || options.SeasonStart > MonthsPerYear) {
+        error = "the season's first month must be 1 to 12, not " + std::to_string(options.SeasonStart);
+        return false;
+    }
+    if (!csv.Open(path)) {
+        error = csv.Error();
+        return false;
+    }
+    return true;
+}
+
 bool ReadSeriesFile(const std::string& path, InputKind kind, const InputOptions& options, const SeasonHandler& onYear,
     const NoticeHandler& onNotice, std::vector<SeriesSummary>& summary, std::string& error)
 {

@@ -54,6 +54,13 @@ using NoticeHandler = std::function<void(const std::string&)>;
 bool ReadSeriesFile(const std::string& path, InputKind kind, const InputOptions& options, const SeasonHandler& onYear,
     const NoticeHandler& onNotice, std::vector<SeriesSummary>& summary, std::string& error);
 
+class CsvReader;
+
+// The start the dated and table readers share: the season's first month checked, the summary
+// emptied and the file opened. False with `error` set when either fails.
+bool OpenDelimitedFile(const std::string& path, const InputOptions& options, CsvReader& csv,
+    std::vector<SeriesSummary>& summary, std::string& error);
+
 bool ReadDatedFile(const std::string& path, const InputOptions& options, const SeasonHandler& onYear,
     const NoticeHandler& onNotice, std::vector<SeriesSummary>& summary, std::string& error);
 

@@ -83,16 +83,9 @@ namespace {
 bool ReadTableFile(const std::string& path, const InputOptions& options, const SeasonHandler& onYear,
     const NoticeHandler& onNotice, std::vector<SeriesSummary>& summary, std::string& error)
 {
-    summary.clear();
-    if (options.SeasonStart < 1 || options.SeasonStart > MonthsPerYear) {
-        error = "the season's first month must be 1 to 12, not " + std::to_string(options.SeasonStart);
-        return false;
-    }
     CsvReader csv;
-    if (!csv.Open(path)) {
-        error = csv.Error();
+    if (!OpenDelimitedFile(path, options, csv, summary, error))
         return false;
-    }
     const auto at = [&](long long line) { return path + ": line " + std::to_string(line); };
     const std::string stem = std::filesystem::path(path).stem().string();
 

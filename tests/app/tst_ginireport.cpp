@@ -56,6 +56,9 @@ class TestGiniReport : public QObject {
     Q_OBJECT
 
 private slots:
+    void yearWithoutRowsIsAGap();
+    void pipesAndStandardInput_data();
+    void pipesAndStandardInput();
     void init();
     void screensOfSampleData();
     void csvOfSampleData();
@@ -771,6 +774,58 @@ void TestGiniReport::decomposeNeedsSeries()
     QCOMPARE(run.exitCode, 1);
     QVERIFY(run.out.isEmpty());
     QVERIFY(run.err.contains("--decompose splits the total of several series"));
+}
+
+void TestGiniReport::yearWithoutRowsIsAGap()
+{
+    // 2020 has no row at all between 2019 and 2021: it is reported, never left out or filled.
+    QByteArray content = "date,v\n";
+    for (const int year : { 2019, 2021 })
+        for (int month = 1; month <= 12; ++month)
+            content += QByteArray::number(year) + "-" + QByteArray::number(month).rightJustified(2, '0') + ","
+                + QByteArray::number(month) + "\n";
+    const Run run = report({ "--csv", write(content) });
+    QCOMPARE(run.exitCode, 0);
+    const QList<QByteArray> rows = run.out.split('\n');
+    QVERIFY(rows.size() >= 4);
+    QVERIFY(rows.at(1).startsWith("v,2019,78,"));
+    QVERIFY2(
+        rows.at(2).startsWith("v,2020,,,") && rows.at(2).contains("\"missing: JAN, FEB, MAR"), rows.at(2).constData());
+    QVERIFY(rows.at(3).startsWith("v,2021,78,"));
+    QVERIFY2(run.err.contains("v: 2 years analysed, 1 skipped for gaps"), run.err.constData());
+}
+
+void TestGiniReport::pipesAndStandardInput_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArray>("firstRow");
+    // A pipe cannot be read twice, so its layout is not guessed: a plain file needs no option, a
+    // dated one names its layout.
+    QTest::addRow("plain") << QStringList { "--csv" } << QByteArray("1,2,3,4,5,6,7,8,9,10,11,12\n")
+                           << QByteArray("1,78,");
+    QTest::addRow("dated") << QStringList { "--csv", "--input", "dated" }
+                           << QByteArray("date,v\n2000-01,1\n2000-02,2\n2000-03,3\n2000-04,4\n2000-05,5\n2000-06,"
+                                         "6\n2000-07,7\n2000-08,8\n2000-09,9\n2000-10,10\n2000-11,11\n2000-12,12\n")
+                           << QByteArray("v,2000,78,");
+}
+
+void TestGiniReport::pipesAndStandardInput()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QByteArray, input);
+    QFETCH(QByteArray, firstRow);
+    QProcess process;
+    process.start(QStringLiteral(GINI_REPORT), options << "-");
+    QVERIFY(process.waitForStarted());
+    process.write(input);
+    process.closeWriteChannel();
+    QVERIFY(process.waitForFinished(60'000));
+    const QByteArray err = process.readAllStandardError();
+    QVERIFY2(process.exitCode() == 0, err.constData());
+    const QList<QByteArray> rows = process.readAllStandardOutput().split('\n');
+    QVERIFY(rows.size() >= 2);
+    QVERIFY2(rows.at(1).startsWith(firstRow), rows.at(1).constData());
 }
 
 QTEST_GUILESS_MAIN(TestGiniReport)
