@@ -12,6 +12,7 @@
 #include <QFile>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <unistd.h>
 
@@ -252,6 +253,18 @@ int main(int argc, char* argv[])
         input.SeasonStart = month;
     }
     options.decompose = parser.isSet(decomposeOption);
+    if (options.decompose) {
+        // The decomposition reads the file twice, first for the names of its series.
+        const std::string path = rawArgument(argc, argv, files.front());
+        std::error_code status;
+        if (!std::filesystem::is_regular_file(path, status)) {
+            std::fprintf(stderr,
+                "gini-report: %s: --decompose reads the file twice, which a pipe or standard input "
+                "cannot be; save it to a file first\n",
+                path == "-" ? "standard input" : path.c_str());
+            return ExitDataError;
+        }
+    }
     // The report page and chart images, drawn by a module loaded only for them.
     if (gini::PageModeAsked(parser))
         return gini::RunPageMode(parser, argc, argv, rawArgument(argc, argv, files.front()),

@@ -826,6 +826,15 @@ void TestGiniReport::pipesAndStandardInput()
     const QList<QByteArray> rows = process.readAllStandardOutput().split('\n');
     QVERIFY(rows.size() >= 2);
     QVERIFY2(rows.at(1).startsWith(firstRow), rows.at(1).constData());
+
+    // The decomposition reads its file twice: it asks for a file instead of reading nothing.
+    process.start(QStringLiteral(GINI_REPORT), QStringList { "--decompose", "--input", "dated", "-" });
+    QVERIFY(process.waitForStarted());
+    process.write(input);
+    process.closeWriteChannel();
+    QVERIFY(process.waitForFinished(60'000));
+    QCOMPARE(process.exitCode(), 1);
+    QVERIFY(process.readAllStandardError().contains("standard input: --decompose reads the file twice"));
 }
 
 QTEST_GUILESS_MAIN(TestGiniReport)
