@@ -3,6 +3,8 @@
 // on every machine: the generator and the mapping to values are written out here rather than
 // left to std::uniform_int_distribution, whose output the standard does not fix.
 
+#include "splitmix64.h"
+
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -16,18 +18,6 @@ namespace {
 constexpr int MonthsPerYear = 12;
 constexpr std::uint64_t LowestCents = 100 * 100;
 constexpr std::uint64_t HighestCents = 160000 * 100;
-
-// SplitMix64: small, fast and fully specified.
-struct SplitMix64 {
-    std::uint64_t state;
-    std::uint64_t next()
-    {
-        std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-};
 
 int usage()
 {

@@ -91,6 +91,19 @@ namespace {
         out.Append("\f\n");
     }
 
+    // A year's three screens; screen 2 is headed by the running number of a plain file or by the
+    // year's label.
+    template <class YearHeading>
+    void writeYearScreens(TextPage& page, YearHeading heading, const YearAnalysis& year, Output& out)
+    {
+        PrintSeasonalPattern(page, year.MonthLabel);
+        writeScreen(page, out);
+        PrintCumulativeValues(page, heading, year.CumPercent, year.shares);
+        writeScreen(page, out);
+        PrintGiniCoefficient(page, year.gini.value_or(0.0), year.shares);
+        writeScreen(page, out);
+    }
+
     // Shortest text that reads back as the same double; 24 characters at most. A zero is
     // written without a sign, as on the screens.
     char* appendNumber(char* p, double value)
@@ -1100,12 +1113,7 @@ bool WriteReport(const std::string& path, const ReportOptions& options, std::FIL
             const YearAnalysis& analysis = *year.analysis;
             switch (format) {
             case ReportFormat::Screens:
-                PrintSeasonalPattern(page, analysis.MonthLabel);
-                writeScreen(page, output);
-                PrintCumulativeValues(page, year.year, analysis.CumPercent, analysis.shares);
-                writeScreen(page, output);
-                PrintGiniCoefficient(page, analysis.gini.value_or(0.0), analysis.shares);
-                writeScreen(page, output);
+                writeYearScreens(page, year.year, analysis, output);
                 break;
             case ReportFormat::Csv:
                 writeCsvRow(year.label, analysis, options.indices, false, output);
@@ -1162,12 +1170,7 @@ bool WriteReport(const std::string& path, const ReportOptions& options, std::FIL
         if (format == ReportFormat::Screens) {
             if (year.analysis) {
                 const YearAnalysis& analysis = *year.analysis;
-                PrintSeasonalPattern(page, analysis.MonthLabel);
-                writeScreen(page, to);
-                PrintCumulativeValues(page, year.label, analysis.CumPercent, analysis.shares);
-                writeScreen(page, to);
-                PrintGiniCoefficient(page, analysis.gini.value_or(0.0), analysis.shares);
-                writeScreen(page, to);
+                writeYearScreens(page, year.label, analysis, to);
             } else {
                 to.Append(
                     "  YEAR " + std::string(year.label) + ": NOT ANALYSED (" + std::string(year.note) + ")\n\f\n");

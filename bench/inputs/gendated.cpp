@@ -1,7 +1,9 @@
 // Writes a large dated file for the benchmarks: a header "date,north,south,east,west" and ROWS
 // rows of one month each, from January of year 100000 on (a million months need more years than
 // four digits hold), each series a positive value with two decimals. The same seed gives the
-// same bytes on every machine: the generator is written out here, not left to the library.
+// same bytes on every machine: the generator is our own (splitmix64.h), not left to the library.
+
+#include "../splitmix64.h"
 
 #include <charconv>
 #include <cstdint>
@@ -13,18 +15,6 @@ namespace {
 
 constexpr int Series = 4;
 constexpr long long FirstYear = 100000;
-
-// SplitMix64: small, fast and fully specified.
-struct SplitMix64 {
-    std::uint64_t state;
-    std::uint64_t next()
-    {
-        std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-};
 
 int usage()
 {

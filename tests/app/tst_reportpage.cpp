@@ -47,28 +47,6 @@ void writeFile(const QString& path, const QByteArray& bytes)
         qFatal("cannot write %s", qPrintable(path));
 }
 
-QList<QByteArray> svgBlocks(const QByteArray& html)
-{
-    QList<QByteArray> blocks;
-    qsizetype from = 0;
-    while ((from = html.indexOf("<svg", from)) >= 0) {
-        const qsizetype end = html.indexOf("</svg>", from);
-        if (end < 0)
-            break;
-        blocks << html.mid(from, end + 6 - from);
-        from = end;
-    }
-    return blocks;
-}
-
-int cells(const SvgShapes& svg)
-{
-    int n = 0;
-    for (const SvgShape& s : svg.shapes)
-        n += s.element == "rect" && s.fill.startsWith('#') && s.fill != "#ffffff" && s.fill != "#eeeeee" ? 1 : 0;
-    return n;
-}
-
 // The message a text mode gives for the same file: the page must give the reader's own.
 QByteArray textModeError(const QString& file) { return report({ "--csv", file }).err; }
 
@@ -152,7 +130,7 @@ void TestReportPage::pageOfEachLayout()
     for (const QString& note : skipped)
         QVERIFY2(html.contains(note), qPrintable(note));
     // Three charts a series, each a well-formed SVG document; the indices are in the table.
-    const QList<QByteArray> blocks = svgBlocks(html.toUtf8());
+    const QList<QByteArray> blocks = SvgBlocks(html.toUtf8());
     QCOMPARE(blocks.size(), 3 * headings.size());
     for (const QByteArray& svg : blocks)
         QVERIFY2(ReadSvgShapes(svg).valid, qPrintable(ReadSvgShapes(svg).error));
@@ -297,13 +275,13 @@ void TestReportPage::chartFiles()
         QVERIFY(shapes.texts().contains("months-equivalent"));
         QCOMPARE(shapes.texts().filter(QRegularExpression("^trend [+-][0-9.e-]+ a year$")).size(), 1);
     } else {
-        QCOMPARE(cells(shapes), 12 * 12);
+        QCOMPARE(ProfileCells(shapes), 12 * 12);
     }
     // The chart on the page is the same drawing.
     const QString page = dir.filePath("report.html");
     QCOMPARE(report({ "--html", "-o", page, Sample }).exitCode, 0);
     const int block = kind == "trend" ? 0 : kind == "lorenz" ? 1 : 2;
-    const SvgShapes onPage = ReadSvgShapes(svgBlocks(readFile(page))[block]);
+    const SvgShapes onPage = ReadSvgShapes(SvgBlocks(readFile(page))[block]);
     QCOMPARE(shapes.texts(), onPage.texts());
     QCOMPARE(shapes.count("path"), onPage.count("path"));
 

@@ -72,3 +72,28 @@ inline SvgShapes ReadSvgShapes(const QByteArray& svg)
     result.error = xml.errorString();
     return result;
 }
+
+// Cells of a month profile are the rectangles filled with a plain colour other than the page's
+// white and the grey of a year without shares.
+inline int ProfileCells(const SvgShapes& svg)
+{
+    int n = 0;
+    for (const SvgShape& s : svg.shapes)
+        n += s.element == "rect" && s.fill.startsWith('#') && s.fill != "#ffffff" && s.fill != "#eeeeee" ? 1 : 0;
+    return n;
+}
+
+// The inline SVG documents of a page, in page order.
+inline QList<QByteArray> SvgBlocks(const QByteArray& html)
+{
+    QList<QByteArray> blocks;
+    qsizetype from = 0;
+    while ((from = html.indexOf("<svg", from)) >= 0) {
+        const qsizetype end = html.indexOf("</svg>", from);
+        if (end < 0)
+            break;
+        blocks << html.mid(from, end + 6 - from);
+        from = end;
+    }
+    return blocks;
+}

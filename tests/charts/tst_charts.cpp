@@ -57,16 +57,6 @@ ProfileData profile(int count, int withoutShares = 0)
     return data;
 }
 
-// Cells of the profile are the rectangles filled with a plain colour other than the page's white
-// and the grey of a year without shares.
-int cells(const SvgShapes& svg)
-{
-    int n = 0;
-    for (const SvgShape& s : svg.shapes)
-        n += s.element == "rect" && s.fill.startsWith('#') && s.fill != "#ffffff" && s.fill != "#eeeeee" ? 1 : 0;
-    return n;
-}
-
 } // namespace
 
 class TestCharts : public QObject {
@@ -222,7 +212,7 @@ void TestCharts::profileSvgHoldsOneCellAMonth()
     const ProfileData data = profile(count, withoutShares);
     const SvgShapes svg = ReadSvgShapes(RenderSvg(ProfilePainter(data), QSize(900, 600), "Profile"));
     QVERIFY2(svg.valid, qPrintable(svg.error));
-    QCOMPARE(::cells(svg), cells);
+    QCOMPARE(::ProfileCells(svg), cells);
     QCOMPARE(svg.count("rect", {}, "#eeeeee"), withoutShares);
     if (withoutShares)
         QVERIFY(svg.texts().contains("total is 0"));

@@ -56,28 +56,6 @@ PageSeries smallSeries(const QString& fileName = "sales.csv")
     return series;
 }
 
-QList<QByteArray> svgBlocks(const QByteArray& html)
-{
-    QList<QByteArray> blocks;
-    qsizetype from = 0;
-    while ((from = html.indexOf("<svg", from)) >= 0) {
-        const qsizetype end = html.indexOf("</svg>", from);
-        if (end < 0)
-            break;
-        blocks << html.mid(from, end + 6 - from);
-        from = end;
-    }
-    return blocks;
-}
-
-int cells(const SvgShapes& svg)
-{
-    int n = 0;
-    for (const SvgShape& s : svg.shapes)
-        n += s.element == "rect" && s.fill.startsWith('#') && s.fill != "#ffffff" && s.fill != "#eeeeee" ? 1 : 0;
-    return n;
-}
-
 } // namespace
 
 class TestPage : public QObject {
@@ -142,7 +120,7 @@ void TestPage::pageHoldsTheFourParts()
 void TestPage::chartsHoldTheYears()
 {
     const QByteArray html = PageHtml("Seasonality", { smallSeries() });
-    const QList<QByteArray> blocks = svgBlocks(html);
+    const QList<QByteArray> blocks = SvgBlocks(html);
     QCOMPARE(blocks.size(), 3);
     const SvgShapes trend = ReadSvgShapes(blocks[0]);
     const SvgShapes lorenz = ReadSvgShapes(blocks[1]);
@@ -156,7 +134,7 @@ void TestPage::chartsHoldTheYears()
     // Three curves, the zero-total year has none.
     QCOMPARE(lorenz.count("path", {}, {}, 13), 3);
     // Three rows of twelve cells, grey rows for the years without shares.
-    QCOMPARE(cells(profile), 36);
+    QCOMPARE(ProfileCells(profile), 36);
     QCOMPARE(profile.count("rect", {}, "#eeeeee"), 2);
 }
 
@@ -182,7 +160,7 @@ void TestPage::textFromTheInputIsEscaped()
     QVERIFY(html.contains("<title>" + shown + "</title>"));
     QVERIFY(html.contains("<h2>" + shown + " — north</h2>"));
     QVERIFY(html.contains("<tr><td>" + shown + "<td>"));
-    for (const QByteArray& svg : svgBlocks(html.toUtf8()))
+    for (const QByteArray& svg : SvgBlocks(html.toUtf8()))
         QVERIFY(ReadSvgShapes(svg).valid);
 }
 
@@ -228,10 +206,10 @@ void TestPage::sampleFileGivesEveryYear()
     QCOMPARE(series.years.front().label, QString("1949"));
     QVERIFY(series.years.front().gini.has_value());
     const QByteArray html = PageHtml("airpassengers.csv", { series });
-    const QList<QByteArray> blocks = svgBlocks(html);
+    const QList<QByteArray> blocks = SvgBlocks(html);
     QCOMPARE(blocks.size(), 3);
     QCOMPARE(ReadSvgShapes(blocks[1]).count("path", {}, {}, 13), 12);
-    QCOMPARE(cells(ReadSvgShapes(blocks[2])), 12 * 12);
+    QCOMPARE(ProfileCells(ReadSvgShapes(blocks[2])), 12 * 12);
 
     // A bad file stops with the reader's message and gives no series.
     QTemporaryDir dir;
@@ -264,7 +242,7 @@ void TestPage::chartsAloneAreThePagesCharts()
     const PageSeries series = smallSeries();
     const QByteArray alone
         = gini::charts::RenderSvg(PageChartPainter(*chart, series), PageChartSize(*chart, series), name);
-    const QByteArray onPage = svgBlocks(PageHtml("Seasonality", { series }))[block];
+    const QByteArray onPage = SvgBlocks(PageHtml("Seasonality", { series }))[block];
     const SvgShapes a = ReadSvgShapes(alone);
     const SvgShapes b = ReadSvgShapes(onPage);
     QVERIFY(a.valid && b.valid);
