@@ -109,6 +109,8 @@ void DataFile::Close()
 // the file has nothing more.
 bool DataFile::fill()
 {
+    if (m_beforeRead)
+        m_beforeRead();
     const std::size_t kept = m_in.End() - m_in.Pos();
     if (!m_in.Fill())
         return false;
@@ -205,17 +207,20 @@ bool DataFile::readPlainField(double& value)
     }
     if (limit - p <= margin)
         return false;
-    // Finds the field's end and checks it is a plain decimal in the same pass.
+    // In the fixed format from_chars reads exactly the plain decimals (an optional minus, digits,
+    // at most one period, at least one digit) but for "inf", "infinity" and "nan" in any case:
+    // a field that does not begin with a digit or a period after its minus is not one of these.
     const char* const first = p;
-    const char* const last = plainDecimalEnd(first, first + FieldLimit);
-    if (!last)
+    const char* const digits = first + (*first == '-' ? 1 : 0);
+    if (static_cast<unsigned char>(*digits - '0') >= 10 && *digits != '.')
+        return false;
+    // No further than the longest field: a longer one ends on a digit, not on a separator.
+    const auto [last, ec] = std::from_chars(first, first + FieldLimit, value, std::chars_format::fixed);
+    if (ec != std::errc {})
         return false;
     // A CR of a CRLF line end stands where the general path would skip it as a blank.
     const bool crlf = last[0] == '\r' && last[1] == '\n';
     if (*last != ',' && *last != '\n' && !crlf)
-        return false;
-    const auto [end, ec] = std::from_chars(first, last, value, std::chars_format::fixed);
-    if (ec != std::errc {} || end != last)
         return false;
     m_line = line;
     m_fieldOnLine = fieldOnLine + 1;
@@ -223,6 +228,62 @@ bool DataFile::readPlainField(double& value)
     m_afterComma = *last == ',';
     m_in.Seek(static_cast<std::size_t>(last - m_in.Data()) + (m_afterComma || crlf ? 1 : 0));
     return true;
+}
+
+DataFile::Read DataFile::ReadYear(MonthValues& values)
+{
+    // The common shape, plain values each followed by a comma or a line end, read as
+    // readPlainField reads them, but the position kept in place until the year is read or a
+    // field needs the general path.
+    int month = 0;
+    if (m_finished == Read::Value && m_in.IsOpen()) {
+        constexpr auto margin = static_cast<std::ptrdiff_t>(FieldLimit + 2);
+        const char* p = m_in.Data() + m_in.Pos();
+        const char* const limit = m_in.Data() + m_in.End();
+        long long line = m_line;
+        long long fieldOnLine = m_fieldOnLine;
+        bool afterComma = m_afterComma;
+        for (; month < MonthsPerYear; ++month) {
+            const char* first = p;
+            long long firstLine = line;
+            long long firstFieldOnLine = fieldOnLine;
+            if (!afterComma) {
+                while (limit - first > margin && *first == '\n') {
+                    ++first;
+                    ++firstLine;
+                    firstFieldOnLine = 0;
+                }
+            }
+            if (limit - first <= margin)
+                break;
+            const char* const digits = first + (*first == '-' ? 1 : 0);
+            if (static_cast<unsigned char>(*digits - '0') >= 10 && *digits != '.')
+                break;
+            const auto [last, ec]
+                = std::from_chars(first, first + FieldLimit, values[static_cast<std::size_t>(month)],
+                    std::chars_format::fixed);
+            if (ec != std::errc {})
+                break;
+            const bool crlf = last[0] == '\r' && last[1] == '\n';
+            if (*last != ',' && *last != '\n' && !crlf)
+                break;
+            line = firstLine;
+            fieldOnLine = firstFieldOnLine + 1;
+            afterComma = *last == ',';
+            p = last + (afterComma || crlf ? 1 : 0);
+        }
+        m_line = line;
+        m_fieldOnLine = fieldOnLine;
+        m_values += month;
+        m_afterComma = afterComma;
+        m_in.Seek(static_cast<std::size_t>(p - m_in.Data()));
+    }
+    for (; month < MonthsPerYear; ++month) {
+        const Read read = ReadField(values[static_cast<std::size_t>(month)]);
+        if (read != Read::Value)
+            return read;
+    }
+    return Read::Value;
 }
 
 DataFile::Read DataFile::ReadField(double& value)

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "inputfile.h"
+#include "yearrecord.h"
 
+#include <functional>
 #include <string>
 
 namespace gini {
@@ -37,6 +39,14 @@ public:
     // After End or Failed every later call gives the same.
     Read ReadField(double& value);
 
+    // The next twelve values, read as twelve calls of ReadField read them: Value when all of
+    // them were read, otherwise what ReadField gave for the first that was not.
+    Read ReadYear(MonthValues& values);
+
+    // Called before each read from the file, which may wait on a pipe or a terminal: a reader
+    // on a thread of its own hands on what it has so far.
+    void BeforeRead(std::function<void()> hook) { m_beforeRead = std::move(hook); }
+
     // True when nothing but blanks and line ends is left, so no further year begins.
     bool AtEnd();
 
@@ -65,6 +75,7 @@ private:
     long long m_fieldOnLine = 0;
     long long m_values = 0;
     std::string m_error;
+    std::function<void()> m_beforeRead;
 };
 
 } // namespace gini

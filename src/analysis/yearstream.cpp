@@ -5,11 +5,19 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <charconv>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
+#include <deque>
+#include <exception>
 #include <filesystem>
 #include <map>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace gini {
 namespace {
@@ -39,6 +47,178 @@ namespace {
         }
     }
 
+    // Reads the plain file's years as the years question counts them and hands each year's values
+    // to `take`, which returns false to stop; false with `error` at the first fault, every year before it handed on.
+    template <class Take>
+    bool readPlainYears(
+        const std::string& path, DataFile& file, const InputSettings& settings, Take take, std::string& error)
+    {
+        const std::optional<double>& count = settings.YearCount;
+        MonthValues values;
+        for (long long yearNo = 1; count ? yearNo <= *count : !file.AtEnd(); ++yearNo) {
+            if (file.ReadYear(values) != DataFile::Read::Value) {
+                error = file.Error();
+                return false;
+            }
+            if (!take(values))
+                return true;
+        }
+        // An empty file is much more likely the wrong file than a series of no years.
+        if (!count && file.ValuesRead() == 0) {
+            error = path + ": the file holds no values";
+            return false;
+        }
+        return true;
+    }
+
+    void handOn(YearSink& sink, long long yearNo, const YearAnalysis& year)
+    {
+        std::array<char, 24> label;
+        const char* const labelEnd = std::to_chars(label.data(), label.data() + label.size(), yearNo).ptr;
+        sink.Year({ {}, 0, { label.data(), static_cast<std::size_t>(labelEnd - label.data()) }, yearNo, 1, &year, {} });
+    }
+
+    // The plain file read ahead: a thread reads, parses and analyses the years into blocks, the
+    // caller takes the blocks in order. Parsing and formatting each take about half of a report's
+    // time, so on two cores they overlap; a fixed number of blocks bounds the memory.
+    class PlainReadAhead {
+    public:
+        struct Block {
+            std::vector<YearAnalysis> years = std::vector<YearAnalysis>(PlainBlockYears);
+            std::size_t size = 0;
+        };
+
+        PlainReadAhead(const std::string& path, DataFile& file, const InputSettings& settings)
+            : m_path(path)
+            , m_file(file)
+            , m_settings(settings)
+        {
+            for (std::size_t i = 0; i < PlainBlocks; ++i) {
+                m_blocks.emplace_back(std::make_unique<Block>());
+                m_free.push_back(m_blocks.back().get());
+            }
+            m_current = m_free.back();
+            m_free.pop_back();
+            m_thread = std::thread([this] { run(); });
+        }
+
+        // Stops the reader where it is, when the caller leaves early (a sink that threw).
+        ~PlainReadAhead()
+        {
+            {
+                const std::lock_guard lock(m_mutex);
+                m_stop = true;
+                m_free.insert(m_free.end(), m_full.begin(), m_full.end());
+                m_full.clear();
+            }
+            m_changed.notify_all();
+            m_thread.join();
+        }
+
+        PlainReadAhead(const PlainReadAhead&) = delete;
+        PlainReadAhead& operator=(const PlainReadAhead&) = delete;
+
+        // The next block of years, or null when the reader has finished.
+        Block* Next()
+        {
+            std::unique_lock lock(m_mutex);
+            m_changed.wait(lock, [this] { return !m_full.empty() || m_finished; });
+            if (m_full.empty())
+                return nullptr;
+            Block* const block = m_full.front();
+            m_full.pop_front();
+            return block;
+        }
+
+        void Done(Block* block)
+        {
+            block->size = 0;
+            {
+                const std::lock_guard lock(m_mutex);
+                m_free.push_back(block);
+            }
+            m_changed.notify_all();
+        }
+
+        // After Next gave null: how the reading ended, as readPlainYears tells it.
+        bool Finish(std::string& error)
+        {
+            if (m_failure)
+                std::rethrow_exception(m_failure);
+            error = m_error;
+            return m_ok;
+        }
+
+    private:
+        void run()
+        {
+            try {
+                m_file.BeforeRead([this] { publish(); });
+                m_ok = readPlainYears(
+                    m_path, m_file, m_settings,
+                    [this](const MonthValues& values) {
+                        if (m_stopped.load(std::memory_order_relaxed) || !m_current)
+                            return false;
+                        AnalyseYear(values, 1, m_settings.measures, m_current->years[m_current->size++]);
+                        if (m_current->size == PlainBlockYears)
+                            publish();
+                        return true;
+                    },
+                    m_error);
+                publish();
+            } catch (...) {
+                m_failure = std::current_exception();
+            }
+            m_file.BeforeRead({});
+            {
+                const std::lock_guard lock(m_mutex);
+                m_finished = true;
+            }
+            m_changed.notify_all();
+        }
+
+        // Hands the years read so far on and takes a free block for the next, waiting for one.
+        void publish()
+        {
+            if (!m_current || m_current->size == 0)
+                return;
+            std::unique_lock lock(m_mutex);
+            if (m_stop) {
+                m_stopped.store(true, std::memory_order_relaxed);
+                m_current->size = 0;
+                return;
+            }
+            m_full.push_back(m_current);
+            m_changed.notify_all();
+            m_changed.wait(lock, [this] { return !m_free.empty() || m_stop; });
+            if (m_stop)
+                m_stopped.store(true, std::memory_order_relaxed);
+            m_current = nullptr;
+            if (!m_free.empty()) {
+                m_current = m_free.back();
+                m_free.pop_back();
+            }
+        }
+
+        const std::string& m_path;
+        DataFile& m_file;
+        const InputSettings& m_settings;
+        std::vector<std::unique_ptr<Block>> m_blocks;
+        std::mutex m_mutex;
+        std::condition_variable m_changed;
+        std::vector<Block*> m_free; // guarded by m_mutex
+        std::deque<Block*> m_full; // guarded by m_mutex, in the file's order
+        bool m_stop = false; // guarded by m_mutex: the caller has left
+        bool m_finished = false; // guarded by m_mutex: the reader has left
+        std::atomic<bool> m_stopped { false }; // the reader's own view of m_stop
+        Block* m_current = nullptr; // the reader's
+        // The reader's, read by the caller only after m_finished.
+        bool m_ok = false;
+        std::string m_error;
+        std::exception_ptr m_failure;
+        std::thread m_thread;
+    };
+
     bool readPlain(const std::string& path, const InputSettings& settings, YearSink& sink, const ReportInput& input,
         std::string& error)
     {
@@ -48,27 +228,30 @@ namespace {
             return false;
         }
         sink.Open(input);
-        const std::optional<double>& count = settings.YearCount;
-        MonthValues values;
-        std::array<char, 24> label;
-        for (long long yearNo = 1; count ? yearNo <= *count : !file.AtEnd(); ++yearNo) {
-            for (double& value : values) {
-                if (file.ReadField(value) != DataFile::Read::Value) {
-                    error = file.Error();
-                    return false;
-                }
+        long long yearNo = 0;
+        if (settings.readAhead) {
+            std::optional<PlainReadAhead> ahead;
+            try {
+                ahead.emplace(path, file, settings);
+            } catch (const std::system_error&) {
+                // No thread to be had: the years are read on this one.
             }
-            const YearAnalysis year = AnalyseYear(values, 1, settings.measures);
-            const char* const labelEnd = std::to_chars(label.data(), label.data() + label.size(), yearNo).ptr;
-            sink.Year(
-                { {}, 0, { label.data(), static_cast<std::size_t>(labelEnd - label.data()) }, yearNo, 1, &year, {} });
+            if (ahead) {
+                while (PlainReadAhead::Block* const block = ahead->Next()) {
+                    for (std::size_t i = 0; i < block->size; ++i)
+                        handOn(sink, ++yearNo, block->years[i]);
+                    ahead->Done(block);
+                }
+                return ahead->Finish(error);
+            }
         }
-        // An empty file is much more likely the wrong file than a series of no years.
-        if (!count && file.ValuesRead() == 0) {
-            error = path + ": the file holds no values";
-            return false;
-        }
-        return true;
+        return readPlainYears(
+            path, file, settings,
+            [&](const MonthValues& values) {
+                handOn(sink, ++yearNo, AnalyseYear(values, 1, settings.measures));
+                return true;
+            },
+            error);
     }
 
     // The years of the series the reader keeps, as they come: each series numbered when its first

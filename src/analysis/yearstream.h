@@ -33,7 +33,15 @@ struct InputSettings {
     // read and checked. None: every year.
     std::optional<double> YearCount;
     Measures measures = Measures::GiniOnly;
+    // Plain: the file read, parsed and analysed on a second thread while the years are handed
+    // on, in blocks of PlainBlockYears years, at most PlainBlocks of them at once. A block goes
+    // on when it is full and before each read from the file, so years from a pipe or a terminal
+    // are handed on as they come. The sink is called on the caller's thread either way.
+    bool readAhead = true;
 };
+
+inline constexpr std::size_t PlainBlockYears = 512;
+inline constexpr std::size_t PlainBlocks = 4;
 
 // What was read: the layout, and for a dated file or a table every series with the years handed
 // on for it (all the series' years when no count was given).

@@ -37,6 +37,32 @@ namespace {
         }
     }
 
+    using Pair = double __attribute__((vector_size(16)));
+    using PairCount = decltype(Pair {} < Pair {}); // -1 for true, 0 for false
+    constexpr int Pairs = MonthsPerYear / 2;
+
+    // When no two months are equal, each month's place is the number of months below it, counted
+    // two at a time. False when two months got the same place: there are ties, whose order the
+    // count below settles.
+    bool placesWithoutTies(const MonthValues& value, std::array<int, MonthsPerYear>& place)
+    {
+        std::array<Pair, Pairs> pairs;
+        for (int k = 0; k < Pairs; ++k)
+            pairs[k] = Pair { value[2 * k], value[2 * k + 1] };
+        unsigned taken = 0;
+#pragma GCC unroll 12
+        for (int i = 0; i < MonthsPerYear; ++i) {
+            const Pair month = { value[i], value[i] };
+            PairCount below = { 0, 0 };
+#pragma GCC unroll 6
+            for (int k = 0; k < Pairs; ++k)
+                below -= pairs[k] < month;
+            place[i] = static_cast<int>(below[0] + below[1]);
+            taken |= 1U << place[i];
+        }
+        return taken == (1U << MonthsPerYear) - 1;
+    }
+
 } // namespace
 
 // Without a NaN, `<=` orders the values completely, and a stable sort has only one result: the
@@ -53,16 +79,19 @@ void RankMonths(MonthValues& MonthValue, MonthLabels& MonthLabel)
         exchangeSort<false>(MonthValue, MonthLabel, nullptr);
         return;
     }
-    // Sixty-six comparisons, unrolled: not one of them is a jump.
-    std::array<int, MonthsPerYear> place {};
+    std::array<int, MonthsPerYear> place;
+    if (!placesWithoutTies(value, place)) {
+        // Sixty-six comparisons, unrolled: not one of them is a jump.
+        place.fill(0);
 #pragma GCC unroll 12
-    for (int i = 1; i < MonthsPerYear; ++i) {
+        for (int i = 1; i < MonthsPerYear; ++i) {
 #pragma GCC unroll 12
-        for (int j = 0; j < i; ++j) {
-            // Month j, the earlier, goes first unless month i is smaller.
-            const bool iFirst = value[i] < value[j];
-            place[i] += !iFirst;
-            place[j] += iFirst;
+            for (int j = 0; j < i; ++j) {
+                // Month j, the earlier, goes first unless month i is smaller.
+                const bool iFirst = value[i] < value[j];
+                place[i] += !iFirst;
+                place[j] += iFirst;
+            }
         }
     }
     const MonthLabels label = MonthLabel;

@@ -165,12 +165,11 @@ std::array<std::optional<double>, IndexCount> IndexValues(const SeasonalityIndic
     };
 }
 
-YearAnalysis AnalyseYear(const MonthValues& values, int firstMonth, Measures measures)
+void AnalyseYear(const MonthValues& values, int firstMonth, Measures measures, YearAnalysis& year)
 {
     if (firstMonth < 1 || firstMonth > MonthsPerYear)
         throw std::invalid_argument("AnalyseYear: the first month must be 1 to 12, not " + std::to_string(firstMonth));
 
-    YearAnalysis year;
     year.calendar = values;
     year.firstMonth = firstMonth;
     year.MonthValue = values;
@@ -178,16 +177,24 @@ YearAnalysis AnalyseYear(const MonthValues& values, int firstMonth, Measures mea
     RankMonths(year.MonthValue, year.MonthLabel);
     year.shares = AccumulateShares(year.MonthValue, year.CumValue, year.CumPercent);
     year.total = year.CumValue.back();
+    year.gini.reset();
     if (year.shares == Shares::Defined) {
         LorenzPoints LorenzPoint;
         year.gini = ComputeGini(year.CumPercent, LorenzPoint);
     }
+    year.indices = {};
     if (measures == Measures::WithIndices)
         computeIndices(values, firstMonth, year.MonthValue, year.total, year.indices);
     else
         year.indices.note = "not computed";
     year.lowest = year.MonthLabel.front();
     year.highest = year.MonthLabel.back();
+}
+
+YearAnalysis AnalyseYear(const MonthValues& values, int firstMonth, Measures measures)
+{
+    YearAnalysis year;
+    AnalyseYear(values, firstMonth, measures, year);
     return year;
 }
 

@@ -73,5 +73,7 @@ enum class Measures { WithIndices, GiniOnly };
 // the ranking, the shares and `gini` to the bit; the indices follow in plain double arithmetic. With
 // Measures::GiniOnly every index is absent and the note says "not computed".
 YearAnalysis AnalyseYear(const MonthValues& values, int firstMonth = 1, Measures measures = Measures::WithIndices);
+// The same into `year`, every field of it set anew: for years kept in a buffer, without a copy.
+void AnalyseYear(const MonthValues& values, int firstMonth, Measures measures, YearAnalysis& year);
 
 } // namespace gini

@@ -2,6 +2,7 @@
 
 #include "reporttext.h"
 
+#include <charconv>
 #include <cmath>
 
 namespace gini {
@@ -25,24 +26,47 @@ namespace {
         out.Append(header);
     }
 
+    // AppendNumber, without the call: fourteen of these a year are most of the report's time.
+    char* appendNumber(char* p, double value)
+    {
+        if (value == 0)
+            value = 0;
+        const auto [end, ec] = std::to_chars(p, p + 24, value);
+        return ec == std::errc {} ? end : p;
+    }
+
+    // The last cumulative share is the total's share of itself, nearly always exactly 100.
+    char* appendShare(char* p, double percent)
+    {
+        if (percent == 100.0)
+            return AppendText(p, "100");
+        return appendNumber(p, percent);
+    }
+
     // Numbers, the fixed month labels and the fixed notes only, none of which needs quoting. An
     // undefined share, coefficient or index is an empty field.
     // `lead`: the year number, or the series and the year label, ready to copy.
     void writeRow(std::string_view lead, const YearAnalysis& year, bool indices, bool note, BlockOutput& out)
     {
         const bool shares = year.shares == Shares::Defined;
-        out.Append(lead);
+        // A lead that leaves the rest of the row its room is copied with it; a long series name
+        // goes on its own.
+        const bool shortLead = lead.size() <= BlockOutput::Room / 2;
+        if (!shortLead)
+            out.Append(lead);
         char* p = out.Reserve();
+        if (shortLead)
+            p = AppendText(p, lead);
         *p++ = ',';
         if (std::isfinite(year.total))
-            p = AppendNumber(p, year.total);
+            p = appendNumber(p, year.total);
         *p++ = ',';
         if (shares)
-            p = AppendNumber(p, year.gini.value_or(0.0));
+            p = appendNumber(p, year.gini.value_or(0.0));
         for (const double percent : year.CumPercent) {
             *p++ = ',';
             if (shares)
-                p = AppendNumber(p, percent);
+                p = appendShare(p, percent);
         }
         *p++ = ',';
         p = AppendText(p, year.lowest);
@@ -52,7 +76,7 @@ namespace {
             for (const auto& value : IndexValues(year.indices)) {
                 *p++ = ',';
                 if (value)
-                    p = AppendNumber(p, *value);
+                    p = appendNumber(p, *value);
             }
         }
         if (indices || note) {
