@@ -141,15 +141,26 @@ bench_batch_report() {
     # The floor of --csv and the outputs compared with it run in turns, so that a change in the
     # machine's load falls on all of them alike.
     local name
+    # On one core (taskset) the report's second thread can only cost: it must not.
+    local one_core=(taskset -c 0)
+    command -v taskset >/dev/null || one_core=()
     for ((i = 0; i < runs; i++)); do
         sample floor "$floor" "$file"
         sample csv "$report" --csv "$file"
         sample csv-indices "$report" --csv --indices "$file"
         sample json "$report" --json "$file"
+        if ((${#one_core[@]})); then
+            sample floor-1core "${one_core[@]}" "$floor" "$file"
+            sample csv-1core "${one_core[@]}" "$report" --csv "$file"
+        fi
     done
     for name in floor csv csv-indices json; do
         settle $name
     done
+    if ((${#one_core[@]})); then
+        settle floor-1core
+        settle csv-1core
+    fi
     measure screens "$report" "$file"
     measure indices "$report" --indices "$file"
     runs=1 measure csv-2x "$report" --csv "$big"
@@ -163,6 +174,10 @@ bench_batch_report() {
     printf '  %-28s %9s %9s %11s   %6s %6s\n' "" wall cpu peak "wall/floor" "cpu/floor"
     row floor floor
     row csv floor
+    if ((${#one_core[@]})); then
+        row floor-1core floor
+        row csv-1core floor-1core
+    fi
     printf '  %-28s %9s %9s %11s   %6s %6s\n' "" wall cpu peak "wall/csv" "cpu/csv"
     row indices csv
     row json csv
@@ -175,6 +190,14 @@ bench_batch_report() {
     echo "  goals"
     verdict "gini-report --csv <= 1.5x the bare parse (cpu: $(ratio "${CPU[csv]}" "${CPU[bare]}")x)" \
         "$(echo "${CPU[csv]} <= 1.5 * ${CPU[bare]}" | bc)"
+    verdict "gini-report --csv <= 1.15x the floor's cpu (cpu: $(ratio "${CPU[csv]}" "${CPU[floor]}")x)" \
+        "$(echo "${CPU[csv]} <= 1.15 * ${CPU[floor]}" | bc)"
+    verdict "gini-report --csv wall <= 0.75x the floor's (wall: $(ratio "${WALL[csv]}" "${WALL[floor]}")x)" \
+        "$(echo "${WALL[csv]} <= 0.75 * ${WALL[floor]}" | bc)"
+    if ((${#one_core[@]})); then
+        verdict "on one core --csv wall <= 1.15x the floor's (wall: $(ratio "${WALL[csv-1core]}" "${WALL[floor-1core]}")x)" \
+            "$(echo "${WALL[csv-1core]} <= 1.15 * ${WALL[floor-1core]}" | bc)"
+    fi
     verdict "--csv peak memory < 20 MB ($(mb "${PEAK[csv]}") MB)" "$(echo "${PEAK[csv]} < 20480" | bc)"
     verdict "--csv peak memory does not grow on a file twice as large ($(mb "${PEAK[csv-2x]}") MB)" \
         "$(echo "${PEAK[csv-2x]} <= ${PEAK[csv]} + 512" | bc)"

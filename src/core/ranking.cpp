@@ -72,15 +72,16 @@ namespace {
 void RankMonths(MonthValues& MonthValue, MonthLabels& MonthLabel)
 {
     const MonthValues value = MonthValue;
-    bool nan = false;
-    for (const double v : value)
-        nan |= std::isnan(v);
-    if (nan) {
-        exchangeSort<false>(MonthValue, MonthLabel, nullptr);
-        return;
-    }
     std::array<int, MonthsPerYear> place;
+    // A NaN is below no month and no month below it, so it shares place 0 with the smallest.
     if (!placesWithoutTies(value, place)) {
+        bool nan = false;
+        for (const double v : value)
+            nan |= std::isnan(v);
+        if (nan) {
+            exchangeSort<false>(MonthValue, MonthLabel, nullptr);
+            return;
+        }
         // Sixty-six comparisons, unrolled: not one of them is a jump.
         place.fill(0);
 #pragma GCC unroll 12

@@ -85,8 +85,9 @@ bool WriteReport(const std::string& path, const ReportOptions& options, std::FIL
 {
     if (!CheckReportOptions(path, options, error))
         return false;
-    const InputSettings settings { options.input, options.inputOptions, options.YearCount,
+    InputSettings settings { options.input, options.inputOptions, options.YearCount,
         showsIndices(options) ? Measures::WithIndices : Measures::GiniOnly };
+    settings.readAhead = options.readAhead;
     std::vector<std::string> parts;
     if (options.decompose && !readParts(path, settings, parts, error, input))
         return false;

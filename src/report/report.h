@@ -32,6 +32,9 @@ struct ReportOptions {
     // Instead of each series on its own: for every year the Gini coefficient of the series' total
     // and how each series shapes it.
     bool decompose = false;
+    // A plain file read and parsed on a second thread while the years are written; the output
+    // is the same either way.
+    bool readAhead = true;
 };
 
 // False with `why` set when the options cannot be used on `path` at all, a usage error: the

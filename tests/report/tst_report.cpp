@@ -11,6 +11,8 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 namespace {
@@ -71,6 +73,8 @@ private slots:
     void decompositionRows();
     void fullDisk_data();
     void fullDisk();
+    void readAheadWritesTheSame_data();
+    void readAheadWritesTheSame();
     void spoolKeepsTheOrderOfTheSeries();
     void spoolReportsAFailedWrite();
     void printable_data();
@@ -420,6 +424,83 @@ void TestReport::fullDisk()
     std::fclose(out);
     QVERIFY(!ok);
     QCOMPARE(QString::fromStdString(error), "cannot write the report: No space left on device");
+}
+
+namespace {
+// `years` lines of twelve values of many lengths, signs and decimals, a few with CRLF or blanks
+// or spread over two lines; `bad` replaces the field at that place (year, month) when given.
+QByteArray manyYears(int years, int badYear = -1, const QByteArray& bad = {})
+{
+    QByteArray data;
+    std::uint64_t state = 20240601;
+    for (int year = 0; year < years; ++year) {
+        for (int month = 0; month < 12; ++month) {
+            state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+            const auto draw = state >> 33;
+            if (year == badYear && month == 7) {
+                data += bad;
+            } else if (draw % 97 == 0) {
+                data += "0";
+            } else {
+                if (draw % 13 == 0)
+                    data += '-';
+                const int decimals = int(draw % 5);
+                data += QByteArray::number(double(draw % 100000000) / std::pow(10.0, decimals), 'f', decimals);
+            }
+            if (year % 13 == 0 && month == 3)
+                data += ' ';
+            data += month == 11 ? (year % 7 == 0 ? "\r\n" : "\n") : (year % 11 == 0 && month == 5 ? "\n" : ",");
+        }
+    }
+    return data;
+}
+} // namespace
+
+void TestReport::readAheadWritesTheSame_data()
+{
+    const int years = int(gini::PlainBlockYears * gini::PlainBlocks) * 3 + 17;
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<double>("count");
+    QTest::addColumn<int>("rows"); // the years written
+    QTest::addColumn<bool>("complete");
+    const auto csv = int(gini::ReportFormat::Csv);
+    QTest::addRow("CSV of a file larger than the queue") << manyYears(years) << csv << 0.0 << years << true;
+    QTest::addRow("JSON Lines of a file larger than the queue")
+        << manyYears(years) << int(gini::ReportFormat::Json) << 0.0 << years << true;
+    QTest::addRow("a bad field part-way") << manyYears(years, years - 900, "12.5x") << csv << 0.0 << years - 900
+                                          << false;
+    QTest::addRow("a blank inside a value part-way") << manyYears(years, 5000, "1 234") << csv << 0.0 << 5000 << false;
+    QTest::addRow("a short last year") << manyYears(years) + "1,2,3\n" << csv << 0.0 << years << false;
+    QTest::addRow("a count of years") << manyYears(years) << csv << 4099.5 << 4099 << true;
+}
+
+// The years read on a second thread come out as on one: every byte, the fault and its message.
+void TestReport::readAheadWritesTheSame()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(int, format);
+    QFETCH(double, count);
+    QFETCH(int, rows);
+    QFETCH(bool, complete);
+    gini::ReportOptions options;
+    options.format = gini::ReportFormat(format);
+    if (count > 0)
+        options.YearCount = count;
+    options.readAhead = false;
+    const Written one = report(data, options);
+    options.readAhead = true;
+    const Written two = report(data, options);
+    QCOMPARE(two.error, one.error);
+    QCOMPARE(two.ok, one.ok);
+    QCOMPARE(two.lines.size(), one.lines.size());
+    QVERIFY(two.lines == one.lines);
+    // The CSV's header, or the JSON Lines' summary after a complete file.
+    const int extra = format == int(gini::ReportFormat::Csv) || complete ? 1 : 0;
+    QCOMPARE(one.lines.size(), rows + extra);
+    QCOMPARE(one.ok, complete);
+    if (!complete)
+        QVERIFY(one.error.contains("data.csv: "));
 }
 
 namespace {
