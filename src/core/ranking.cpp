@@ -47,6 +47,7 @@ namespace {
     bool placesWithoutTies(const MonthValues& value, std::array<int, MonthsPerYear>& place)
     {
         std::array<Pair, Pairs> pairs;
+#pragma GCC unroll 6
         for (int k = 0; k < Pairs; ++k)
             pairs[k] = Pair { value[2 * k], value[2 * k + 1] };
         unsigned taken = 0;
@@ -96,6 +97,7 @@ void RankMonths(MonthValues& MonthValue, MonthLabels& MonthLabel)
         }
     }
     const MonthLabels label = MonthLabel;
+#pragma GCC unroll 12
     for (int i = 0; i < MonthsPerYear; ++i) {
         MonthValue[place[i]] = value[i];
         MonthLabel[place[i]] = label[i];
