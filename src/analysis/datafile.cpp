@@ -259,9 +259,8 @@ DataFile::Read DataFile::ReadYear(MonthValues& values)
             const char* const digits = first + (*first == '-' ? 1 : 0);
             if (static_cast<unsigned char>(*digits - '0') >= 10 && *digits != '.')
                 break;
-            const auto [last, ec]
-                = std::from_chars(first, first + FieldLimit, values[static_cast<std::size_t>(month)],
-                    std::chars_format::fixed);
+            const auto [last, ec] = std::from_chars(
+                first, first + FieldLimit, values[static_cast<std::size_t>(month)], std::chars_format::fixed);
             if (ec != std::errc {})
                 break;
             const bool crlf = last[0] == '\r' && last[1] == '\n';

@@ -468,8 +468,8 @@ void TestReport::readAheadWritesTheSame_data()
     QTest::addRow("CSV of a file larger than the queue") << manyYears(years) << csv << 0.0 << years << true;
     QTest::addRow("JSON Lines of a file larger than the queue")
         << manyYears(years) << int(gini::ReportFormat::Json) << 0.0 << years << true;
-    QTest::addRow("a bad field part-way") << manyYears(years, years - 900, "12.5x") << csv << 0.0 << years - 900
-                                          << false;
+    QTest::addRow("a bad field part-way")
+        << manyYears(years, years - 900, "12.5x") << csv << 0.0 << years - 900 << false;
     QTest::addRow("a blank inside a value part-way") << manyYears(years, 5000, "1 234") << csv << 0.0 << 5000 << false;
     QTest::addRow("a short last year") << manyYears(years) + "1,2,3\n" << csv << 0.0 << years << false;
     QTest::addRow("a count of years") << manyYears(years) << csv << 4099.5 << 4099 << true;
