@@ -8,6 +8,8 @@
 
 #include <QTest>
 
+#include <stdexcept>
+
 namespace {
 
 // Two series in tables one after another, as a statistics yearbook prints them.
@@ -28,6 +30,7 @@ private slots:
     void seriesNumbersCountKeptSeries_data();
     void seriesNumbersCountKeptSeries();
     void yearWithoutRowsIsOneGap();
+    void handlerThatThrowsStopsTheReader();
 
 private:
     std::unique_ptr<gini::test::ScratchDir> m_dir;
@@ -106,6 +109,37 @@ void TestYearStream::yearWithoutRowsIsOneGap()
     QCOMPARE(handed, (QStringList { "2018", "2019" + missing, "2020" + missing, "2021" }));
     QCOMPARE(input.series.size(), std::size_t(1));
     QCOMPARE(input.series[0], (gini::SeriesSummary { "v", 2, 2 }));
+}
+
+// A handler that fails (a Python callback that raises) ends the stream with its exception, the
+// reader on its own thread stopped wherever it was, full queue or not.
+void TestYearStream::handlerThatThrowsStopsTheReader()
+{
+    const std::size_t years = gini::PlainBlockYears * gini::PlainBlocks * 4;
+    QByteArray data;
+    for (std::size_t year = 0; year < years; ++year)
+        data += "1,2,3,4,5,6,7,8,9,10,11," + QByteArray::number(qulonglong(year)) + "\n";
+    const std::string path = m_dir->write("data.csv", data).toStdString();
+    for (const std::size_t stopAt : { std::size_t { 1 }, gini::PlainBlockYears + 1, years - 1 }) {
+        std::size_t seen = 0;
+        gini::ReportInput input;
+        std::string error;
+        bool thrown = false;
+        try {
+            gini::ReadReportYears(
+                path, {}, {},
+                [&](const gini::ReportYear& year) {
+                    QCOMPARE(year.year, static_cast<long long>(++seen));
+                    if (seen == stopAt)
+                        throw std::runtime_error("stop");
+                },
+                {}, input, error);
+        } catch (const std::runtime_error&) {
+            thrown = true;
+        }
+        QVERIFY(thrown);
+        QCOMPARE(seen, stopAt);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestYearStream)
