@@ -48,7 +48,8 @@ namespace {
     }
 
     // Reads the plain file's years as the years question counts them and hands each year's values
-    // to `take`, which returns false to stop; false with `error` at the first fault, every year before it handed on.
+    // to `take`, which returns false to stop. False with `error` at the first fault, every year
+    // before it handed on.
     template <class Take>
     bool readPlainYears(
         const std::string& path, DataFile& file, const InputSettings& settings, Take take, std::string& error)
@@ -79,8 +80,10 @@ namespace {
     }
 
     // The plain file read ahead: a thread reads, parses and analyses the years into blocks, the
-    // caller takes the blocks in order. Parsing and formatting each take about half of a report's
-    // time, so on two cores they overlap; a fixed number of blocks bounds the memory.
+    // caller takes the blocks in order and writes them. Reading and analysing are about a third of
+    // a CSV report's work, writing the numbers' text the rest; on two cores they overlap. A fixed
+    // number of blocks bounds the memory. A caller that leaves early waits for a read in progress
+    // to end: the reader stops only between reads.
     class PlainReadAhead {
     public:
         struct Block {
