@@ -262,7 +262,7 @@ namespace {
     const char* const OverviewStyle = R"css(
 .statistics svg.bars { width: 100%; max-width: 36rem; height: auto; display: block; }
 svg.scatter text { font: 22px "DejaVu Sans", Arial, sans-serif; fill: #333; }
-.statistics svg.bars text { font: 15px "DejaVu Sans", Arial, sans-serif; fill: #333; }
+.statistics svg.bars text { font: 16px "DejaVu Sans", Arial, sans-serif; fill: #333; }
 svg.scatter { width: 100%; max-width: 36rem; height: auto; display: block; }
 .multiples { display: grid; grid-template-columns: repeat(auto-fill, minmax(11rem, 1fr)); gap: 0.5rem; }
 .multiples figure { margin: 0; }
@@ -529,7 +529,6 @@ h1, h2, p { overflow-wrap: anywhere; }
                 one.page.fileName = m_fileName;
                 one.page.seriesName = fromView(report.series);
                 one.page.firstMonth = report.firstMonth;
-                one.page.compactCharts = true;
             }
             one.page.years.push_back(pageYear(report, m_plain, m_text));
             const page::PageYear& year = one.page.years.back();
@@ -565,7 +564,6 @@ h1, h2, p { overflow-wrap: anywhere; }
                     one.page.fileName = m_fileName;
                     one.page.seriesName = QString::fromStdString(read.Name);
                     one.page.firstMonth = firstMonth;
-                    one.page.compactCharts = true;
                 }
             if (m_pending.empty() && m_rows.empty()) {
                 m_pending[0].page.fileName = m_fileName;
@@ -578,8 +576,7 @@ h1, h2, p { overflow-wrap: anywhere; }
                 return false;
             }
             if (!m_folder && m_rows.size() == 1) {
-                // A file of one series keeps the page it always had, its charts drawn as the images are.
-                m_kept.front().compactCharts = false;
+                // A file of one series keeps the page it always had.
                 m_kept.front().anchor.clear();
                 return page::WritePage(m_out, m_title, m_kept, error);
             }
@@ -796,7 +793,7 @@ bool WriteReportChart(const std::string& dataPath, const InputSettings& settings
                     .arg(names.join(", "));
         return failed(ChartFault::Choice);
     }
-    if (!charts::WriteChartFile(page::PageChartPainter(kind, *chosen), outPath, size, error))
+    if (!page::WritePageChart(kind, *chosen, outPath, size, error))
         return failed(ChartFault::Output);
     return true;
 }
