@@ -129,9 +129,12 @@ static bool longColumns(const std::string& path, long long headerLine, const std
 }
 
 // One pass, as the other readers make: with `scan` only the dates, to learn whether each series'
-// rows are in date order (false in `*scan` when not).
+// rows are in date order (false in `*scan` when not), and each series' last row into `lastLines`
+// (in the order the series come), with which the read after it hands on a series' last years as
+// soon as its rows end.
 static bool readLong(const std::string& file, const InputOptions& options, const SeasonHandler& onYear,
-    std::vector<SeriesSummary>& summary, std::string& error, ReadFailure& stage, bool* scan, bool holdAll)
+    std::vector<SeriesSummary>& summary, std::string& error, ReadFailure& stage, bool* scan, bool holdAll,
+    std::vector<long long>& lastLines)
 {
     stage = ReadFailure::Split;
     CsvReader csv;
@@ -215,6 +218,8 @@ static bool readLong(const std::string& file, const InputOptions& options, const
         }
         Series& target = series[known->second];
         if (scan) {
+            lastLines.resize(std::max(lastLines.size(), known->second + 1));
+            lastLines[known->second] = line;
             if (!target.order)
                 target.order.emplace(options.SeasonStart);
             target.order->Add(year, month);
@@ -249,6 +254,8 @@ static bool readLong(const std::string& file, const InputOptions& options, const
             return false;
         }
         s.HandOnSettled();
+        if (known->second < lastLines.size() && lastLines[known->second] == line)
+            s.Finish();
     }
     if (scan)
         return true;
@@ -283,12 +290,15 @@ bool ReadLongFile(const std::string& path, const InputOptions& options, const Se
 {
     ReadFailure stage = ReadFailure::None;
     bool inOrder = true;
+    std::vector<long long> lastLines;
     if (CanReadTwice(path)) {
         std::vector<SeriesSummary> unused;
         std::string scanError;
-        readLong(path, options, {}, unused, scanError, stage, &inOrder, false);
+        // A look cut short by a fault knows no series' end.
+        if (!readLong(path, options, {}, unused, scanError, stage, &inOrder, false, lastLines))
+            lastLines.clear();
     }
-    const bool ok = readLong(path, options, onYear, summary, error, stage, nullptr, !inOrder);
+    const bool ok = readLong(path, options, onYear, summary, error, stage, nullptr, !inOrder, lastLines);
     if (failure)
         *failure = stage;
     return ok;
