@@ -253,9 +253,11 @@ static bool readLong(const std::string& file, const InputOptions& options, const
                   "file given by its name, not a pipe, may hold its rows in any order)";
             return false;
         }
-        s.HandOnSettled();
+        // After the series' last row, all its years, its last year marked so.
         if (known->second < lastLines.size() && lastLines[known->second] == line)
             s.Finish();
+        else
+            s.HandOnSettled();
     }
     if (scan)
         return true;

@@ -257,11 +257,13 @@ static bool readTable(const std::string& file, const InputOptions& options, cons
                 return false;
             }
         }
-        // Only a whole row goes into the years handed on.
-        target->grouper->HandOnSettled();
+        // Only a whole row goes into the years handed on; after the series' last row, all of them,
+        // its last year marked so.
         const auto no = static_cast<std::size_t>(target - series.data());
         if (no < lastLines.size() && lastLines[no] == line)
             target->grouper->Finish();
+        else
+            target->grouper->HandOnSettled();
     }
     if (scan)
         return true;

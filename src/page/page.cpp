@@ -364,6 +364,8 @@ pre { font-family: "DejaVu Sans Mono", "Courier New", monospace; font-size: 0.85
         const QStringList months = charts::MonthHeadings(data.firstMonth);
         QString svg;
         double top = 4;
+        // The values centred in their cells.
+        QString values = "<g text-anchor=\"middle\">";
         for (int block = 0; block < 2; ++block) {
             for (int m = 0; m < 6; ++m)
                 svg += text(left + (m + 0.5) * cell, top + 16, months[block * 6 + m], "middle");
@@ -396,12 +398,13 @@ pre { font-family: "DejaVu Sans Mono", "Courier New", monospace; font-size: 0.85
                     svg += QString("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" fill=\"%5\"/>")
                                .arg(at(cx), at(y + 1), at(cell - 1), at(rowHeight - 2),
                                    charts::Viridis(fraction).name());
-                    svg += QString("<text x=\"%1\" y=\"%2\" text-anchor=\"middle\" fill=\"%3\">%4</text>")
-                               .arg(at(cx + cell / 2), at(y + 16), fraction < 0.6 ? "#fff" : "#000", value);
+                    values += QString("<text x=\"%1\" y=\"%2\"%3>%4</text>")
+                                  .arg(at(cx + cell / 2), at(y + 16), fraction < 0.6 ? " fill=\"#fff\"" : "", value);
                 }
             }
             top += double(rows.size()) * rowHeight + 12;
         }
+        svg += values + "</g>";
         // The scale: from the smallest share drawn (dark) to the largest (yellow).
         if (low < high) {
             const double width = (ChartWidth - 2 * left) / 11;

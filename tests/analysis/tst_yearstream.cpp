@@ -128,11 +128,13 @@ void TestYearStream::seriesEndsAtItsLastRow_data()
         << bySeries << QStringList { "0 A 2019", "0 A 2020 last", "1 B 2019", "1 B 2020 last" };
     QTest::addRow("long rows, date by date")
         << byDate << QStringList { "0 A 2019", "0 A 2020 last", "1 B 2019", "1 B 2020 last" };
-    QTest::addRow("a table, series by series") << QByteArray(
-        "series,year,Jan,Feb,Mar,Apr,May,Jun,Jul,Aug,Sep,Oct,Nov,Dec\n"
-        "A,2019,1,2,3,4,5,6,7,8,9,10,11,12\n"
-        "A,2020,1,2,3,4,5,6,7,8,9,10,11,12\n"
-        "B,2019,1,2,3,4,5,6,7,8,9,10,11,12\n") << QStringList { "0 A 2019", "0 A 2020 last", "1 B 2019 last" };
+    // Whole years stream as they come; the last one is marked though nothing else is held.
+    QByteArray table = "series,year,Jan,Feb,Mar,Apr,May,Jun,Jul,Aug,Sep,Oct,Nov,Dec\n";
+    for (int year = 2017; year <= 2020; ++year)
+        table += "A," + QByteArray::number(year) + ",1,2,3,4,5,6,7,8,9,10,11,12\n";
+    table += "B,2019,1,2,3,4,5,6,7,8,9,10,11,12\n";
+    QTest::addRow("a table, series by series")
+        << table << QStringList { "0 A 2017", "0 A 2018", "0 A 2019", "0 A 2020 last", "1 B 2019 last" };
 }
 
 // Where the reader can tell (a file it reads twice), a series' years are complete after its last
