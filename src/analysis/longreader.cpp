@@ -129,9 +129,12 @@ static bool longColumns(const std::string& path, long long headerLine, const std
 }
 
 // One pass, as the other readers make: with `scan` only the dates, to learn whether each series'
-// rows are in date order (false in `*scan` when not).
+// rows are in date order (false in `*scan` when not), and each series' last row into `lastLines`
+// (in the order the series come), with which the read after it hands on a series' last years as
+// soon as its rows end.
 static bool readLong(const std::string& file, const InputOptions& options, const SeasonHandler& onYear,
-    std::vector<SeriesSummary>& summary, std::string& error, ReadFailure& stage, bool* scan, bool holdAll)
+    std::vector<SeriesSummary>& summary, std::string& error, ReadFailure& stage, bool* scan, bool holdAll,
+    std::vector<long long>& lastLines)
 {
     stage = ReadFailure::Split;
     CsvReader csv;
@@ -215,6 +218,8 @@ static bool readLong(const std::string& file, const InputOptions& options, const
         }
         Series& target = series[known->second];
         if (scan) {
+            lastLines.resize(std::max(lastLines.size(), known->second + 1));
+            lastLines[known->second] = line;
             if (!target.order)
                 target.order.emplace(options.SeasonStart);
             target.order->Add(year, month);
@@ -248,7 +253,11 @@ static bool readLong(const std::string& file, const InputOptions& options, const
                   "file given by its name, not a pipe, may hold its rows in any order)";
             return false;
         }
-        s.HandOnSettled();
+        // After the series' last row, all its years, its last year marked so.
+        if (known->second < lastLines.size() && lastLines[known->second] == line)
+            s.Finish();
+        else
+            s.HandOnSettled();
     }
     if (scan)
         return true;
@@ -283,12 +292,15 @@ bool ReadLongFile(const std::string& path, const InputOptions& options, const Se
 {
     ReadFailure stage = ReadFailure::None;
     bool inOrder = true;
+    std::vector<long long> lastLines;
     if (CanReadTwice(path)) {
         std::vector<SeriesSummary> unused;
         std::string scanError;
-        readLong(path, options, {}, unused, scanError, stage, &inOrder, false);
+        // A look cut short by a fault knows no series' end.
+        if (!readLong(path, options, {}, unused, scanError, stage, &inOrder, false, lastLines))
+            lastLines.clear();
     }
-    const bool ok = readLong(path, options, onYear, summary, error, stage, nullptr, !inOrder);
+    const bool ok = readLong(path, options, onYear, summary, error, stage, nullptr, !inOrder, lastLines);
     if (failure)
         *failure = stage;
     return ok;

@@ -152,8 +152,12 @@ void SeasonGrouper::HandOnNext(bool atEnd)
     if (!NextToHandOn(atEnd))
         return;
     const auto head = m_held.begin();
-    // At the end no row follows, so the lines need not be remembered for a late row's message.
-    handOn(head->first, head->second, !atEnd);
+    // At the end no row follows, so the lines need not be remembered for a late row's message;
+    // the series' last year is the last that holds a value.
+    const bool last = atEnd && std::all_of(std::next(head), m_held.end(), [&](const auto& later) {
+        return monthIndex(later.first, m_firstMonth) > m_lastValue;
+    });
+    handOn(head->first, head->second, !atEnd, last);
     m_handedOn = head->first;
     m_held.erase(head);
 }
@@ -200,7 +204,7 @@ void RowOrder::Add(int year, int month)
     m_latest = std::max(m_latest, index);
 }
 
-void SeasonGrouper::handOn(int season, const Held& held, bool rememberLines)
+void SeasonGrouper::handOn(int season, const Held& held, bool rememberLines, bool last)
 {
     const long long start = monthIndex(season, m_firstMonth);
     for (int p = 0; rememberLines && p < MonthsPerYear; ++p) {
@@ -212,6 +216,7 @@ void SeasonGrouper::handOn(int season, const Held& held, bool rememberLines)
     year.SeriesNo = m_seriesNo;
     year.Series = m_name;
     year.Year = season;
+    year.Last = last;
     year.Label = SeasonLabel(season, m_firstMonth);
     for (int p = 0; p < MonthsPerYear; ++p)
         year.MonthLabel[p] = CalendarMonthLabels[(m_firstMonth - 1 + p) % MonthsPerYear];

@@ -25,6 +25,10 @@ struct SeasonYear {
     MonthValues MonthValue {};
     MonthLabels MonthLabel {};
     std::string Note; // "missing: MAR, APR", "not covered: JAN–MAR"
+    // No later year of the series follows: its rows have all been read. Set where the reader
+    // knows it (at the file's end, or after a series' last row when it looked at the file first);
+    // a series may also end without it.
+    bool Last = false;
 };
 
 using SeasonHandler = std::function<void(const SeasonYear&)>;
@@ -117,7 +121,7 @@ private:
     int seasonOf(long long month) const;
     bool closed(int season) const;
     bool ready(int season, const Held& held) const;
-    void handOn(int season, const Held& held, bool rememberLines);
+    void handOn(int season, const Held& held, bool rememberLines, bool last);
     void rememberLine(long long month, long long line);
     long long lineOf(long long month) const;
 

@@ -82,10 +82,12 @@ namespace {
 
 // One pass over the file. With `scan`, only the years are read, to learn whether each series'
 // rows are in year order (false in `*scan` when not); otherwise the series are read, held whole
-// when `holdAll`. `stage` says what was being read when it fails.
+// when `holdAll`. `stage` says what was being read when it fails. `lastLines`: each series' last
+// row, in the order the series come, filled by the look first and used by the read after it to
+// hand on a series' last years as soon as its rows end.
 static bool readTable(const std::string& file, const InputOptions& options, const SeasonHandler& onYear,
     const NoticeHandler& onNotice, std::vector<SeriesSummary>& summary, std::string& error, ReadFailure& stage,
-    bool* scan, bool holdAll)
+    bool* scan, bool holdAll, std::vector<long long>& lastLines)
 {
     stage = ReadFailure::Split;
     CsvReader csv;
@@ -209,6 +211,9 @@ static bool readTable(const std::string& file, const InputOptions& options, cons
         if (!picked(target->grouper->Name()))
             continue;
         if (scan) {
+            const auto no = static_cast<std::size_t>(target - series.data());
+            lastLines.resize(std::max(lastLines.size(), no + 1));
+            lastLines[no] = line;
             if (!target->order)
                 target->order.emplace(options.SeasonStart);
             target->order->Add(year, 1);
@@ -252,8 +257,13 @@ static bool readTable(const std::string& file, const InputOptions& options, cons
                 return false;
             }
         }
-        // Only a whole row goes into the years handed on.
-        target->grouper->HandOnSettled();
+        // Only a whole row goes into the years handed on; after the series' last row, all of them,
+        // its last year marked so.
+        const auto no = static_cast<std::size_t>(target - series.data());
+        if (no < lastLines.size() && lastLines[no] == line)
+            target->grouper->Finish();
+        else
+            target->grouper->HandOnSettled();
     }
     if (scan)
         return true;
@@ -301,13 +311,16 @@ bool ReadTableFile(const std::string& path, const InputOptions& options, const S
 {
     ReadFailure stage = ReadFailure::None;
     bool inOrder = true;
+    std::vector<long long> lastLines;
     if (CanReadTwice(path)) {
         std::vector<SeriesSummary> unused;
         std::string scanError;
-        readTable(
-            path, options, {}, [](const std::string&) {}, unused, scanError, stage, &inOrder, false);
+        // A look cut short by a fault knows no series' end.
+        if (!readTable(
+                path, options, {}, [](const std::string&) {}, unused, scanError, stage, &inOrder, false, lastLines))
+            lastLines.clear();
     }
-    const bool ok = readTable(path, options, onYear, onNotice, summary, error, stage, nullptr, !inOrder);
+    const bool ok = readTable(path, options, onYear, onNotice, summary, error, stage, nullptr, !inOrder, lastLines);
     if (failure)
         *failure = stage;
     return ok;

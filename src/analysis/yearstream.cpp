@@ -292,7 +292,8 @@ namespace {
             series.lastYear = season.Year;
             if (full(series))
                 return;
-            ReportYear year { season.Series, no, season.Label, season.Year, firstMonth, nullptr, season.Note };
+            ReportYear year { season.Series, no, season.Label, season.Year, firstMonth, nullptr, season.Note,
+                season.Last };
             if (!season.Complete) {
                 ++series.count.Skipped;
                 m_sink.Year(year);

@@ -23,6 +23,9 @@ struct ReportYear {
     int firstMonth = 1; // calendar month the year begins with
     const YearAnalysis* analysis = nullptr; // null when the year was skipped for a gap
     std::string_view note; // why it was skipped: "missing: MAR, APR", "not covered: JAN–MAR"
+    // The series' last year: no later one follows. Set where the reader knows it (see SeasonYear);
+    // a series may also end without it.
+    bool last = false;
 };
 
 struct InputSettings {

@@ -3,11 +3,16 @@
 #include "charts.h"
 #include "screens.h"
 
+#include <QFileInfo>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QSvgRenderer>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace gini::page {
 namespace {
@@ -24,8 +29,11 @@ figure { margin: 1rem 0; break-inside: avoid; page-break-inside: avoid; }
 figure svg { display: block; width: 100%; height: auto; }
 figure svg text { font-family: "DejaVu Sans", Arial, Helvetica, sans-serif; }
 figure svg.compact { max-width: 36rem; }
-svg.compact text { font-size: 15px; fill: #222; }
-figcaption { font-size: 0.9rem; color: #333; margin-top: 0.3rem; }
+figure svg.compact.profile { max-width: 30rem; }
+svg.compact text { font-size: 16px; }
+svg.compact text:not([fill]) { fill: #222; }
+figcaption { font-size: 0.9rem; color: #333; margin-top: 0.3rem; overflow-wrap: anywhere; }
+h1, h2, h3, p, summary { overflow-wrap: anywhere; }
 .table-box { overflow-x: auto; }
 table { border-collapse: collapse; font-size: 0.9rem; }
 th, td { padding: 0.2rem 0.5rem; border-bottom: 1px solid #ccc; text-align: right; white-space: nowrap; }
@@ -117,160 +125,316 @@ pre { font-family: "DejaVu Sans Mono", "Courier New", monospace; font-size: 0.85
             + "\n<figcaption>" + caption + "</figcaption>\n</figure>\n";
     }
 
-    // --- Compact charts: a view box 440 units wide with 15-unit text, so that at a phone's 330
-    // pixels of width the text is still 11 pixels high; a few kilobytes each.
+    // --- Charts as small hand-written SVG: a view box 440 units wide with text of 16 units, so
+    // that at a phone's 360 pixels (some 330 of them for the figure) the text is still 11 to 12
+    // pixels high. Each is a few kilobytes; the charts library's SVG of the same chart was 530 kB.
 
-    constexpr double CompactWidth = 440;
-
-    // InlineSvg gives it its role and label.
-    QString svgOpen(double height)
-    {
-        return QString("<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"compact\" viewBox=\"0 0 %1 %2\">")
-            .arg(CompactWidth)
-            .arg(height);
-    }
+    constexpr double ChartWidth = 440;
+    constexpr double TextSize = 16;
+    constexpr double LineHeight = 20;
+    const char* const FirstColour = "#0072b2";
+    const char* const LastColour = "#d55e00";
+    const char* const EqualityColour = "#404040";
+    const char* const TrendColours[] = { "#0072b2", "#009e73", "#cc79a7", "#e69f00" };
 
     QString at(double value) { return QString::number(value, 'f', 1); }
 
-    QString compactTrend(const PageSeries& series)
+    // Font attributes on the root, so the chart reads the same alone as inside the page (whose
+    // style sheet sets the same size).
+    QString svgOpen(double height, const char* kind)
     {
-        const double left = 52, right = CompactWidth - 10, top = 10, bottom = 190;
-        double high = 0;
-        for (const PageYear& year : series.years)
-            if (!year.skipped && year.gini)
-                high = std::max(high, *year.gini);
-        high = high <= 0 ? 1 : std::min(1.0, std::ceil(high * 10 + 1e-9) / 10);
-        const std::size_t n = series.years.size();
+        return QString("<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"compact %1\" viewBox=\"0 0 %2 %3\" "
+                       "font-family=\"DejaVu Sans, Arial, Helvetica, sans-serif\" font-size=\"%4\">")
+            .arg(kind)
+            .arg(ChartWidth)
+            .arg(at(height))
+            .arg(TextSize);
+    }
+
+    QString text(double x, double y, const QString& content, const char* anchor = "start")
+    {
+        return QString("<text x=\"%1\" y=\"%2\"%3>%4</text>")
+            .arg(at(x), at(y),
+                QLatin1String(anchor) == QLatin1String("start") ? QString()
+                                                                : " text-anchor=\"" + QString(anchor) + "\"",
+                content);
+    }
+
+    // A legend's row: a short line in the series' stroke, then its name.
+    QString legendRow(double y, const QString& stroke, const QString& name, bool dashed = false, double width = 2.5)
+    {
+        return QString("<line x1=\"10\" y1=\"%1\" x2=\"40\" y2=\"%1\" stroke=\"%2\" stroke-width=\"%3\"%4/>")
+                   .arg(at(y - 5), stroke, at(width), dashed ? QString(" stroke-dasharray=\"6 4\"") : QString())
+            + text(48, y, name);
+    }
+
+    // A tick's value: three significant digits.
+    QString tick(double value) { return QString::number(value, 'g', 3); }
+
+    QString trendSvg(const PageSeries& series)
+    {
+        const charts::TrendData data = TrendDataOf(series);
+        const bool rightAxis = std::any_of(
+            data.lines.begin(), data.lines.end(), [](const charts::TrendLine& line) { return line.rightAxis; });
+        const double left = 50, right = ChartWidth - (rightAxis ? 34 : 12), top = 12, bottom = 200;
+        const std::size_t n = data.labels.size();
         const auto x = [&](std::size_t i) {
             return n < 2 ? (left + right) / 2 : left + double(i) / double(n - 1) * (right - left);
         };
-        const auto y = [&](double v) { return bottom - v / high * (bottom - top); };
-        QString svg = svgOpen(230);
-        svg += QString("<path d=\"M%1 %2H%3M%1 %4H%3\" stroke=\"#ccc\"/>")
-                   .arg(at(left), at(bottom), at(right), at(y(high / 2)));
-        svg += QString("<text x=\"%1\" y=\"%2\" text-anchor=\"end\">0</text>").arg(at(left - 6), at(bottom + 5));
-        svg += QString("<text x=\"%1\" y=\"%2\" text-anchor=\"end\">%3</text>")
-                   .arg(at(left - 6), at(y(high / 2) + 5), QString::number(high / 2, 'g', 3));
-        svg += QString("<text x=\"%1\" y=\"%2\" text-anchor=\"end\">%3</text>")
-                   .arg(at(left - 6), at(top + 5), QString::number(high, 'g', 3));
-        QString path;
-        QString points;
-        bool pen = false;
-        for (std::size_t i = 0; i < n; ++i) {
-            const PageYear& year = series.years[i];
-            if (year.skipped || !year.gini) {
-                pen = false; // a year without a coefficient breaks the line
-                continue;
-            }
-            path += QString("%1%2 %3").arg(pen ? "L" : "M", at(x(i)), at(y(*year.gini)));
-            pen = true;
-            if (n <= 120)
-                points += QString("<circle cx=\"%1\" cy=\"%2\" r=\"3\"/>").arg(at(x(i)), at(y(*year.gini)));
-        }
-        svg += "<path fill=\"none\" stroke=\"#0072b2\" stroke-width=\"2\" d=\"" + path + "\"/><g fill=\"#0072b2\">"
-            + points + "</g>";
+        // The least-squares line through the centre of the Gini values, as the caption gives it.
+        const std::vector<std::optional<double>>& gini = data.lines.front().values;
+        const std::optional<double> slope = charts::TrendSlope(gini);
+        double meanX = 0, meanY = 0, count = 0;
+        for (std::size_t i = 0; i < gini.size(); ++i)
+            if (gini[i] && std::isfinite(*gini[i]))
+                count += 1, meanX += (double(i) - meanX) / count, meanY += (*gini[i] - meanY) / count;
+        const auto fitted = [&](double i) { return meanY + *slope * (i - meanX); };
+
+        double high = 0;
+        for (const charts::TrendLine& line : data.lines)
+            if (!line.rightAxis)
+                for (const auto& value : line.values)
+                    if (value && std::isfinite(*value))
+                        high = std::max(high, *value);
+        if (slope && n > 0)
+            high = std::max({ high, fitted(0), fitted(double(n - 1)) });
+        high = high <= 0 ? 1 : std::min(charts::AxisLimit, std::ceil(high * 10 - 1e-9) / 10);
+        const double rightHigh = 12; // the months-equivalent runs from 1 to 12
+        const auto y = [&](double v, bool onRight) {
+            return bottom - std::clamp(v / (onRight ? rightHigh : high), -0.05, 1.05) * (bottom - top);
+        };
+
+        QString svg;
+        svg += QString("<path d=\"M%1 %2H%3M%1 %4H%3M%1 %5H%3\" stroke=\"#ddd\"/>")
+                   .arg(at(left), at(bottom), at(right), at(y(high / 2, false)), at(top));
+        for (const double v : { 0.0, high / 2, high })
+            svg += text(left - 6, y(v, false) + 5, tick(v), "end");
+        if (rightAxis)
+            for (const double v : { 0.0, rightHigh / 2, rightHigh })
+                svg += text(right + 6, y(v, true) + 5, tick(v));
         if (n > 0) {
-            svg += QString("<text x=\"%1\" y=\"%2\">%3</text>")
-                       .arg(at(left), at(bottom + 22), escape(series.years.front().label));
-            svg += QString("<text x=\"%1\" y=\"%2\" text-anchor=\"end\">%3</text>")
-                       .arg(at(right), at(bottom + 22), escape(series.years.back().label));
+            svg += text(left, bottom + 22, escape(data.labels.front()), n > 1 ? "start" : "middle");
+            if (n > 2)
+                svg += text(x((n - 1) / 2), bottom + 22, escape(data.labels[int((n - 1) / 2)]), "middle");
+            if (n > 1)
+                svg += text(right, bottom + 22, escape(data.labels.back()), "end");
         }
-        return svg + "</svg>";
+        // Markers only where they can be told apart.
+        const bool markers = n <= 120;
+        for (std::size_t l = 0; l < data.lines.size(); ++l) {
+            const charts::TrendLine& line = data.lines[l];
+            const char* colour = TrendColours[l % std::size(TrendColours)];
+            QString segment;
+            QString points;
+            const auto close = [&] {
+                if (!segment.isEmpty())
+                    svg += QString("<path fill=\"none\" stroke=\"%1\" stroke-width=\"2\" d=\"%2\"/>")
+                               .arg(colour, segment);
+                segment.clear();
+            };
+            for (std::size_t i = 0; i < n && i < line.values.size(); ++i) {
+                const std::optional<double>& value = line.values[i];
+                if (!value || !std::isfinite(*value)) {
+                    close(); // a year without a value breaks the line
+                    continue;
+                }
+                const double py = y(*value, line.rightAxis);
+                segment += QString("%1%2 %3").arg(segment.isEmpty() ? "M" : "L", at(x(i)), at(py));
+                if (markers)
+                    points += QString("<circle cx=\"%1\" cy=\"%2\" r=\"3\"/>").arg(at(x(i)), at(py));
+            }
+            close();
+            if (!points.isEmpty())
+                svg += QString("<g fill=\"%1\">").arg(colour) + points + "</g>";
+        }
+        if (slope && n > 0)
+            svg += QString("<path fill=\"none\" stroke=\"%1\" stroke-width=\"1.5\" stroke-dasharray=\"6 4\" "
+                           "d=\"M%2 %3L%4 %5\"/>")
+                       .arg(EqualityColour, at(x(0)), at(y(fitted(0), false)), at(x(n - 1)),
+                           at(y(fitted(double(n - 1)), false)));
+        double row = bottom + 50;
+        for (std::size_t l = 0; l < data.lines.size(); ++l, row += LineHeight)
+            svg += legendRow(row, TrendColours[l % std::size(TrendColours)], data.lines[l].name, false, 2);
+        if (slope) {
+            svg += legendRow(row, EqualityColour,
+                QString("trend %1%2 a year").arg(*slope >= 0 ? "+" : "−", QString::number(std::abs(*slope), 'g', 3)),
+                true, 1.5);
+            row += LineHeight;
+        }
+        return svgOpen(row - LineHeight + 10, "trend") + svg + "</svg>";
     }
 
-    QString compactLorenz(const PageSeries& series)
+    QString lorenzSvg(const PageSeries& series)
     {
         const charts::LorenzData data = LorenzDataOf(series);
-        const double left = 52, size = 300, top = 10;
-        const auto px = [&](double share) { return left + share / 100 * size; };
-        const auto py = [&](double share) { return top + size - share / 100 * size; };
-        QString svg = svgOpen(size + 50);
+        const std::vector<std::size_t> drawn = charts::DrawnLorenzCurves(data);
+        double low = 0, high = 100;
+        for (const std::size_t k : drawn)
+            for (const double v : data.curves[k].cumPercent) {
+                low = std::min(low, std::max(v, -charts::AxisLimit));
+                high = std::max(high, std::min(v, charts::AxisLimit));
+            }
+        const double left = 56, size = 300, top = 12;
+        const auto px = [&](double month) { return left + month / 12 * size; };
+        const auto py = [&](double share) { return top + size - (share - low) / (high - low) * size; };
+        QString svg;
         svg += QString("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%3\" fill=\"none\" stroke=\"#999\"/>")
                    .arg(at(left), at(top), at(size));
-        svg += QString("<path d=\"M%1 %2L%3 %4\" stroke=\"#666\" stroke-dasharray=\"5 4\"/>")
-                   .arg(at(px(0)), at(py(0)), at(px(100)), at(py(100)));
-        svg += QString("<text x=\"%1\" y=\"%2\" text-anchor=\"end\">100 %</text><text x=\"%1\" y=\"%3\" "
-                       "text-anchor=\"end\">0</text>")
-                   .arg(at(left - 6), at(top + 12), at(top + size));
-        svg += QString("<text x=\"%1\" y=\"%2\">months, smallest first</text>").arg(at(left), at(top + size + 22));
-        const std::vector<std::size_t> drawn = charts::DrawnLorenzCurves(data);
-        // The grey years first, so that the first and the last stay on top.
-        std::vector<std::size_t> order;
-        for (std::size_t k = 1; k + 1 < drawn.size(); ++k)
-            order.push_back(k);
-        if (!drawn.empty())
-            order.push_back(0);
-        if (drawn.size() > 1)
-            order.push_back(drawn.size() - 1);
-        for (const std::size_t k : order) {
-            const auto& curve = data.curves[drawn[k]];
-            const bool first = k == 0;
-            const bool last = k + 1 == drawn.size() && k > 0;
-            QString d = QString("M%1 %2").arg(at(px(0)), at(py(0)));
-            for (std::size_t m = 0; m < curve.cumPercent.size(); ++m)
-                d += QString("L%1 %2").arg(at(px(double(m + 1) / 12 * 100)), at(py(curve.cumPercent[m])));
-            svg += QString("<path fill=\"none\" stroke=\"%1\" stroke-width=\"%2\" d=\"%3\"/>")
-                       .arg(first     ? "#0072b2"
-                               : last ? "#e69f00"
-                                      : "#ccc",
-                           first || last ? "2" : "1", d);
+        // 0, 50 and 100 %, and the ends of a scale that reaches beyond them (a negative month).
+        std::vector<double> ticks { 0, 100 };
+        if (low == 0 && high == 100)
+            ticks.push_back(50);
+        if (low < 0)
+            ticks.push_back(low);
+        if (high > 100)
+            ticks.push_back(high);
+        for (const double share : ticks)
+            svg += text(left - 6, py(share) + 5, tick(share) + (share == 100 ? " %" : ""), "end");
+        for (int m = 0; m <= 12; m += 3)
+            svg += text(px(m), top + size + 20, QString::number(m), "middle");
+        svg += text(left + size / 2, top + size + 42, "months, smallest first", "middle");
+        if (!drawn.empty()) {
+            svg += QString("<path fill=\"none\" stroke=\"%1\" stroke-width=\"1.5\" stroke-dasharray=\"6 4\" "
+                           "d=\"M%2 %3L%4 %5\"/>")
+                       .arg(EqualityColour, at(px(0)), at(py(0)), at(px(12)), at(py(100)));
         }
-        return svg + "</svg>";
+        const bool single = drawn.size() == 1 && data.curves.size() == 1;
+        const auto curve = [&](std::size_t k) {
+            QString d = QString("M%1 %2").arg(at(px(0)), at(py(0)));
+            for (std::size_t m = 0; m < 12; ++m)
+                d += QString("L%1 %2").arg(at(px(double(m + 1))), at(py(data.curves[k].cumPercent[m])));
+            return d;
+        };
+        if (single) {
+            // The shaded area is half the Gini coefficient.
+            QString points = QString("%1,%2").arg(at(px(0)), at(py(0)));
+            for (std::size_t m = 0; m < 12; ++m)
+                points += QString(" %1,%2").arg(at(px(double(m + 1))), at(py(data.curves[drawn[0]].cumPercent[m])));
+            svg += QString("<polygon fill=\"%1\" fill-opacity=\"0.19\" points=\"%2\"/>").arg(FirstColour, points);
+        }
+        // The faint years first, so that the first and the last stay on top.
+        for (std::size_t n = 1; n + 1 < drawn.size(); ++n)
+            svg += "<path fill=\"none\" stroke=\"#808080\" stroke-opacity=\"0.45\" stroke-width=\"1\" d=\""
+                + curve(drawn[n]) + "\"/>";
+        if (!drawn.empty())
+            svg += QString("<path fill=\"none\" stroke=\"%1\" stroke-width=\"2.5\" d=\"%2\"/>")
+                       .arg(FirstColour, curve(drawn.front()));
+        if (drawn.size() > 1)
+            svg += QString("<path fill=\"none\" stroke=\"%1\" stroke-width=\"2.5\" d=\"%2\"/>")
+                       .arg(LastColour, curve(drawn.back()));
+        double row = top + size + 72;
+        if (!drawn.empty()) {
+            svg += legendRow(row, EqualityColour, "equal months", true, 1.5);
+            row += LineHeight;
+            if (single) {
+                svg += legendRow(row, FirstColour, "Lorenz curve");
+                row += LineHeight;
+            } else {
+                svg += legendRow(row, FirstColour, escape(data.curves[drawn.front()].label));
+                row += LineHeight;
+                if (drawn.size() > 2) {
+                    svg += legendRow(row, "#bbb", "the years between", false, 1);
+                    row += LineHeight;
+                }
+                svg += legendRow(row, LastColour, escape(data.curves[drawn.back()].label));
+                row += LineHeight;
+            }
+        }
+        return svgOpen(row - LineHeight + 10, "lorenz") + svg + "</svg>";
     }
 
-    QString compactProfile(const PageSeries& series)
+    // Six months a block, the second block under the first: twelve columns of a phone's width
+    // would leave no room for a share's value in its cell.
+    QString profileSvg(const PageSeries& series)
     {
         const charts::ProfileData data = ProfileDataOf(series);
         const std::vector<std::size_t> rows = charts::DrawnProfileRows(data);
-        double low = 100, high = 0;
+        double low = std::numeric_limits<double>::infinity();
+        double high = -std::numeric_limits<double>::infinity();
         for (const std::size_t r : rows)
             if (data.rows[r].sharePercent)
-                for (const double share : *data.rows[r].sharePercent) {
-                    low = std::min(low, share);
-                    high = std::max(high, share);
+                for (const double share : *data.rows[r].sharePercent)
+                    if (std::isfinite(share)) {
+                        low = std::min(low, std::max(share, -charts::AxisLimit));
+                        high = std::max(high, std::min(share, charts::AxisLimit));
+                    }
+        if (!(low <= high))
+            low = high = 0;
+        const double left = 74, cell = (ChartWidth - left - 4) / 6, rowHeight = 22;
+        const QStringList months = charts::MonthHeadings(data.firstMonth);
+        QString svg;
+        double top = 4;
+        // The values centred in their cells.
+        QString values = "<g text-anchor=\"middle\">";
+        for (int block = 0; block < 2; ++block) {
+            for (int m = 0; m < 6; ++m)
+                svg += text(left + (m + 0.5) * cell, top + 16, months[block * 6 + m], "middle");
+            top += LineHeight + 4;
+            for (std::size_t k = 0; k < rows.size(); ++k) {
+                const charts::ProfileRow& row = data.rows[rows[k]];
+                const double y = top + double(k) * rowHeight;
+                const QString label = charts::PrintableText(row.label);
+                svg += text(left - 6, y + 16, escape(label.size() > 8 ? label.left(7) + "…" : label), "end");
+                if (!row.sharePercent) {
+                    const QString note = charts::PrintableText(row.note.isEmpty() ? QString("no shares") : row.note);
+                    svg += QString(
+                        "<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" fill=\"#eeeeee\"><title>%5</title></rect>")
+                               .arg(at(left), at(y + 1), at(cell * 6), at(rowHeight - 2), escape(note));
+                    if (block == 0)
+                        svg += text(left + 6, y + 16, escape(note.size() > 34 ? note.left(33) + "…" : note));
+                    continue;
                 }
-        const double left = 90, cell = (CompactWidth - left - 4) / 12, rowHeight = 22, top = 24;
-        QString svg = svgOpen(top + rowHeight * double(rows.size()) + 6);
-        for (int m = 0; m < 12; ++m) {
-            const int month = (data.firstMonth - 1 + m) % 12;
-            svg += QString("<text x=\"%1\" y=\"16\" text-anchor=\"middle\">%2</text>")
-                       .arg(at(left + (m + 0.5) * cell), QString("JFMAMJJASOND").at(month));
-        }
-        for (std::size_t k = 0; k < rows.size(); ++k) {
-            const auto& row = data.rows[rows[k]];
-            const double y = top + double(k) * rowHeight;
-            svg += QString("<text x=\"%1\" y=\"%2\" text-anchor=\"end\">%3</text>")
-                       .arg(at(left - 6), at(y + 16), escape(row.label.left(9)));
-            if (!row.sharePercent) {
-                svg += QString(
-                    "<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" fill=\"#ddd\"><title>%5</title></rect>")
-                           .arg(at(left), at(y + 1), at(cell * 12), at(rowHeight - 2), escape(row.note));
-                continue;
+                for (int m = block * 6; m < block * 6 + 6; ++m) {
+                    const double share = (*row.sharePercent)[std::size_t(m)];
+                    const double cx = left + (m - block * 6) * cell;
+                    if (!std::isfinite(share)) {
+                        svg += QString("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" fill=\"#eeeeee\"/>")
+                                   .arg(at(cx), at(y + 1), at(cell - 1), at(rowHeight - 2));
+                        continue;
+                    }
+                    const double fraction = high > low ? (std::clamp(share, low, high) - low) / (high - low) : 0.5;
+                    const QString value
+                        = std::abs(share) < 1000 ? QString::number(share, 'f', 1) : QString::number(share, 'g', 2);
+                    svg += QString("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" fill=\"%5\"/>")
+                               .arg(at(cx), at(y + 1), at(cell - 1), at(rowHeight - 2),
+                                   charts::Viridis(fraction).name());
+                    values += QString("<text x=\"%1\" y=\"%2\"%3>%4</text>")
+                                  .arg(at(cx + cell / 2), at(y + 16), fraction < 0.6 ? " fill=\"#fff\"" : "", value);
+                }
             }
-            for (int m = 0; m < 12; ++m) {
-                const double share = (*row.sharePercent)[std::size_t(m)];
-                const double fraction = high > low ? (share - low) / (high - low) : 0.5;
-                svg += QString(
-                    "<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" fill=\"%5\"><title>%6 %</title></rect>")
-                           .arg(at(left + m * cell), at(y + 1), at(cell - 1), at(rowHeight - 2),
-                               charts::Viridis(fraction).name(), QString::number(share, 'f', 1));
-            }
+            top += double(rows.size()) * rowHeight + 12;
         }
-        return svg + "</svg>";
+        svg += values + "</g>";
+        // The scale: from the smallest share drawn (dark) to the largest (yellow).
+        if (low < high) {
+            const double width = (ChartWidth - 2 * left) / 11;
+            svg += text(left - 6, top + 14, QString::number(low, 'f', 1) + " %", "end");
+            for (int i = 0; i <= 10; ++i)
+                svg += QString("<path d=\"M%1 %2h%3v16h-%3z\" fill=\"%4\"/>")
+                           .arg(at(left + i * width), at(top), at(width), charts::Viridis(i / 10.0).name());
+            svg += text(ChartWidth - left + 6, top + 14, QString::number(high, 'f', 1) + " %");
+            top += 24;
+        }
+        return svgOpen(top, "profile") + svg + "</svg>";
+    }
+
+    QString chartSvg(PageChart chart, const PageSeries& series)
+    {
+        switch (chart) {
+        case PageChart::Lorenz:
+            return lorenzSvg(series);
+        case PageChart::Trend:
+            return trendSvg(series);
+        case PageChart::Profile:
+            break;
+        }
+        return profileSvg(series);
     }
 
     QString trendFigure(const PageSeries& series)
     {
         const charts::TrendData data = TrendDataOf(series);
         QString caption = "Gini coefficient of each year";
-        if (series.compactCharts) {
-            if (const std::optional<double> slope = charts::TrendSlope(data.lines.front().values))
-                caption += *slope == 0
-                    ? QString("; least-squares trend level")
-                    : QString("; least-squares trend: seasonality %1 by %2 a year")
-                          .arg(*slope > 0 ? "rises" : "falls", QString::number(std::abs(*slope), 'g', 3));
-            return figure(compactTrend(series).toUtf8(), "Gini across the years", escape(caption), "trend");
-        }
         if (data.lines.back().rightAxis)
             caption += ", with the months-equivalent on the right-hand scale";
         if (const std::optional<double> slope = charts::TrendSlope(data.lines.front().values))
@@ -280,9 +444,7 @@ pre { font-family: "DejaVu Sans Mono", "Courier New", monospace; font-size: 0.85
                       .arg(*slope > 0 ? "rises" : "falls", QString::number(std::abs(*slope), 'g', 3));
         else
             caption += "; too few years for a trend";
-        const QByteArray svg = charts::RenderSvg(
-            PageChartPainter(PageChart::Trend, series), PageChartSize(PageChart::Trend, series), data.title);
-        return figure(svg, "Gini across the years", escape(caption), "trend");
+        return figure(trendSvg(series).toUtf8(), "Gini across the years", escape(caption), "trend");
     }
 
     QString lorenzFigure(const PageSeries& series)
@@ -299,21 +461,16 @@ pre { font-family: "DejaVu Sans Mono", "Courier New", monospace; font-size: 0.85
                                .arg(data.curves[drawn.front()].label, data.curves[drawn.back()].label);
             caption += ". " + charts::LorenzCaption(data) + ".";
         }
-        const QByteArray svg = series.compactCharts ? compactLorenz(series).toUtf8()
-                                                    : charts::RenderSvg(PageChartPainter(PageChart::Lorenz, series),
-                                                        PageChartSize(PageChart::Lorenz, series), data.title);
-        return figure(svg, "Lorenz curves", escape(caption), "lorenz");
+        return figure(lorenzSvg(series).toUtf8(), "Lorenz curves", escape(caption), "lorenz");
     }
 
     QString profileFigure(const PageSeries& series)
     {
         const charts::ProfileData data = ProfileDataOf(series);
-        const QByteArray svg = series.compactCharts ? compactProfile(series).toUtf8()
-                                                    : charts::RenderSvg(PageChartPainter(PageChart::Profile, series),
-                                                        PageChartSize(PageChart::Profile, series), data.title);
-        const QString caption
-            = "Each month's share of its year in percent, darkest the smallest. " + charts::ProfileCaption(data) + ".";
-        return figure(svg, "Month profile", escape(caption), "profile");
+        const QString caption = "Each month's share of its year in percent, darkest the smallest, in two rows of six "
+                                "months. "
+            + charts::ProfileCaption(data) + ".";
+        return figure(profileSvg(series).toUtf8(), "Month profile", escape(caption), "profile");
     }
 
     QString yearTable(const PageSeries& series)
@@ -452,31 +609,36 @@ std::optional<PageChart> PageChartNamed(const QString& name)
     return PageChart(at);
 }
 
-charts::Painter PageChartPainter(PageChart chart, const PageSeries& series)
+QByteArray PageChartSvg(PageChart chart, const PageSeries& series, QSize size, const QString& title)
 {
-    switch (chart) {
-    case PageChart::Lorenz:
-        return charts::LorenzPainter(LorenzDataOf(series));
-    case PageChart::Trend:
-        return charts::TrendPainter(TrendDataOf(series));
-    case PageChart::Profile:
-        break;
-    }
-    return charts::ProfilePainter(ProfileDataOf(series));
+    // The drawing keeps its proportions, centred in the size asked for.
+    QString svg = chartSvg(chart, series);
+    const qsizetype end = svg.indexOf('>');
+    svg.insert(end, QString(" width=\"%1\" height=\"%2\"").arg(size.width()).arg(size.height()));
+    svg.insert(svg.indexOf('>') + 1, "<title>" + escape(title) + "</title>");
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + svg.toUtf8() + "\n";
 }
 
-QSize PageChartSize(PageChart chart, const PageSeries& series)
+bool WritePageChart(PageChart chart, const PageSeries& series, const QString& path, QSize size, QString& error)
 {
-    switch (chart) {
-    case PageChart::Lorenz:
-        return QSize(800, 600);
-    case PageChart::Trend:
-        return QSize(900, 450);
-    case PageChart::Profile:
-        break;
+    const std::optional<charts::ImageFormat> format = charts::ImageFormatOf(path);
+    if (format != charts::ImageFormat::Svg) {
+        // A PNG is the same drawing, rendered by Qt SVG.
+        const QByteArray svg = PageChartSvg(chart, series, size, QFileInfo(path).completeBaseName());
+        const auto paint = [&svg](QPainter& painter, const QRectF& area) {
+            QSvgRenderer renderer(svg);
+            renderer.setAspectRatioMode(Qt::KeepAspectRatio);
+            renderer.render(&painter, area);
+        };
+        return charts::WriteChartFile(paint, path, size, error);
     }
-    const int rows = int(charts::DrawnProfileRows(ProfileDataOf(series)).size());
-    return QSize(900, 90 + 26 * std::max(rows, 3));
+    const QByteArray bytes = PageChartSvg(chart, series, size, QFileInfo(path).completeBaseName());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        error = QString("%1: %2").arg(path, file.errorString());
+        return false;
+    }
+    return true;
 }
 
 QByteArray InlineSvg(const QByteArray& svg, const QString& label)

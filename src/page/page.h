@@ -43,9 +43,6 @@ struct PageSeries {
     std::vector<PageYear> years; // in order, skipped years included
     QString anchor; // the section's id on a page of several series; may be empty
     QString statistics; // HTML of the series' season statistics, put under its heading; may be empty
-    // Charts as small hand-written SVG, narrow enough that their text stays readable on a phone, for
-    // reports of many series; false: drawn by the charts library, as the chart images are.
-    bool compactCharts = false;
 };
 
 // The report screens of this many years at most, chosen evenly: each year's take some 360 bytes,
@@ -74,12 +71,15 @@ const char* PageStyle();
 bool WritePage(const QString& path, const QString& title, const std::vector<PageSeries>& series, QString& error);
 
 // The page's charts one at a time, for image files: the same data and drawing as on the page.
+// The page draws them as small SVG of its own, with text that stays 11 pixels high on a phone.
 enum class PageChart { Lorenz, Trend, Profile };
 QStringList PageChartNames(); // "lorenz", "trend", "profile", in the order of PageChart
 std::optional<PageChart> PageChartNamed(const QString& name);
-charts::Painter PageChartPainter(PageChart chart, const PageSeries& series);
-// The size each chart is laid out at on the page, in pixels at 96 DPI.
-QSize PageChartSize(PageChart chart, const PageSeries& series);
+// The chart as an SVG document `size` pixels large, its drawing in proportion and centred.
+QByteArray PageChartSvg(PageChart chart, const PageSeries& series, QSize size, const QString& title);
+// The chart written to `path`, SVG or PNG (twice the pixels of `size`) by its extension, through a
+// temporary file beside it. False with `error` naming the file and the reason.
+bool WritePageChart(PageChart chart, const PageSeries& series, const QString& path, QSize size, QString& error);
 
 // What each chart is drawn from.
 charts::TrendData TrendDataOf(const PageSeries& series);

@@ -10,10 +10,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <map>
+#include <optional>
+
+#include <sys/stat.h>
 
 namespace gini {
 namespace {
@@ -262,7 +267,7 @@ namespace {
     const char* const OverviewStyle = R"css(
 .statistics svg.bars { width: 100%; max-width: 36rem; height: auto; display: block; }
 svg.scatter text { font: 22px "DejaVu Sans", Arial, sans-serif; fill: #333; }
-.statistics svg.bars text { font: 15px "DejaVu Sans", Arial, sans-serif; fill: #333; }
+.statistics svg.bars text { font: 16px "DejaVu Sans", Arial, sans-serif; fill: #333; }
 svg.scatter { width: 100%; max-width: 36rem; height: auto; display: block; }
 .multiples { display: grid; grid-template-columns: repeat(auto-fill, minmax(11rem, 1fr)); gap: 0.5rem; }
 .multiples figure { margin: 0; }
@@ -511,25 +516,17 @@ h1, h2, p { overflow-wrap: anywhere; }
             , m_folder(folder)
         {
         }
-        void Open(const ReportInput& input) override
-        {
-            m_plain = input.kind == InputKind::Plain;
-            m_dated = input.kind == InputKind::Dated;
-        }
+        void Open(const ReportInput& input) override { m_plain = input.kind == InputKind::Plain; }
         void Year(const ReportYear& report) override
         {
             if (!m_error.isEmpty())
                 return;
-            // A table hands its series one after another: the one before is complete.
-            if (!m_dated && m_current >= 0 && report.seriesNo != m_current)
-                flush(m_current);
-            m_current = report.seriesNo;
+            m_seriesSeen = std::max(m_seriesSeen, report.seriesNo + 1);
             PendingSeries& one = m_pending[report.seriesNo];
             if (one.page.years.empty()) {
                 one.page.fileName = m_fileName;
                 one.page.seriesName = fromView(report.series);
                 one.page.firstMonth = report.firstMonth;
-                one.page.compactCharts = true;
             }
             one.page.years.push_back(pageYear(report, m_plain, m_text));
             const page::PageYear& year = one.page.years.back();
@@ -538,34 +535,24 @@ h1, h2, p { overflow-wrap: anywhere; }
                 one.lastYear = report.year;
                 one.lastGini = report.analysis ? year.gini : std::nullopt;
             }
-            if (!report.analysis) {
+            if (!report.analysis)
                 one.statistics.Skip();
-                return;
-            }
-            one.statistics.Add(report.year, *report.analysis);
-            if (year.gini) {
-                one.giniSum += *year.gini;
-                ++one.giniCount;
-                one.giniLine.emplace_back(report.year, *year.gini);
-            }
-
-            for (const auto& [key, value] : year.indices)
-                if (key == QLatin1String(page::MonthsEquivalentIndex) && value) {
-                    one.monthsSum += *value;
-                    ++one.monthsCount;
-                }
+            else
+                add(one, report, one.page.years.back());
+            // The reader says when a series has ended; the others wait for the file's end.
+            if (report.last)
+                flush(report.seriesNo);
         }
         // The rest, in the file's order, then the overview. `input` lists the series without a year.
         bool Close(const ReportInput& input, int firstMonth, QString& error, QString* remark)
         {
-            int next = int(m_pending.empty() ? 0 : m_pending.rbegin()->first + 1);
+            int next = m_seriesSeen;
             for (const SeriesSummary& read : input.series)
                 if (read.Analysed + read.Skipped == 0) {
                     PendingSeries& one = m_pending[next++];
                     one.page.fileName = m_fileName;
                     one.page.seriesName = QString::fromStdString(read.Name);
                     one.page.firstMonth = firstMonth;
-                    one.page.compactCharts = true;
                 }
             if (m_pending.empty() && m_rows.empty()) {
                 m_pending[0].page.fileName = m_fileName;
@@ -578,8 +565,7 @@ h1, h2, p { overflow-wrap: anywhere; }
                 return false;
             }
             if (!m_folder && m_rows.size() == 1) {
-                // A file of one series keeps the page it always had, its charts drawn as the images are.
-                m_kept.front().compactCharts = false;
+                // A file of one series keeps the page it always had.
                 m_kept.front().anchor.clear();
                 return page::WritePage(m_out, m_title, m_kept, error);
             }
@@ -601,6 +587,22 @@ h1, h2, p { overflow-wrap: anywhere; }
         std::size_t SeriesCount() const { return m_rows.size(); }
 
     private:
+        // What the overview keeps of an analysed year.
+        static void add(PendingSeries& one, const ReportYear& report, const page::PageYear& year)
+        {
+            one.statistics.Add(report.year, *report.analysis);
+            if (year.gini) {
+                one.giniSum += *year.gini;
+                ++one.giniCount;
+                one.giniLine.emplace_back(report.year, *year.gini);
+            }
+            for (const auto& [key, value] : year.indices)
+                if (key == QLatin1String(page::MonthsEquivalentIndex) && value) {
+                    one.monthsSum += *value;
+                    ++one.monthsCount;
+                }
+        }
+
         void flush(int seriesNo)
         {
             auto found = m_pending.find(seriesNo);
@@ -610,7 +612,7 @@ h1, h2, p { overflow-wrap: anywhere; }
             const SeasonStatisticsResult result = one.statistics.Result();
             OverviewRow row;
             row.name = one.page.seriesName;
-            row.order = m_rows.size();
+            row.order = std::size_t(seriesNo); // as the file holds them, whenever each ended
             row.analysed = result.yearsAnalysed;
             row.skipped = result.yearsSkipped;
             if (one.giniCount > 0)
@@ -656,9 +658,8 @@ h1, h2, p { overflow-wrap: anywhere; }
         QString m_out;
         bool m_folder = false;
         bool m_plain = true;
-        bool m_dated = false;
-        int m_current = -1;
         TextPage m_text;
+        int m_seriesSeen = 0; // one past the highest series number handed on
         std::map<int, PendingSeries> m_pending;
         std::vector<OverviewRow> m_rows;
         std::vector<page::PageSeries> m_kept;
@@ -685,10 +686,7 @@ bool CheckPageOutput(const QString& outPath, bool folder, QString& error)
             error = QString("%1: cannot write there: the folder %2 is not writable").arg(outPath, parent.filePath());
             return false;
         }
-        if (!QDir().mkpath(out.absoluteFilePath())) {
-            error = QString("%1: cannot make the folder").arg(outPath);
-            return false;
-        }
+        // Made by WriteReportPages when the pages are complete.
         return true;
     }
     if (!where.exists()) {
@@ -740,20 +738,83 @@ QString SeriesPageName(const QString& seriesName, QStringList* taken)
     return name;
 }
 
+namespace {
+
+    // The pages of a folder are written into a hidden folder first and moved into place only when
+    // every one is complete, so that a run stopped by a data error leaves nothing that looks like
+    // a report. A folder that exists keeps what it held; a new one appears whole, by one rename.
+    class PagesFolder {
+    public:
+        explicit PagesFolder(const QString& outPath)
+            : m_target(QDir::cleanPath(QFileInfo(outPath).absoluteFilePath()))
+            , m_existed(QFileInfo(m_target).isDir())
+            , m_work((m_existed ? m_target : QFileInfo(m_target).absolutePath()) + "/." + QFileInfo(m_target).fileName()
+                  + "-unfinished-XXXXXX")
+        {
+            // A temporary folder is its owner's alone; the report folder is as any new folder.
+            const mode_t mask = ::umask(0);
+            ::umask(mask);
+            std::error_code ignored;
+            std::filesystem::permissions(QFile::encodeName(m_work.path()).toStdString(),
+                static_cast<std::filesystem::perms>(0777 & ~mask), ignored);
+        }
+        bool Valid(QString& error) const
+        {
+            if (!m_work.isValid())
+                error = QString("%1: cannot write there: %2").arg(m_target, m_work.errorString());
+            return m_work.isValid();
+        }
+        QString WorkPath() const { return m_work.path(); }
+        bool Commit(QString& error)
+        {
+            std::error_code failed;
+            if (!m_existed) {
+                std::filesystem::rename(
+                    QFile::encodeName(m_work.path()).toStdString(), QFile::encodeName(m_target).toStdString(), failed);
+                if (!failed)
+                    m_work.setAutoRemove(false);
+            } else {
+                // Each page replaces its older copy at once.
+                for (const QString& name : QDir(m_work.path()).entryList(QDir::Files)) {
+                    std::filesystem::rename(QFile::encodeName(QDir(m_work.path()).filePath(name)).toStdString(),
+                        QFile::encodeName(QDir(m_target).filePath(name)).toStdString(), failed);
+                    if (failed)
+                        break;
+                }
+            }
+            if (failed)
+                error = QString("%1: %2").arg(m_target, QString::fromStdString(failed.message()));
+            return !failed;
+        }
+
+    private:
+        QString m_target;
+        bool m_existed;
+        QTemporaryDir m_work;
+    };
+
+} // namespace
+
 bool WriteReportPages(const std::string& dataPath, const InputSettings& settings, const QString& outPath,
     QString& error, const NoticeHandler& onNotice, QString* remark, std::size_t* seriesCount)
 {
     InputSettings withIndices = settings;
     withIndices.measures = Measures::WithIndices;
     const bool folder = IsFolderOutput(outPath);
-    PagesSink sink(dataPath, outPath, folder);
+    std::optional<PagesFolder> pages;
+    if (folder) {
+        pages.emplace(outPath);
+        if (!pages->Valid(error))
+            return false;
+    }
+    PagesSink sink(dataPath, folder ? pages->WorkPath() : outPath, folder);
     ReportInput input;
     std::string message;
     if (!ReadReportYears(dataPath, withIndices, sink, onNotice, input, message)) {
         error = QString::fromStdString(message);
         return false;
     }
-    const bool ok = sink.Close(input, settings.options.SeasonStart, error, remark);
+    const bool ok = sink.Close(input, settings.options.SeasonStart, error, remark) && (!pages || pages->Commit(error));
     if (seriesCount)
         *seriesCount = sink.SeriesCount();
     return ok;
@@ -796,7 +857,7 @@ bool WriteReportChart(const std::string& dataPath, const InputSettings& settings
                     .arg(names.join(", "));
         return failed(ChartFault::Choice);
     }
-    if (!charts::WriteChartFile(page::PageChartPainter(kind, *chosen), outPath, size, error))
+    if (!page::WritePageChart(kind, *chosen, outPath, size, error))
         return failed(ChartFault::Output);
     return true;
 }

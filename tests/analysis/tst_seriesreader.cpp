@@ -196,8 +196,8 @@ void TestSeriesReader::fixtures_data()
         << QStringList { "Oslo 2019: JAN 10 .. DEC 15", "Oslo 2020: missing: MAR", "Bergen 2019: JAN 3 .. DEC 3" }
         << QStringList { "Oslo 1/1", "Bergen 1/0" } << QStringList {};
     QTest::addRow("a series column") << "series-column.csv" << InputKind::Table << QStringList {}
-                                     << QStringList { "Oslo 2019: JAN 10 .. DEC 15", "Bergen 2019: JAN 3 .. DEC 3",
-                                            "Oslo 2020: JAN 11 .. DEC 16", "Bergen 2020: JAN 3 .. DEC 3" }
+                                     << QStringList { "Oslo 2019: JAN 10 .. DEC 15", "Oslo 2020: JAN 11 .. DEC 16",
+                                            "Bergen 2019: JAN 3 .. DEC 3", "Bergen 2020: JAN 3 .. DEC 3" }
                                      << QStringList { "Oslo 2/0", "Bergen 2/0" } << QStringList {};
 }
 
@@ -732,8 +732,9 @@ QByteArray longFile(const QByteArray& header, const std::function<QByteArray(QBy
     return header + '\n' + rows.join('\n') + '\n';
 }
 
-const QStringList LongYears { "Oslo 2019: JAN 201901 .. DEC 201912", "Bergen 2019: JAN 1.5 .. DEC 12.5",
-    "Oslo 2020: JAN 202001 .. DEC 202012", "Bergen 2020: JAN 1.5 .. DEC 12.5" };
+// Each series' years go out after its last row, read from a file the reader looks at first.
+const QStringList LongYears { "Oslo 2019: JAN 201901 .. DEC 201912", "Oslo 2020: JAN 202001 .. DEC 202012",
+    "Bergen 2019: JAN 1.5 .. DEC 12.5", "Bergen 2020: JAN 1.5 .. DEC 12.5" };
 
 } // namespace
 
@@ -758,8 +759,8 @@ void TestSeriesReader::longFiles_data()
     QTest::addRow("two id columns joined")
         << longFile("region,product,month,sales", [](auto s, auto d, auto v) { return s + ",tea," + d + ',' + v; })
         << QStringList {} << ""
-        << QStringList { "Oslo / tea 2019: JAN 201901 .. DEC 201912", "Bergen / tea 2019: JAN 1.5 .. DEC 12.5",
-               "Oslo / tea 2020: JAN 202001 .. DEC 202012", "Bergen / tea 2020: JAN 1.5 .. DEC 12.5" }
+        << QStringList { "Oslo / tea 2019: JAN 201901 .. DEC 201912", "Oslo / tea 2020: JAN 202001 .. DEC 202012",
+               "Bergen / tea 2019: JAN 1.5 .. DEC 12.5", "Bergen / tea 2020: JAN 1.5 .. DEC 12.5" }
         << "";
     QTest::addRow("id and value columns named") << longFile(
         "region,product,month,sales,cost", [](auto s, auto d, auto v) { return s + ",tea," + d + ',' + v + ",1"; })

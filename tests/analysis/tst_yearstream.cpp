@@ -31,6 +31,8 @@ private slots:
     void seriesNumbersCountKeptSeries();
     void yearWithoutRowsIsOneGap();
     void handlerThatThrowsStopsTheReader();
+    void seriesEndsAtItsLastRow_data();
+    void seriesEndsAtItsLastRow();
 
 private:
     std::unique_ptr<gini::test::ScratchDir> m_dir;
@@ -140,6 +142,59 @@ void TestYearStream::handlerThatThrowsStopsTheReader()
         QVERIFY(thrown);
         QCOMPARE(seen, stopAt);
     }
+}
+
+void TestYearStream::seriesEndsAtItsLastRow_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QStringList>("years"); // number, name and label of every year handed on, "last" on a series' last
+    QByteArray bySeries = "series,date,value\n";
+    QByteArray byDate = bySeries;
+    for (const char* name : { "A", "B" })
+        for (int month = 0; month < 24; ++month)
+            if (!(name[0] == 'A' && month >= 18))
+                bySeries += QString("%1,%2-%3,5\n").arg(name).arg(2019 + month / 12).arg(month % 12 + 1).toUtf8();
+    for (int month = 0; month < 24; ++month)
+        for (const char* name : { "A", "B" })
+            byDate += QString("%1,%2-%3,5\n").arg(name).arg(2019 + month / 12).arg(month % 12 + 1).toUtf8();
+    // A's rows end before B's begin: its years go out then, its last year cut short with them.
+    QTest::addRow("long rows, series by series")
+        << bySeries << QStringList { "0 A 2019", "0 A 2020 last", "1 B 2019", "1 B 2020 last" };
+    QTest::addRow("long rows, date by date")
+        << byDate << QStringList { "0 A 2019", "0 A 2020 last", "1 B 2019", "1 B 2020 last" };
+    // Whole years stream as they come; the last one is marked though nothing else is held.
+    QByteArray table = "series,year,Jan,Feb,Mar,Apr,May,Jun,Jul,Aug,Sep,Oct,Nov,Dec\n";
+    for (int year = 2017; year <= 2020; ++year)
+        table += "A," + QByteArray::number(year) + ",1,2,3,4,5,6,7,8,9,10,11,12\n";
+    table += "B,2019,1,2,3,4,5,6,7,8,9,10,11,12\n";
+    QTest::addRow("a table, series by series")
+        << table << QStringList { "0 A 2017", "0 A 2018", "0 A 2019", "0 A 2020 last", "1 B 2019 last" };
+}
+
+// Where the reader can tell (a file it reads twice), a series' years are complete after its last
+// row, and its last year says so; otherwise at the file's end.
+void TestYearStream::seriesEndsAtItsLastRow()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(QStringList, years);
+    gini::InputSettings settings;
+    if (data.startsWith("series,date"))
+        settings.kind = gini::InputKind::Long;
+    QStringList handed;
+    gini::ReportInput input;
+    std::string error;
+    const bool ok = gini::ReadReportYears(
+        m_dir->write("data.csv", data).toStdString(), settings, {},
+        [&](const gini::ReportYear& year) {
+            handed << QString("%1 %2 %3%4")
+                          .arg(year.seriesNo)
+                          .arg(QString::fromUtf8(year.series.data(), qsizetype(year.series.size())),
+                              QString::fromUtf8(year.label.data(), qsizetype(year.label.size())),
+                              year.last ? " last" : "");
+        },
+        {}, input, error);
+    QVERIFY2(ok, error.c_str());
+    QCOMPARE(handed, years);
 }
 
 QTEST_GUILESS_MAIN(TestYearStream)

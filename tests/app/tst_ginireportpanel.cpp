@@ -114,6 +114,10 @@ private slots:
     void pagesPrintInBrowser();
     void yearsOldestFirst_data();
     void yearsOldestFirst();
+    void dataErrorLeavesNoPages_data();
+    void dataErrorLeavesNoPages();
+    void onePageEachSeries_data();
+    void onePageEachSeries();
 
 private:
     QTemporaryDir m_dir;
@@ -295,6 +299,110 @@ void TestReportPanel::yearsOldestFirst()
     QVERIFY2(html.contains("Years analysed (4): 2019, 2020, 2021, 2022."), qPrintable(name));
     QVERIFY(html.indexOf("<tr><td>2019") < html.indexOf("<tr><td>2022"));
     QVERIFY(html.indexOf("<tr><td>2019") > 0);
+}
+
+void TestReportPanel::dataErrorLeavesNoPages_data()
+{
+    QTest::addColumn<bool>("existing");
+    QTest::addRow("a new folder") << false;
+    QTest::addRow("a folder that holds an older report") << true;
+}
+
+// A bad cell in the last series' rows, after the pages of the others are written: nothing of the
+// run is left, and a folder given keeps what it held.
+void TestReportPanel::dataErrorLeavesNoPages()
+{
+    QFETCH(bool, existing);
+    QTemporaryDir dir;
+    QByteArray table = panelTable(panelNames(12));
+    table += "\"store 11\",2018,1,2,3,4,5,6,7,8,9,10,11,x\r\n";
+    QFile file(dir.filePath("bad.csv"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(table);
+    file.close();
+    const QString out = dir.filePath("pages");
+    QStringList before;
+    if (existing) {
+        const Run done = run(GINI_REPORT, { "--html", m_table, "-o", out + "/" });
+        QVERIFY2(done.exitCode == 0, done.err.constData());
+        before = QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+    const QByteArray index = readFile(out + "/index.html");
+    const Run done = run(GINI_REPORT, { "--html", file.fileName(), "-o", out + "/" });
+    QCOMPARE(done.exitCode, 1);
+    QVERIFY2(done.err.contains("line 98"), done.err.constData());
+    QCOMPARE(QDir(out).exists(), existing);
+    QCOMPARE(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+    QCOMPARE(readFile(out + "/index.html"), index);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        existing ? QStringList({ "bad.csv", "pages" }) : QStringList { "bad.csv" });
+}
+
+void TestReportPanel::onePageEachSeries_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QStringList>("years"); // each series' years, as its page says them
+    QByteArray byYear = "series,year,Jan,Feb,Mar,Apr,May,Jun,Jul,Aug,Sep,Oct,Nov,Dec\n";
+    for (int year = 2015; year < 2019; ++year)
+        for (const char* name : { "Oslo", "Bergen" })
+            byYear += QByteArray(name) + ',' + QByteArray::number(year) + ",1,2,3,4,5,6,7,8,9,10,11,12\n";
+    const QStringList both { "Bergen (4): 2015, 2016, 2017, 2018.", "Oslo (4): 2015, 2016, 2017, 2018." };
+    QTest::addRow("a table a year at a time") << byYear << QStringList {} << both;
+    // Long rows series by series, Oslo's last year cut short: it goes out only at the file's end.
+    QByteArray bySeries = "series,date,value\n";
+    QByteArray byDate = bySeries;
+    for (const char* name : { "Oslo", "Bergen" })
+        for (int year = 2015; year < 2019; ++year)
+            for (int month = 1; month <= 12; ++month)
+                if (!(name[0] == 'O' && year == 2018 && month > 6))
+                    bySeries += QString("%1,%2-%3,%4\n")
+                                    .arg(name)
+                                    .arg(year)
+                                    .arg(month, 2, 10, QChar('0'))
+                                    .arg(month)
+                                    .toUtf8();
+    for (int year = 2015; year < 2019; ++year)
+        for (int month = 1; month <= 12; ++month)
+            for (const char* name : { "Oslo", "Bergen" })
+                byDate
+                    += QString("%1,%2-%3,%4\n").arg(name).arg(year).arg(month, 2, 10, QChar('0')).arg(month).toUtf8();
+    QTest::addRow("long rows, series by series")
+        << bySeries << QStringList { "--input", "long" }
+        << QStringList { "Bergen (4): 2015, 2016, 2017, 2018.", "Oslo (3): 2015, 2016, 2017. Skipped: 2018" };
+    QTest::addRow("long rows, date by date") << byDate << QStringList { "--input", "long" } << both;
+}
+
+// However a file orders its series, each gets one page with every year, and the overview counts
+// each once.
+void TestReportPanel::onePageEachSeries()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QStringList, options);
+    QFETCH(QStringList, years);
+    QTemporaryDir dir;
+    QFile file(dir.filePath("panel.csv"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    file.close();
+    const QString out = dir.filePath("pages/");
+    const Run done = run(GINI_REPORT, QStringList { "--html" } + options + QStringList { file.fileName(), "-o", out });
+    QVERIFY2(done.exitCode == 0, done.err.constData());
+    QStringList pages = QDir(out).entryList({ "*.html" }, QDir::Files);
+    QVERIFY(pages.removeOne("index.html"));
+    QStringList said;
+    for (const QString& page : pages) {
+        const QString html = QString::fromUtf8(readFile(QDir(out).filePath(page)));
+        const QRegularExpressionMatch match
+            = QRegularExpression("<h2>panel.csv — (\\w+)</h2>\n<p>Years analysed (.*)</p>").match(html);
+        QVERIFY2(match.hasMatch(), qPrintable(page));
+        said << match.captured(1) + " " + match.captured(2);
+    }
+    said.sort();
+    QCOMPARE(said.size(), years.size());
+    for (qsizetype i = 0; i < years.size(); ++i)
+        QVERIFY2(said[i].startsWith(years[i]), qPrintable(said[i]));
+    QVERIFY(readFile(QDir(out).filePath("index.html")).contains(QByteArray::number(years.size()) + " series."));
 }
 
 QTEST_GUILESS_MAIN(TestReportPanel)

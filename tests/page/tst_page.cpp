@@ -18,7 +18,7 @@ const QString First = "#0072b2";
 // A small series: three years of rising seasonality, a year whose total is 0, a skipped year.
 PageSeries smallSeries(const QString& fileName = "sales.csv")
 {
-    PageSeries series { fileName, "north", 1, {}, {}, {}, false };
+    PageSeries series { fileName, "north", 1, {}, {}, {} };
     for (int y = 0; y < 3; ++y) {
         PageYear year;
         year.label = QString::number(2001 + y);
@@ -133,9 +133,9 @@ void TestPage::chartsHoldTheYears()
     QCOMPARE(trend.texts().filter(QRegularExpression("^trend \\+0\\.1 a year$")).size(), 1);
     // Three curves, the zero-total year has none.
     QCOMPARE(lorenz.count("path", {}, {}, 13), 3);
-    // Three rows of twelve cells, grey rows for the years without shares.
+    // Three rows of twelve cells, grey rows for the years without shares, in each block of six months.
     QCOMPARE(ProfileCells(profile), 36);
-    QCOMPARE(profile.count("rect", {}, "#eeeeee"), 2);
+    QCOMPARE(profile.count("rect", {}, "#eeeeee"), 2 * 2);
 }
 
 void TestPage::textFromTheInputIsEscaped_data()
@@ -240,8 +240,7 @@ void TestPage::chartsAloneAreThePagesCharts()
     const std::optional<PageChart> chart = PageChartNamed(name);
     QVERIFY(chart);
     const PageSeries series = smallSeries();
-    const QByteArray alone
-        = gini::charts::RenderSvg(PageChartPainter(*chart, series), PageChartSize(*chart, series), name);
+    const QByteArray alone = PageChartSvg(*chart, series, QSize(1200, 800), name);
     const QByteArray onPage = SvgBlocks(PageHtml("Seasonality", { series }))[block];
     const SvgShapes a = ReadSvgShapes(alone);
     const SvgShapes b = ReadSvgShapes(onPage);

@@ -1,8 +1,11 @@
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 // The batch report's page of the sample file printed to PDF by a real browser: every year and coefficient must be on
 // the pages, and the charts must not spill over more pages than they were laid out for.
@@ -11,6 +14,8 @@ class TestPageBrowser : public QObject {
 
 private slots:
     void samplePagePrintsWhole();
+    void textStaysReadableAtPhoneWidth_data();
+    void textStaysReadableAtPhoneWidth();
 };
 
 namespace {
@@ -39,7 +44,110 @@ bool run(const QString& program, const QStringList& arguments, int seconds, QByt
     return true;
 }
 
+// A panel as a statistics office exports it: long names with commas, quoted.
+const char* const LongNames = R"(series,year,Jan,Feb,Mar,Apr,May,Jun,Jul,Aug,Sep,Oct,Nov,Dec
+"Accommodation and food service activities, overnight stays of non-residents in hotels and similar",2019,80,85,95,110,130,160,190,185,140,110,90,85
+"Accommodation and food service activities, overnight stays of non-residents in hotels and similar",2020,82,86,60,20,25,90,170,175,120,80,50,60
+"Accommodation and food service activities, overnight stays of non-residents in hotels and similar",2021,40,42,50,60,90,140,180,182,130,100,85,88
+"Bodø, Nordland",2019,10,12,14,16,18,20,22,20,18,16,14,12
+"Bodø, Nordland",2020,11,12,13,15,19,21,23,21,17,15,13,12
+"Bodø, Nordland",2021,12,12,14,16,18,22,24,22,18,16,14,13
+)";
+
+// The page laid out in a frame of a phone's width (Chromium's own window is never narrower than
+// 500 pixels), the smallest text measured as drawn: a font size times the scale of the SVG it
+// sits in. Scroll bars are hidden as a phone's are. The page itself holds no script; the frame
+// around it does.
+const char* const MeasuringFrame = R"(<!DOCTYPE html><html><body style="margin:0">
+<iframe id="page" src="PAGE" style="width:WIDTHpx;height:800px;border:0"></iframe>
+<script>
+document.getElementById('page').addEventListener('load', () => {
+  const doc = document.getElementById('page').contentDocument;
+  const view = doc.defaultView;
+  let least = Infinity, what = '';
+  for (const el of doc.querySelectorAll('body *')) {
+    if (el.closest('details:not([open]) > :not(summary)') || el.closest('title')) continue;
+    if (![...el.childNodes].some(n => n.nodeType === 3 && n.textContent.trim())) continue;
+    const box = el.getBoundingClientRect();
+    if (box.width === 0 || box.height === 0) continue;
+    let size = parseFloat(view.getComputedStyle(el).fontSize);
+    if (el instanceof view.SVGElement) { const m = el.getScreenCTM(); size *= Math.hypot(m.a, m.b); }
+    if (size < least) { least = size; what = el.tagName + ' ' + el.textContent.trim().slice(0, 40); }
+  }
+  const out = document.createElement('output');
+  out.id = 'measured';
+  out.textContent = doc.documentElement.scrollWidth + ' ' + least.toFixed(2) + ' ' + what;
+  document.body.append(out);
+});
+</script></body></html>
+)";
+
 } // namespace
+
+void TestPageBrowser::textStaysReadableAtPhoneWidth_data()
+{
+    QTest::addColumn<QString>("data"); // a sample file, or empty for LongNames
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("shown"); // the page measured, in the output folder; empty: the output
+    QTest::addRow("one series") << GINI_SAMPLE_DATA "/airpassengers.csv"
+                                << "report.html" << QString();
+    QTest::addRow("the overview of a panel") << QString() << "panel/"
+                                             << "index.html";
+    QTest::addRow("a series' page of a panel") << QString() << "panel/"
+                                               << "bod";
+}
+
+void TestPageBrowser::textStaysReadableAtPhoneWidth()
+{
+    QFETCH(QString, data);
+    QFETCH(QString, output);
+    QFETCH(QString, shown);
+    const QString chromium = QStandardPaths::findExecutable("chromium");
+    if (chromium.isEmpty())
+        QSKIP("chromium is not installed");
+    QTemporaryDir dir;
+    if (data.isEmpty()) {
+        data = dir.filePath("panel.csv");
+        QFile file(data);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(LongNames);
+    }
+    QByteArray printed;
+    QString problem;
+    QVERIFY2(
+        run(GINI_REPORT, { "--html", data, "-o", dir.filePath(output) }, 120, printed, problem), qPrintable(problem));
+    QString page = dir.filePath(output);
+    if (!shown.isEmpty()) {
+        // The page whose name starts so: a series' page is named after the series.
+        const QStringList pages = QDir(page).entryList({ shown + "*" }, QDir::Files);
+        QCOMPARE(pages.size(), 1);
+        page = QDir(page).filePath(pages.front());
+    }
+
+    const int width = 360;
+    const QString frame = dir.filePath("frame.html");
+    QFile file(frame);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QString(MeasuringFrame)
+                   .replace("PAGE", QUrl::fromLocalFile(page).toString())
+                   .replace("WIDTH", QString::number(width))
+                   .toUtf8());
+    file.close();
+    QVERIFY2(run(chromium,
+                 { "--headless", "--no-sandbox", "--disable-gpu", "--no-first-run", "--hide-scrollbars",
+                     "--allow-file-access-from-files", "--user-data-dir=" + dir.filePath("profile"), "--dump-dom",
+                     QUrl::fromLocalFile(frame).toString() },
+                 180, printed, problem),
+        qPrintable(problem));
+    const QRegularExpressionMatch measured
+        = QRegularExpression("<output id=\"measured\">(\\d+) ([0-9.]+) ([^<]*)</output>")
+              .match(QString::fromUtf8(printed));
+    QVERIFY2(measured.hasMatch(), printed.right(500).constData());
+    // Nothing wider than the phone: only a table scrolls, inside its own box.
+    QVERIFY2(measured.captured(1).toInt() <= width, qPrintable(measured.captured(0)));
+    // The smallest text drawn at least 11 CSS pixels high.
+    QVERIFY2(measured.captured(2).toDouble() >= 11, qPrintable(measured.captured(0)));
+}
 
 void TestPageBrowser::samplePagePrintsWhole()
 {

@@ -263,17 +263,17 @@ void TestReportPage::chartImageSize_data()
 {
     QTest::addColumn<QString>("size");
     QTest::addColumn<QSize>("pixels");
-    QTest::addColumn<QString>("viewBox");
-    QTest::addRow("slides") << "1600x1000" << QSize(3200, 2000) << "0 0 1600 1000";
-    QTest::addRow("small") << "300x200" << QSize(600, 400) << "0 0 300 200";
-    QTest::addRow("widest") << "8192x10" << QSize(16384, 20) << "0 0 8192 10";
+    QTest::addColumn<QString>("svgSize");
+    QTest::addRow("slides") << "1600x1000" << QSize(3200, 2000) << "width=\"1600\" height=\"1000\"";
+    QTest::addRow("small") << "300x200" << QSize(600, 400) << "width=\"300\" height=\"200\"";
+    QTest::addRow("widest") << "8192x10" << QSize(16384, 20) << "width=\"8192\" height=\"10\"";
 }
 
 void TestReportPage::chartImageSize()
 {
     QFETCH(QString, size);
     QFETCH(QSize, pixels);
-    QFETCH(QString, viewBox);
+    QFETCH(QString, svgSize);
     QTemporaryDir dir;
     const QString png = dir.filePath("chart.PNG");
     const QStringList sides = size.split('x');
@@ -283,7 +283,7 @@ void TestReportPage::chartImageSize()
     QCOMPARE(QImage(png, "PNG").size(), pixels);
     const QString svg = dir.filePath("chart.svg");
     QVERIFY(writeChart(Sample, "profile", svg, {}, given).written);
-    QVERIFY(readFile(svg).contains("viewBox=\"" + viewBox.toUtf8() + "\""));
+    QVERIFY(readFile(svg).contains(svgSize.toUtf8()));
 }
 
 void TestReportPage::chartOfOneSeries_data()
