@@ -167,6 +167,10 @@ static bool readDated(const std::string& file, const InputOptions& options, cons
     // With --aggregate, the days of every month of every series until the end of the file.
     const bool aggregate = options.Aggregate != Aggregation::None;
     std::vector<std::map<long long, MonthDays>> days(aggregate ? names.size() : 0);
+    // The month of the row before and each column's days of it: rows in date order find their
+    // month without a search.
+    long long dayMonth = -1;
+    std::vector<MonthDays*> monthOf(days.size());
     bool anyDayValue = false;
     std::string previousDate; // the date of the row before, for the message about daily rows
     long long previousLine = 0;
@@ -274,7 +278,14 @@ static bool readDated(const std::string& file, const InputOptions& options, cons
             if (cell == Cell::Number)
                 kind[c] = Column::Numbers;
             if (aggregate) {
-                MonthDays& month_ = days[c][static_cast<long long>(year) * MonthsPerYear + month - 1];
+                const long long index = static_cast<long long>(year) * MonthsPerYear + month - 1;
+                if (index != dayMonth) {
+                    dayMonth = index;
+                    std::fill(monthOf.begin(), monthOf.end(), nullptr);
+                }
+                if (!monthOf[c])
+                    monthOf[c] = &days[c][index];
+                MonthDays& month_ = *monthOf[c];
                 long long& first = month_.line[static_cast<std::size_t>(day - 1)];
                 if (first != 0) {
                     stage = ReadFailure::Duplicate;

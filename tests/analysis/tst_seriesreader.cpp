@@ -772,6 +772,19 @@ void TestSeriesReader::longFiles_data()
     QTest::addRow("a month twice in a series")
         << QByteArray("series,date,value\nOslo,2019-01,1\nBergen,2019-01,1\nOslo,2019-01,2\n") << QStringList {} << ""
         << QStringList {} << "data.csv: lines 2 and 4 both hold 2019-01 of the series \"Oslo\"";
+    // Rows out of order are kept until the end; the fault named is still the first in the file.
+    QTest::addRow("out of order, the first repeat in the file named")
+        << QByteArray("series,date,value\nOslo,2022-01,1\nOslo,2019-01,1\nBergen,2019-01,1\nOslo,2022-01,2\n"
+                      "Oslo,2019-01,5\n")
+        << QStringList {} << "" << QStringList {} << "data.csv: lines 2 and 5 both hold 2022-01 of the series \"Oslo\"";
+    QTest::addRow("out of order, a repeat before a bad cell")
+        << QByteArray("series,date,value\nOslo,2022-01,1\nOslo,2019-01,1\nOslo,2022-01,2\nOslo,2019-02,x\n")
+        << QStringList {} << "" << QStringList {} << "data.csv: lines 2 and 4 both hold 2022-01 of the series \"Oslo\"";
+    QTest::addRow("out of order, a bad cell before a repeat")
+        << QByteArray("series,date,value\nOslo,2022-01,1\nOslo,2019-01,1\nOslo,2019-02,x\nOslo,2022-01,2\n")
+        << QStringList {} << "" << QStringList {}
+        << "data.csv: line 4, column \"value\": \"x\" is neither a number nor a missing-cell mark (empty, NA, NaN, "
+           "., .., : or -)";
 }
 
 void TestSeriesReader::longFiles()
