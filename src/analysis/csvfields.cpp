@@ -187,6 +187,42 @@ CsvReader::Next CsvReader::fail(Failure failure, const std::string& problem)
     return Next::Failed;
 }
 
+// Most lines of a big file are whole in the buffer and hold no quote, blank or carriage return:
+// such a line is split at its delimiters at once. Anything else, or a line without a field that
+// holds text, is left to the general reading below: false, and nothing read.
+bool CsvReader::readPlainLine(std::vector<std::string>& fields)
+{
+    if (isBlank(m_delimiter, '\0'))
+        return false;
+    const char* const start = m_in.Data() + m_in.Pos();
+    const char* const end = m_in.Data() + m_in.End();
+    const std::size_t longest = std::min<std::size_t>(end - start, MaxField);
+    std::size_t count = 0;
+    std::size_t from = 0;
+    bool anything = false;
+    for (std::size_t i = 0; i < longest; ++i) {
+        const char c = start[i];
+        if (c == m_delimiter || c == '\n') {
+            if (fields.size() <= count)
+                fields.emplace_back();
+            fields[count++].assign(start + from, i - from);
+            anything = anything || i > from;
+            from = i + 1;
+            if (c == '\n') {
+                if (!anything)
+                    return false;
+                fields.resize(count);
+                m_in.Skip(i + 1);
+                ++m_line;
+                return true;
+            }
+        } else if (c == '"' || c == '\r' || c == ' ' || c == '\t') {
+            return false;
+        }
+    }
+    return false;
+}
+
 CsvReader::Next CsvReader::ReadRecord(std::vector<std::string>& fields)
 {
     if (m_finished != Next::Record)
@@ -201,6 +237,8 @@ CsvReader::Next CsvReader::ReadRecord(std::vector<std::string>& fields)
 
     for (;;) {
         m_recordLine = m_line;
+        if (readPlainLine(fields))
+            return Next::Record;
         std::size_t count = 0;
         std::size_t size = 0; // of the fields before the current one, with their delimiters
         bool anything = false; // a quoted or non-empty field

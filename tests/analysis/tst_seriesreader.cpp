@@ -674,6 +674,14 @@ void TestSeriesReader::aggregate_data()
         << weekly << Aggregation::Sum << 4 << QStringList { "sales 2019: JAN 40 .. DEC 50" } << "";
     QTest::addRow("a day twice") << QByteArray("date,v\n2019-01-05,1\n2019-01-06,1\n2019-01-05,2\n") << Aggregation::Sum
                                  << 0 << QStringList {} << "data.csv: lines 2 and 4 both hold 2019-01-05";
+    // A day twice is found at the first series of its row, after that series' cell is read.
+    QTest::addRow("a day twice, a bad cell first")
+        << QByteArray("date,a,b\n2019-01-05,1,1\n2019-01-05,x,1\n") << Aggregation::Sum << 0 << QStringList {}
+        << "data.csv: line 3, column \"a\": \"x\" is neither a number nor a missing-cell mark (empty, NA, NaN, ., .., "
+           ": or -)";
+    QTest::addRow("a day twice behind a column of text")
+        << QByteArray("date,note,v\n2019-01-05,,1\n2019-01-05,wet,2\n") << Aggregation::Sum << 0 << QStringList {}
+        << "data.csv: lines 2 and 3 both hold 2019-01-05";
     QTest::addRow("a month date") << QByteArray("date,v\n2019-01,1\n") << Aggregation::Sum << 0 << QStringList {}
                                   << "data.csv: line 2, column \"date\": \"2019-01\" has no day: --aggregate builds "
                                      "months from daily or weekly rows (YYYY-MM-DD or an ISO date-time)";
