@@ -192,7 +192,7 @@ CsvReader::Next CsvReader::fail(Failure failure, const std::string& problem)
 // holds text, is left to the general reading below: false, and nothing read.
 bool CsvReader::readPlainLine(std::vector<std::string>& fields)
 {
-    if (isBlank(m_delimiter, '\0'))
+    if (m_delimiter != ',' && m_delimiter != ';' && m_delimiter != '\t')
         return false;
     const char* const start = m_in.Data() + m_in.Pos();
     const char* const end = m_in.Data() + m_in.End();
@@ -200,8 +200,17 @@ bool CsvReader::readPlainLine(std::vector<std::string>& fields)
     std::size_t count = 0;
     std::size_t from = 0;
     bool anything = false;
+    // The characters that end a field or send the line to the general reading.
+    static constexpr auto special = [] {
+        std::array<bool, 256> table {};
+        for (const unsigned char c : { '\n', '\r', '"', ' ', '\t', ',', ';' })
+            table[c] = true;
+        return table;
+    }();
     for (std::size_t i = 0; i < longest; ++i) {
         const char c = start[i];
+        if (!special[static_cast<unsigned char>(c)])
+            continue;
         if (c == m_delimiter || c == '\n') {
             if (fields.size() <= count)
                 fields.emplace_back();
@@ -671,20 +680,30 @@ namespace {
 
 } // namespace
 
+namespace {
+
+    // Every other cell, kept out of line so that the plain numbers' way stays short.
+    [[gnu::noinline]] Cell readOtherCell(std::string_view text, const NumberFormat& format, double& value)
+    {
+        const Parsed parsed = parseCell(text, format);
+        if (parsed.cell != Cell::Number)
+            return parsed.cell;
+        const char* const first = parsed.digits.data();
+        const char* const last = first + parsed.digits.size();
+        const auto [end, ec] = std::from_chars(first, last, value, std::chars_format::general);
+        if (ec != std::errc {} || end != last || !std::isfinite(value))
+            return Cell::OutOfRange;
+        return Cell::Number;
+    }
+
+} // namespace
+
 Cell ReadCell(std::string_view text, const NumberFormat& format, double& value)
 {
     Cell plain = Cell::Text;
     if (readPlainNumber(text, format, value, plain))
         return plain;
-    const Parsed parsed = parseCell(text, format);
-    if (parsed.cell != Cell::Number)
-        return parsed.cell;
-    const char* const first = parsed.digits.data();
-    const char* const last = first + parsed.digits.size();
-    const auto [end, ec] = std::from_chars(first, last, value, std::chars_format::general);
-    if (ec != std::errc {} || end != last || !std::isfinite(value))
-        return Cell::OutOfRange;
-    return Cell::Number;
+    return readOtherCell(text, format, value);
 }
 
 Cell ReadCell(std::string_view text, bool decimalComma, double& value)
