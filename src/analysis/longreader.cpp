@@ -7,7 +7,8 @@
 
 #include <algorithm>
 #include <memory>
-#include <unordered_map>
+#include <string_view>
+#include <utility>
 
 namespace gini {
 namespace {
@@ -24,6 +25,56 @@ namespace {
             list += (list.empty() ? "" : ", ") + QuoteText(name);
         return list;
     }
+
+    // The series of a long file by name, numbered as they first appear. Open addressing over a
+    // table of a power of two, so that a look-up in a file whose rows come in any order costs a
+    // hash and most often one comparison of names, kept side by side.
+    class SeriesNames {
+    public:
+        // The number of `name`, and whether it is new (it is then kept, numbered next).
+        std::pair<std::size_t, bool> Find(const std::string& name)
+        {
+            if ((m_names.size() + 1) * 2 > m_slots.size())
+                grow();
+            const std::size_t hash = std::hash<std::string_view> {}(name);
+            for (std::size_t i = hash & (m_slots.size() - 1);; i = (i + 1) & (m_slots.size() - 1)) {
+                Slot& slot = m_slots[i];
+                if (slot.number == Free) {
+                    slot = { hash, m_names.size() };
+                    m_names.push_back(name);
+                    return { slot.number, true };
+                }
+                if (slot.hash == hash && m_names[slot.number] == name)
+                    return { slot.number, false };
+            }
+        }
+        bool Contains(const std::string& name) const
+        {
+            return std::find(m_names.begin(), m_names.end(), name) != m_names.end();
+        }
+
+    private:
+        static constexpr std::size_t Free = static_cast<std::size_t>(-1);
+        struct Slot {
+            std::size_t hash = 0;
+            std::size_t number = Free;
+        };
+        void grow()
+        {
+            std::vector<Slot> old(std::max<std::size_t>(16, m_slots.size() * 2));
+            old.swap(m_slots);
+            for (const Slot& slot : old) {
+                if (slot.number == Free)
+                    continue;
+                std::size_t i = slot.hash & (m_slots.size() - 1);
+                while (m_slots[i].number != Free)
+                    i = (i + 1) & (m_slots.size() - 1);
+                m_slots[i] = slot;
+            }
+        }
+        std::vector<Slot> m_slots;
+        std::vector<std::string> m_names;
+    };
 
     // The long file's columns: the dates, the values, and the ids that name a series.
     struct LongColumns {
@@ -129,9 +180,12 @@ static bool longColumns(const std::string& path, long long headerLine, const std
 }
 
 // One pass, as the other readers make: with `scan` only the dates, to learn whether each series'
-// rows are in date order (false in `*scan` when not).
+// rows are in date order (false in `*scan` when not), and how many rows each series has
+// (`rowCounts`, in the order the series first appear), so that the pass that holds them
+// makes room for them at once.
 static bool readLong(const std::string& file, const InputOptions& options, const SeasonHandler& onYear,
-    std::vector<SeriesSummary>& summary, std::string& error, ReadFailure& stage, bool* scan, bool holdAll)
+    std::vector<SeriesSummary>& summary, std::string& error, ReadFailure& stage, bool* scan, bool holdAll,
+    std::vector<long long>& rowCounts)
 {
     stage = ReadFailure::Split;
     CsvReader csv;
@@ -159,7 +213,7 @@ static bool readLong(const std::string& file, const InputOptions& options, const
         std::vector<HeldRow> rows; // with holdAll, until the end
     };
     std::vector<Series> series;
-    std::unordered_map<std::string, std::size_t> byName;
+    SeriesNames byName;
     // The series of the row before: a file sorted by series finds it without a look-up.
     std::string lastName;
     std::size_t lastSeries = 0;
@@ -253,19 +307,24 @@ static bool readLong(const std::string& file, const InputOptions& options, const
             if (!picked(name))
                 continue;
             if (series.empty() || name != lastName) {
-                const auto [known, added] = byName.try_emplace(name, series.size());
+                const auto [known, added] = byName.Find(name);
                 if (added) {
                     series.push_back({ std::make_unique<SeasonGrouper>(
                                            static_cast<int>(series.size()), name, options.SeasonStart, onYear),
                         std::nullopt, {} });
                     if (holdAll)
                         series.back().grouper->HoldAll();
+                    if (holdAll && series.size() <= rowCounts.size())
+                        series.back().rows.reserve(static_cast<std::size_t>(rowCounts[series.size() - 1]));
                 }
                 lastName = name;
-                lastSeries = known->second;
+                lastSeries = known;
             }
             Series& target = series[lastSeries];
             if (scan) {
+                if (rowCounts.size() <= lastSeries)
+                    rowCounts.resize(lastSeries + 1);
+                ++rowCounts[lastSeries];
                 if (!target.order)
                     target.order.emplace(options.SeasonStart);
                 target.order->Add(year, month);
@@ -336,7 +395,7 @@ static bool readLong(const std::string& file, const InputOptions& options, const
         return false;
     }
     for (const std::string& wanted : options.Series) {
-        if (!byName.count(wanted)) {
+        if (!byName.Contains(wanted)) {
             error = path + ": no series is named " + QuoteText(wanted);
             return false;
         }
@@ -357,12 +416,13 @@ bool ReadLongFile(const std::string& path, const InputOptions& options, const Se
 {
     ReadFailure stage = ReadFailure::None;
     bool inOrder = true;
+    std::vector<long long> rowCounts;
     if (CanReadTwice(path)) {
         std::vector<SeriesSummary> unused;
         std::string scanError;
-        readLong(path, options, {}, unused, scanError, stage, &inOrder, false);
+        readLong(path, options, {}, unused, scanError, stage, &inOrder, false, rowCounts);
     }
-    const bool ok = readLong(path, options, onYear, summary, error, stage, nullptr, !inOrder);
+    const bool ok = readLong(path, options, onYear, summary, error, stage, nullptr, !inOrder, rowCounts);
     if (failure)
         *failure = stage;
     return ok;
