@@ -4,11 +4,13 @@
 #
 #   bench/run.sh            every benchmark, 5 runs each
 #   RUNS=9 bench/run.sh     more runs for a steadier median
-#   bench/run.sh chooser    only the benchmarks named (batch_report, dated_input, window_start, chooser,
-#                           python_analyse, python_panel, panel_pages)
+#   bench/run.sh chooser    only the benchmarks named (batch_report, dated_input, long_input, daily_input,
+#                           window_start, chooser, python_analyse, python_panel, panel_pages)
 #   SERIES=200 bench/run.sh python_panel   a smaller Dask panel
 #   SERIES=500 bench/run.sh panel_pages   a smaller panel of pages
 #   ROWS=100000 bench/run.sh dated_input   a smaller dated file
+#   LONG_SERIES=500 bench/run.sh long_input   a smaller long file (20 years of each series)
+#   DAILY_SERIES=10 bench/run.sh daily_input  a smaller daily file (30 years of each series)
 #   YEARS=200000 bench/run.sh batch_report   a smaller data file, to try the script quickly
 #
 # Times are medians of whole-process runs: wall clock and CPU (user + system). On a shared,
@@ -27,13 +29,15 @@ command -v bc >/dev/null || { echo "bench/run.sh needs bc (apt-get install bc)" 
 echo "== Release build in $build_dir"
 cmake -S "$source_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DGINI_BENCH=ON -DBUILD_TESTING=OFF >/dev/null
 # Only the programs of the benchmarks asked for: the window benchmarks pull in every window.
-benchmarks=(batch_report dated_input window_start chooser panel_pages python_analyse python_panel)
+benchmarks=(batch_report dated_input long_input daily_input window_start chooser panel_pages python_analyse python_panel)
 if (($# > 0)); then
     benchmarks=("$@")
 fi
 declare -A TARGETS=(
     [batch_report]="gini-report gini-bench-gendata gini-bench-bareparse gini-bench-floor"
     [dated_input]="gini-report gini-bench-gendated"
+    [long_input]="gini-report gini-bench-genlong"
+    [daily_input]="gini-report gini-bench-gendaily"
     [window_start]="gini-bench-windowstart gini-bench-barewindow"
     [chooser]="gini-bench-chooser"
     [python_analyse]="_gini"
@@ -51,6 +55,8 @@ cmake --build "$build_dir" -j 2 --target "${targets[@]}" >/dev/null
 report=$build_dir/app/gini-report/gini-report
 gendata=$build_dir/bench/gini-bench-gendata
 gendated=$build_dir/bench/inputs/gini-bench-gendated
+genlong=$build_dir/bench/inputs/gini-bench-genlong
+gendaily=$build_dir/bench/inputs/gini-bench-gendaily
 bareparse=$build_dir/bench/gini-bench-bareparse
 floor=$build_dir/bench/gini-bench-floor
 windowstart=$build_dir/bench/gini-bench-windowstart
@@ -263,6 +269,109 @@ bench_dated_input() {
     verdict "the shuffled file gives the sorted file's report" "$([ "$sorted_out" = "$shuffled_out" ] && echo 1 || echo 0)"
     verdict "shuffled peak memory < 30 bytes a value ($(mb "${PEAK[shuffled]}") MB)" \
         "$(echo "${PEAK[shuffled]} * 1024 < 30 * 4 * $rows + ${PEAK[dated]} * 1024" | bc)"
+}
+
+# --- 2b. a long file of many series against a pandas peer ----------------------------------------
+
+# made FILE GENERATOR ARGS...: runs the seeded generator (its last argument FILE.part) unless FILE
+# is there and newer than the generator.
+made() {
+    local file=$1 generator=$2
+    shift
+    if [ ! -s "$file" ] || [ "$generator" -nt "$file" ]; then
+        "$@"
+        mv "$file.part" "$file"
+    fi
+}
+
+bench_long_input() {
+    local series=${LONG_SERIES:-5000} years=20
+    local file=$data_dir/long-$series.csv shuffled=$data_dir/long-$series-shuffled.csv
+    local python=/usr/bin/python3 peers=$source_dir/bench/python
+    mkdir -p "$data_dir"
+    made "$file" "$genlong" "$series" $years 20240601 "$file.part"
+    if [ ! -s "$shuffled" ] || [ "$file" -nt "$shuffled" ]; then
+        { head -n 1 "$file" && tail -n +2 "$file" | shuf --random-source=<(yes); } >"$shuffled.part"
+        mv "$shuffled.part" "$shuffled"
+    fi
+    "$python" -c 'import pandas' 2>/dev/null || { echo "bench long_input needs python3-pandas (apt-get install python3-pandas)" >&2; return 1; }
+    local size
+    size=$(stat -c %s "$file")
+    echo
+    echo "== Long input: $series series x $years years, $((series * years * 12)) rows, $((size / 1000000)) MB, median of $runs runs"
+    # Both must give the same coefficients before their times mean anything; the shuffled file
+    # the sorted file's rows (its series come in another order: the order they first appear in).
+    local ours=$data_dir/long-$series-ours.csv theirs=$data_dir/long-$series-peer.csv agreement agreed=1
+    "$report" --input long --csv "$file" 2>/dev/null >"$ours"
+    "$python" "$peers/long_peer.py" "$file" >"$theirs"
+    agreement=$("$python" "$peers/agree.py" "$ours" "$theirs") || agreed=0
+    local sorted_out shuffled_out
+    sorted_out=$(sort "$ours" | md5sum)
+    shuffled_out=$("$report" --input long --csv "$shuffled" 2>/dev/null | sort | md5sum)
+    # The report and the peer run in turns, one at a time, so that a change in the machine's
+    # load falls on all of them alike.
+    local name
+    for ((i = 0; i < runs; i++)); do
+        sample long "$report" --input long --csv "$file"
+        sample long-shuffled "$report" --input long --csv "$shuffled"
+        sample long-peer "$python" "$peers/long_peer.py" "$file"
+    done
+    for name in long long-shuffled long-peer; do
+        settle $name
+    done
+    printf '  %-28s %9s %9s %11s   %6s %6s\n' "" wall cpu peak "wall/peer" "cpu/peer"
+    row long-peer long-peer
+    row long long-peer
+    printf '  %-28s %9s %9s %11s   %6s %6s\n' "" wall cpu peak "wall/sorted" "cpu/sorted"
+    row long-shuffled long
+    echo "  peer: $agreement"
+    echo
+    echo "  goals"
+    verdict "same series, years and coefficients as the peer" "$agreed"
+    verdict "gini-report --input long --csv >= 10x faster than pandas (cpu: $(ratio "${CPU[long-peer]}" "${CPU[long]}")x)" \
+        "$(echo "${CPU[long-peer]} >= 10 * ${CPU[long]}" | bc)"
+    verdict "peak memory < 200 MB ($(mb "${PEAK[long]}") MB; shuffled $(mb "${PEAK[long-shuffled]}") MB)" \
+        "$(echo "${PEAK[long]} < 204800 && ${PEAK[long-shuffled]} < 204800" | bc)"
+    verdict "the shuffled file gives the sorted file's rows" "$([ "$sorted_out" = "$shuffled_out" ] && echo 1 || echo 0)"
+    verdict "shuffled <= 3x the sorted file (cpu: $(ratio "${CPU[long-shuffled]}" "${CPU[long]}")x)" \
+        "$(echo "${CPU[long-shuffled]} <= 3 * ${CPU[long]}" | bc)"
+}
+
+# --- 2c. a daily file summed into months against a pandas peer ----------------------------------
+
+bench_daily_input() {
+    local series=${DAILY_SERIES:-100} years=30
+    local file=$data_dir/daily-$series.csv
+    local python=/usr/bin/python3 peers=$source_dir/bench/python
+    mkdir -p "$data_dir"
+    made "$file" "$gendaily" "$series" $years 20240601 "$file.part"
+    "$python" -c 'import pandas' 2>/dev/null || { echo "bench daily_input needs python3-pandas (apt-get install python3-pandas)" >&2; return 1; }
+    local size rows
+    size=$(stat -c %s "$file")
+    rows=$(($(wc -l <"$file") - 1))
+    echo
+    echo "== Daily input: $series series x $years years, $rows daily rows, $((size / 1000000)) MB, --aggregate sum, median of $runs runs"
+    local ours=$data_dir/daily-$series-ours.csv theirs=$data_dir/daily-$series-peer.csv agreement agreed=1
+    "$report" --input dated --aggregate sum --csv "$file" 2>/dev/null >"$ours"
+    "$python" "$peers/daily_peer.py" "$file" >"$theirs"
+    agreement=$("$python" "$peers/agree.py" "$ours" "$theirs") || agreed=0
+    local name
+    for ((i = 0; i < runs; i++)); do
+        sample daily "$report" --input dated --aggregate sum --csv "$file"
+        sample daily-peer "$python" "$peers/daily_peer.py" "$file"
+    done
+    for name in daily daily-peer; do
+        settle $name
+    done
+    printf '  %-28s %9s %9s %11s   %6s %6s\n' "" wall cpu peak "wall/peer" "cpu/peer"
+    row daily-peer daily-peer
+    row daily daily-peer
+    echo "  peer: $agreement"
+    echo
+    echo "  goals"
+    verdict "same series, years and coefficients as the peer" "$agreed"
+    verdict "gini-report --aggregate sum --csv >= 10x faster than pandas (cpu: $(ratio "${CPU[daily-peer]}" "${CPU[daily]}")x)" \
+        "$(echo "${CPU[daily-peer]} >= 10 * ${CPU[daily]}" | bc)"
 }
 
 # --- 3. a panel of many series as pages ---------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -186,6 +187,51 @@ CsvReader::Next CsvReader::fail(Failure failure, const std::string& problem)
     return Next::Failed;
 }
 
+// Most lines of a big file are whole in the buffer and hold no quote, blank or carriage return:
+// such a line is split at its delimiters at once. Anything else, or a line without a field that
+// holds text, is left to the general reading below: false, and nothing read.
+bool CsvReader::readPlainLine(std::vector<std::string>& fields)
+{
+    if (m_delimiter != ',' && m_delimiter != ';' && m_delimiter != '\t')
+        return false;
+    const char* const start = m_in.Data() + m_in.Pos();
+    const char* const end = m_in.Data() + m_in.End();
+    const std::size_t longest = std::min<std::size_t>(end - start, MaxField);
+    std::size_t count = 0;
+    std::size_t from = 0;
+    bool anything = false;
+    // The characters that end a field or send the line to the general reading.
+    static constexpr auto special = [] {
+        std::array<bool, 256> table {};
+        for (const unsigned char c : { '\n', '\r', '"', ' ', '\t', ',', ';' })
+            table[c] = true;
+        return table;
+    }();
+    for (std::size_t i = 0; i < longest; ++i) {
+        const char c = start[i];
+        if (!special[static_cast<unsigned char>(c)])
+            continue;
+        if (c == m_delimiter || c == '\n') {
+            if (fields.size() <= count)
+                fields.emplace_back();
+            fields[count++].assign(start + from, i - from);
+            anything = anything || i > from;
+            from = i + 1;
+            if (c == '\n') {
+                if (!anything)
+                    return false;
+                fields.resize(count);
+                m_in.Skip(i + 1);
+                ++m_line;
+                return true;
+            }
+        } else if (c == '"' || c == '\r' || c == ' ' || c == '\t') {
+            return false;
+        }
+    }
+    return false;
+}
+
 CsvReader::Next CsvReader::ReadRecord(std::vector<std::string>& fields)
 {
     if (m_finished != Next::Record)
@@ -200,6 +246,8 @@ CsvReader::Next CsvReader::ReadRecord(std::vector<std::string>& fields)
 
     for (;;) {
         m_recordLine = m_line;
+        if (readPlainLine(fields))
+            return Next::Record;
         std::size_t count = 0;
         std::size_t size = 0; // of the fields before the current one, with their delimiters
         bool anything = false; // a quoted or non-empty field
@@ -253,7 +301,16 @@ CsvReader::Next CsvReader::ReadRecord(std::vector<std::string>& fields)
                         return fail(Failure::LongField,
                             "field " + std::to_string(count) + " is longer than " + std::to_string(MaxField)
                                 + " characters: " + QuoteText(field));
-                    field += static_cast<char>(c);
+                    // The field from `c`, still in the buffer, as far as the buffer holds it, at
+                    // once: a field without quotes ends only at the delimiter or a line end.
+                    const char* const data = m_in.Data();
+                    const std::size_t from = m_in.Pos() - 1;
+                    const std::size_t room = std::min(m_in.End(), from + (MaxField - field.size()));
+                    std::size_t to = m_in.Pos();
+                    while (to < room && data[to] != m_delimiter && data[to] != '\n' && data[to] != '\r')
+                        ++to;
+                    field.append(data + from, to - from);
+                    m_in.Skip(to - m_in.Pos());
                     c = get();
                 }
                 while (!field.empty() && isBlank(static_cast<unsigned char>(field.back()), m_delimiter))
@@ -570,17 +627,83 @@ std::string DescribeNumberFormat(const NumberFormat& format)
     return text + " and " + markName(format.Grouping) + " between thousands";
 }
 
+namespace {
+
+    // Most cells of a big file are digits with an optional minus and decimals ("-1234.56"): their
+    // meaning is the same in every format but a tab-separated file's unsettled period (1.240), so
+    // they are read straight away, with the value parseCell would give. False for anything else.
+    bool readPlainNumber(std::string_view text, const NumberFormat& format, double& value, Cell& cell)
+    {
+        if (format.PeriodUnsettled || text.empty())
+            return false;
+        const std::size_t whole = text[0] == '-' ? 1 : 0;
+        std::size_t point = std::string_view::npos;
+        std::uint64_t digits = 0; // wraps past 19 digits, used only up to 15
+        for (std::size_t i = whole; i < text.size(); ++i) {
+            const char c = text[i];
+            if (isDigit(c))
+                digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+            else if (c == format.Decimal && point == std::string_view::npos && i > whole)
+                point = i;
+            else
+                return false;
+        }
+        if (text.size() == whole || point == text.size() - 1)
+            return false;
+        // Up to 15 digits with up to 22 decimals: the digits as an integer and the power of ten
+        // are both exact doubles, so their quotient is the correctly rounded value, the one
+        // from_chars gives.
+        static constexpr std::array<double, 23> powers { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
+            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22 };
+        const std::size_t decimals = point == std::string_view::npos ? 0 : text.size() - point - 1;
+        if (text.size() - whole - (point == std::string_view::npos ? 0 : 1) <= 15 && decimals < powers.size()) {
+            value = static_cast<double>(digits) / powers[decimals];
+            if (whole == 1)
+                value = -value;
+            cell = Cell::Number;
+            return true;
+        }
+        std::array<char, 64> copy; // from_chars reads a period only
+        const char* first = text.data();
+        if (point != std::string_view::npos && format.Decimal != '.') {
+            if (text.size() > copy.size())
+                return false;
+            std::copy(text.begin(), text.end(), copy.begin());
+            copy[point] = '.';
+            first = copy.data();
+        }
+        const char* const last = first + text.size();
+        const auto [end, ec] = std::from_chars(first, last, value, std::chars_format::general);
+        cell = ec != std::errc {} || end != last || !std::isfinite(value) ? Cell::OutOfRange : Cell::Number;
+        return true;
+    }
+
+} // namespace
+
+namespace {
+
+    // Every other cell, kept out of line so that the plain numbers' way stays short.
+    [[gnu::noinline]] Cell readOtherCell(std::string_view text, const NumberFormat& format, double& value)
+    {
+        const Parsed parsed = parseCell(text, format);
+        if (parsed.cell != Cell::Number)
+            return parsed.cell;
+        const char* const first = parsed.digits.data();
+        const char* const last = first + parsed.digits.size();
+        const auto [end, ec] = std::from_chars(first, last, value, std::chars_format::general);
+        if (ec != std::errc {} || end != last || !std::isfinite(value))
+            return Cell::OutOfRange;
+        return Cell::Number;
+    }
+
+} // namespace
+
 Cell ReadCell(std::string_view text, const NumberFormat& format, double& value)
 {
-    const Parsed parsed = parseCell(text, format);
-    if (parsed.cell != Cell::Number)
-        return parsed.cell;
-    const char* const first = parsed.digits.data();
-    const char* const last = first + parsed.digits.size();
-    const auto [end, ec] = std::from_chars(first, last, value, std::chars_format::general);
-    if (ec != std::errc {} || end != last || !std::isfinite(value))
-        return Cell::OutOfRange;
-    return Cell::Number;
+    Cell plain = Cell::Text;
+    if (readPlainNumber(text, format, value, plain))
+        return plain;
+    return readOtherCell(text, format, value);
 }
 
 Cell ReadCell(std::string_view text, bool decimalComma, double& value)
@@ -746,6 +869,20 @@ namespace {
 
 bool ReadMonthDate(std::string_view text, int& year, int& month, std::string_view format)
 {
+    // YYYY-MM and YYYY-MM-DD, the dates of nearly every big file, read straight away.
+    const auto digit = [&](std::size_t i) { return isDigit(text[i]); };
+    const auto value = [&](std::size_t i) { return text[i] - '0'; };
+    if (format.empty() && (text.size() == 7 || text.size() == 10) && digit(0) && digit(1) && digit(2) && digit(3)
+        && text[4] == '-' && digit(5) && digit(6) && (text.size() == 7 || (text[7] == '-' && digit(8) && digit(9)))) {
+        const int y = value(0) * 1000 + value(1) * 100 + value(2) * 10 + value(3);
+        const int m = value(5) * 10 + value(6);
+        const int d = text.size() == 7 ? 1 : value(8) * 10 + value(9);
+        if (y > 0 && m >= 1 && m <= 12 && d >= 1 && d <= 31) {
+            year = y;
+            month = m;
+            return true;
+        }
+    }
     text = trim(text);
     if (!format.empty())
         return readFormattedDate(text, format, year, month);

@@ -62,6 +62,7 @@ public:
 private:
     int get();
     int peek();
+    bool readPlainLine(std::vector<std::string>& fields);
     void detectDelimiter();
     Next fail(Failure failure, const std::string& problem);
 

@@ -42,9 +42,10 @@ namespace {
     // depend on the order of its rows.
     struct MonthDays {
         std::array<double, 31> value {};
-        std::array<long long, 31> line {}; // 0: no row
         std::uint32_t has = 0; // the days with a value
     };
+    // The line of each day's row in a month, 0 for none: one row holds a day of every series.
+    using DayLines = std::array<long long, 31>;
 
     std::string columnList(const std::vector<std::string>& names)
     {
@@ -167,6 +168,12 @@ static bool readDated(const std::string& file, const InputOptions& options, cons
     // With --aggregate, the days of every month of every series until the end of the file.
     const bool aggregate = options.Aggregate != Aggregation::None;
     std::vector<std::map<long long, MonthDays>> days(aggregate ? names.size() : 0);
+    std::map<long long, DayLines> dayLines;
+    // The month of the row before, its lines and each column's days of it: rows in date order
+    // find their month without a search.
+    long long dayMonth = -1;
+    DayLines* linesOf = nullptr;
+    std::vector<MonthDays*> monthOf(days.size());
     bool anyDayValue = false;
     std::string previousDate; // the date of the row before, for the message about daily rows
     long long previousLine = 0;
@@ -254,6 +261,7 @@ static bool readDated(const std::string& file, const InputOptions& options, cons
             continue;
         }
         stage = ReadFailure::Cell;
+        bool dayTaken = false; // the row's day checked against the rows before and taken
         for (std::size_t c = 0; c < names.size(); ++c) {
             if (!series[c])
                 continue;
@@ -274,15 +282,26 @@ static bool readDated(const std::string& file, const InputOptions& options, cons
             if (cell == Cell::Number)
                 kind[c] = Column::Numbers;
             if (aggregate) {
-                MonthDays& month_ = days[c][static_cast<long long>(year) * MonthsPerYear + month - 1];
-                long long& first = month_.line[static_cast<std::size_t>(day - 1)];
-                if (first != 0) {
-                    stage = ReadFailure::Duplicate;
-                    error = path + ": lines " + std::to_string(first) + " and " + std::to_string(line) + " both hold "
-                        + monthText(year, month) + (day < 10 ? "-0" : "-") + std::to_string(day);
-                    return false;
+                const long long index = static_cast<long long>(year) * MonthsPerYear + month - 1;
+                if (index != dayMonth) {
+                    dayMonth = index;
+                    linesOf = &dayLines[index];
+                    std::fill(monthOf.begin(), monthOf.end(), nullptr);
                 }
-                first = line;
+                if (!dayTaken) {
+                    dayTaken = true;
+                    long long& first = (*linesOf)[static_cast<std::size_t>(day - 1)];
+                    if (first != 0) {
+                        stage = ReadFailure::Duplicate;
+                        error = path + ": lines " + std::to_string(first) + " and " + std::to_string(line)
+                            + " both hold " + monthText(year, month) + (day < 10 ? "-0" : "-") + std::to_string(day);
+                        return false;
+                    }
+                    first = line;
+                }
+                if (!monthOf[c])
+                    monthOf[c] = &days[c][index];
+                MonthDays& month_ = *monthOf[c];
                 if (cell == Cell::Number) {
                     month_.value[static_cast<std::size_t>(day - 1)] = value;
                     month_.has |= std::uint32_t { 1 } << (day - 1);
@@ -363,8 +382,8 @@ static bool readDated(const std::string& file, const InputOptions& options, cons
                     }
                     value = options.Aggregate == Aggregation::Sum ? sum : sum / present;
                 }
-                const long long first
-                    = *std::find_if(month.line.begin(), month.line.end(), [](long long l) { return l != 0; });
+                const DayLines& lines = dayLines.at(index);
+                const long long first = *std::find_if(lines.begin(), lines.end(), [](long long l) { return l != 0; });
                 series[c]->Add(y, m, value, first, present > 0);
                 if (!value && present > 0)
                     series[c]->NoteMonth(y, m, std::to_string(present) + " of " + std::to_string(length) + " days");

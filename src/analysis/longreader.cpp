@@ -6,8 +6,9 @@
 #include "seriesreader.h"
 
 #include <algorithm>
-#include <map>
 #include <memory>
+#include <string_view>
+#include <utility>
 
 namespace gini {
 namespace {
@@ -24,6 +25,56 @@ namespace {
             list += (list.empty() ? "" : ", ") + QuoteText(name);
         return list;
     }
+
+    // The series of a long file by name, numbered as they first appear. Open addressing over a
+    // table of a power of two, so that a look-up in a file whose rows come in any order costs a
+    // hash and most often one comparison of names, kept side by side.
+    class SeriesNames {
+    public:
+        // The number of `name`, and whether it is new (it is then kept, numbered next).
+        std::pair<std::size_t, bool> Find(const std::string& name)
+        {
+            if ((m_names.size() + 1) * 2 > m_slots.size())
+                grow();
+            const std::size_t hash = std::hash<std::string_view> {}(name);
+            for (std::size_t i = hash & (m_slots.size() - 1);; i = (i + 1) & (m_slots.size() - 1)) {
+                Slot& slot = m_slots[i];
+                if (slot.number == Free) {
+                    slot = { hash, m_names.size() };
+                    m_names.push_back(name);
+                    return { slot.number, true };
+                }
+                if (slot.hash == hash && m_names[slot.number] == name)
+                    return { slot.number, false };
+            }
+        }
+        bool Contains(const std::string& name) const
+        {
+            return std::find(m_names.begin(), m_names.end(), name) != m_names.end();
+        }
+
+    private:
+        static constexpr std::size_t Free = static_cast<std::size_t>(-1);
+        struct Slot {
+            std::size_t hash = 0;
+            std::size_t number = Free;
+        };
+        void grow()
+        {
+            std::vector<Slot> old(std::max<std::size_t>(16, m_slots.size() * 2));
+            old.swap(m_slots);
+            for (const Slot& slot : old) {
+                if (slot.number == Free)
+                    continue;
+                std::size_t i = slot.hash & (m_slots.size() - 1);
+                while (m_slots[i].number != Free)
+                    i = (i + 1) & (m_slots.size() - 1);
+                m_slots[i] = slot;
+            }
+        }
+        std::vector<Slot> m_slots;
+        std::vector<std::string> m_names;
+    };
 
     // The long file's columns: the dates, the values, and the ids that name a series.
     struct LongColumns {
@@ -129,12 +180,13 @@ static bool longColumns(const std::string& path, long long headerLine, const std
 }
 
 // One pass, as the other readers make: with `scan` only the dates, to learn whether each series'
-// rows are in date order (false in `*scan` when not), and each series' last row into `lastLines`
-// (in the order the series come), with which the read after it hands on a series' last years as
-// soon as its rows end.
+// rows are in date order (false in `*scan` when not), how many rows each series has (`rowCounts`,
+// in the order the series first appear), so that the pass that holds them makes room for them at
+// once, and each series' last row (`lastLines`), with which the read after it hands on a series'
+// last years as soon as its rows end.
 static bool readLong(const std::string& file, const InputOptions& options, const SeasonHandler& onYear,
     std::vector<SeriesSummary>& summary, std::string& error, ReadFailure& stage, bool* scan, bool holdAll,
-    std::vector<long long>& lastLines)
+    std::vector<long long>& rowCounts, std::vector<long long>& lastLines)
 {
     stage = ReadFailure::Split;
     CsvReader csv;
@@ -149,15 +201,59 @@ static bool readLong(const std::string& file, const InputOptions& options, const
     const NumberFormat numbers
         = SettleNumberFormat(options.Decimal, options.Thousands, options.DecimalComma, csv.Delimiter());
 
+    // A row of a file known to be out of order, kept until the end of the file.
+    struct HeldRow {
+        long long line = 0;
+        double value = 0;
+        int month = 0; // counted from January of year 0
+        bool has = false; // a value, not a missing-cell mark
+    };
     struct Series {
         std::unique_ptr<SeasonGrouper> grouper;
         std::optional<RowOrder> order; // while scanning
+        std::vector<HeldRow> rows; // with holdAll, until the end
     };
     std::vector<Series> series;
-    std::map<std::string, std::size_t, std::less<>> byName;
+    SeriesNames byName;
+    // The series of the row before: a file sorted by series finds it without a look-up.
+    std::string lastName;
+    std::size_t lastSeries = 0;
     const auto picked = [&](const std::string& name) {
         return options.Series.empty()
             || std::find(options.Series.begin(), options.Series.end(), name) != options.Series.end();
+    };
+
+    // With holdAll the rows of a series are given to it only at the end, sorted by month, so that
+    // its years are built one after another rather than all at once in the order of the file. A
+    // month twice is then found among the rows kept: the first row, in the file's order, that
+    // repeats a month is the one a row-by-row reading stops at.
+    const auto firstRepeat = [&]() {
+        long long repeat = 0;
+        long long before = 0;
+        const Series* in = nullptr;
+        int inMonth = 0;
+        for (Series& s : series) {
+            std::sort(s.rows.begin(), s.rows.end(), [](const HeldRow& a, const HeldRow& b) {
+                return a.month != b.month ? a.month < b.month : a.line < b.line;
+            });
+            for (std::size_t i = 1; i < s.rows.size(); ++i) {
+                const bool second
+                    = s.rows[i].month == s.rows[i - 1].month && (i == 1 || s.rows[i - 2].month != s.rows[i].month);
+                if (second && (repeat == 0 || s.rows[i].line < repeat)) {
+                    repeat = s.rows[i].line;
+                    before = s.rows[i - 1].line;
+                    in = &s;
+                    inMonth = s.rows[i].month;
+                }
+            }
+        }
+        if (!in)
+            return false;
+        stage = ReadFailure::Duplicate;
+        error = path + ": lines " + std::to_string(before) + " and " + std::to_string(repeat) + " both hold "
+            + monthText(inMonth / MonthsPerYear, inMonth % MonthsPerYear + 1) + " of the series "
+            + QuoteText(in->grouper->Name());
+        return true;
     };
 
     LongColumns columns;
@@ -165,102 +261,138 @@ static bool readLong(const std::string& file, const InputOptions& options, const
     std::string name;
     long long rows = 0;
     bool anyValue = false;
-    for (;;) {
-        stage = ReadFailure::Split;
-        const CsvReader::Next next = csv.ReadRecord(fields);
-        if (next == CsvReader::Next::End)
-            break;
-        if (next == CsvReader::Next::Failed) {
-            error = csv.Error();
-            return false;
-        }
-        const long long line = csv.Line();
-        stage = ReadFailure::Fields;
-        if (fields.size() > names.size()) {
-            error = at(line) + " has " + std::to_string(fields.size()) + " fields, the header "
-                + std::to_string(names.size());
-            return false;
-        }
-        fields.resize(names.size());
-        stage = ReadFailure::Header;
-        if (rows++ == 0 && !longColumns(path, headerLine, names, fields, line, options, columns, error, numbers))
-            return false;
-
-        stage = ReadFailure::Date;
-        int year = 0;
-        int month = 0;
-        const std::string& dateCell = fields[columns.date];
-        if (!ReadMonthDate(dateCell, year, month, options.DateFormat)) {
-            error = at(line) + ", column " + QuoteText(names[columns.date]) + ": "
-                + DateProblem(dateCell, options.DateFormat);
-            return false;
-        }
-        stage = ReadFailure::Series;
-        name.clear();
-        for (const std::size_t c : columns.ids) {
-            if (fields[c].empty()) {
-                error = at(line) + ", column " + QuoteText(names[c]) + ": the series' name is missing";
+    const auto readRows = [&]() {
+        for (;;) {
+            stage = ReadFailure::Split;
+            const CsvReader::Next next = csv.ReadRecord(fields);
+            if (next == CsvReader::Next::End)
+                break;
+            if (next == CsvReader::Next::Failed) {
+                error = csv.Error();
                 return false;
             }
-            name += (name.empty() ? "" : " / ") + fields[c];
-        }
-        if (columns.ids.empty())
-            name = names[columns.value];
-        if (!picked(name))
-            continue;
-        const auto [known, added] = byName.try_emplace(name, series.size());
-        if (added) {
-            series.push_back(
-                { std::make_unique<SeasonGrouper>(static_cast<int>(series.size()), name, options.SeasonStart, onYear),
-                    std::nullopt });
-            if (holdAll)
-                series.back().grouper->HoldAll();
-        }
-        Series& target = series[known->second];
-        if (scan) {
-            lastLines.resize(std::max(lastLines.size(), known->second + 1));
-            lastLines[known->second] = line;
-            if (!target.order)
-                target.order.emplace(options.SeasonStart);
-            target.order->Add(year, month);
-            *scan = *scan && target.order->InOrder();
-            continue;
-        }
+            const long long line = csv.Line();
+            stage = ReadFailure::Fields;
+            if (fields.size() > names.size()) {
+                error = at(line) + " has " + std::to_string(fields.size()) + " fields, the header "
+                    + std::to_string(names.size());
+                return false;
+            }
+            fields.resize(names.size());
+            stage = ReadFailure::Header;
+            if (rows++ == 0 && !longColumns(path, headerLine, names, fields, line, options, columns, error, numbers))
+                return false;
 
-        stage = ReadFailure::Cell;
-        const std::string& text = fields[columns.value];
-        double value = 0;
-        const Cell cell = ReadCell(text, numbers, value);
-        if (cell != Cell::Number && cell != Cell::Missing) {
-            error = at(line) + ", column " + QuoteText(names[columns.value]) + ": " + CellProblem(text, cell, numbers);
-            return false;
+            stage = ReadFailure::Date;
+            int year = 0;
+            int month = 0;
+            const std::string& dateCell = fields[columns.date];
+            if (!ReadMonthDate(dateCell, year, month, options.DateFormat)) {
+                error = at(line) + ", column " + QuoteText(names[columns.date]) + ": "
+                    + DateProblem(dateCell, options.DateFormat);
+                return false;
+            }
+            stage = ReadFailure::Series;
+            name.clear();
+            for (const std::size_t c : columns.ids) {
+                if (fields[c].empty()) {
+                    error = at(line) + ", column " + QuoteText(names[c]) + ": the series' name is missing";
+                    return false;
+                }
+                if (!name.empty())
+                    name += " / ";
+                name += fields[c];
+            }
+            if (columns.ids.empty())
+                name = names[columns.value];
+            if (!picked(name))
+                continue;
+            if (series.empty() || name != lastName) {
+                const auto [known, added] = byName.Find(name);
+                if (added) {
+                    series.push_back({ std::make_unique<SeasonGrouper>(
+                                           static_cast<int>(series.size()), name, options.SeasonStart, onYear),
+                        std::nullopt, {} });
+                    if (holdAll)
+                        series.back().grouper->HoldAll();
+                    if (holdAll && series.size() <= rowCounts.size())
+                        series.back().rows.reserve(static_cast<std::size_t>(rowCounts[series.size() - 1]));
+                }
+                lastName = name;
+                lastSeries = known;
+            }
+            Series& target = series[lastSeries];
+            if (scan) {
+                if (rowCounts.size() <= lastSeries) {
+                    rowCounts.resize(lastSeries + 1);
+                    lastLines.resize(lastSeries + 1);
+                }
+                ++rowCounts[lastSeries];
+                lastLines[lastSeries] = line;
+                if (!target.order)
+                    target.order.emplace(options.SeasonStart);
+                target.order->Add(year, month);
+                *scan = *scan && target.order->InOrder();
+                continue;
+            }
+
+            stage = ReadFailure::Cell;
+            const std::string& text = fields[columns.value];
+            double value = 0;
+            const Cell cell = ReadCell(text, numbers, value);
+            if (cell != Cell::Number && cell != Cell::Missing) {
+                error = at(line) + ", column " + QuoteText(names[columns.value]) + ": "
+                    + CellProblem(text, cell, numbers);
+                return false;
+            }
+            anyValue = anyValue || cell == Cell::Number;
+            if (holdAll) {
+                target.rows.push_back({ line, value, year * MonthsPerYear + month - 1, cell == Cell::Number });
+                continue;
+            }
+            SeasonGrouper& s = *target.grouper;
+            const auto result = s.Add(year, month, cell == Cell::Number ? std::optional(value) : std::nullopt, line);
+            if (result == SeasonGrouper::Added::Duplicate) {
+                stage = ReadFailure::Duplicate;
+                error = path + ": lines " + std::to_string(s.FirstLine()) + " and " + std::to_string(line)
+                    + " both hold " + monthText(year, month) + " of the series " + QuoteText(name);
+                return false;
+            }
+            if (result == SeasonGrouper::Added::Late) {
+                stage = ReadFailure::Late;
+                error = at(line) + ": " + monthText(year, month) + " of the series " + QuoteText(name)
+                    + " comes after its year was reported (line " + std::to_string(s.FurthestLine()) + " has reached "
+                    + monthText(s.FurthestYear(), s.FurthestMonth())
+                    + "): rows may stray from date order by about a year, no more; sort the file by series and date (a "
+                      "file given by its name, not a pipe, may hold its rows in any order)";
+                return false;
+            }
+            // After the series' last row, all its years, its last year marked so.
+            if (lastSeries < lastLines.size() && lastLines[lastSeries] == line)
+                s.Finish();
+            else
+                s.HandOnSettled();
         }
-        anyValue = anyValue || cell == Cell::Number;
-        SeasonGrouper& s = *target.grouper;
-        const auto result = s.Add(year, month, cell == Cell::Number ? std::optional(value) : std::nullopt, line);
-        if (result == SeasonGrouper::Added::Duplicate) {
-            stage = ReadFailure::Duplicate;
-            error = path + ": lines " + std::to_string(s.FirstLine()) + " and " + std::to_string(line) + " both hold "
-                + monthText(year, month) + " of the series " + QuoteText(name);
-            return false;
-        }
-        if (result == SeasonGrouper::Added::Late) {
-            stage = ReadFailure::Late;
-            error = at(line) + ": " + monthText(year, month) + " of the series " + QuoteText(name)
-                + " comes after its year was reported (line " + std::to_string(s.FurthestLine()) + " has reached "
-                + monthText(s.FurthestYear(), s.FurthestMonth())
-                + "): rows may stray from date order by about a year, no more; sort the file by series and date (a "
-                  "file given by its name, not a pipe, may hold its rows in any order)";
-            return false;
-        }
-        // After the series' last row, all its years, its last year marked so.
-        if (known->second < lastLines.size() && lastLines[known->second] == line)
-            s.Finish();
-        else
-            s.HandOnSettled();
+        return true;
+    };
+    if (!readRows()) {
+        if (holdAll)
+            firstRepeat();
+        return false;
     }
     if (scan)
         return true;
+    if (holdAll) {
+        if (firstRepeat())
+            return false;
+        for (Series& s : series) {
+            for (const HeldRow& row : s.rows) {
+                s.grouper->Add(row.month / MonthsPerYear, row.month % MonthsPerYear + 1,
+                    row.has ? std::optional(row.value) : std::nullopt, row.line);
+            }
+            std::vector<HeldRow>().swap(s.rows);
+        }
+    }
 
     std::vector<SeasonGrouper*> held;
     for (Series& s : series)
@@ -271,7 +403,7 @@ static bool readLong(const std::string& file, const InputOptions& options, const
         return false;
     }
     for (const std::string& wanted : options.Series) {
-        if (!byName.count(wanted)) {
+        if (!byName.Contains(wanted)) {
             error = path + ": no series is named " + QuoteText(wanted);
             return false;
         }
@@ -292,15 +424,16 @@ bool ReadLongFile(const std::string& path, const InputOptions& options, const Se
 {
     ReadFailure stage = ReadFailure::None;
     bool inOrder = true;
+    std::vector<long long> rowCounts;
     std::vector<long long> lastLines;
     if (CanReadTwice(path)) {
         std::vector<SeriesSummary> unused;
         std::string scanError;
         // A look cut short by a fault knows no series' end.
-        if (!readLong(path, options, {}, unused, scanError, stage, &inOrder, false, lastLines))
+        if (!readLong(path, options, {}, unused, scanError, stage, &inOrder, false, rowCounts, lastLines))
             lastLines.clear();
     }
-    const bool ok = readLong(path, options, onYear, summary, error, stage, nullptr, !inOrder, lastLines);
+    const bool ok = readLong(path, options, onYear, summary, error, stage, nullptr, !inOrder, rowCounts, lastLines);
     if (failure)
         *failure = stage;
     return ok;

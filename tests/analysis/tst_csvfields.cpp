@@ -3,6 +3,12 @@
 
 #include <QTest>
 
+#include <algorithm>
+#include <bit>
+#include <charconv>
+#include <cstdint>
+#include <random>
+
 using namespace gini;
 
 Q_DECLARE_METATYPE(gini::Cell)
@@ -20,6 +26,7 @@ private slots:
     void delimiterOfAHeaderLongerThanTheBuffer();
     void cells_data();
     void cells();
+    void plainNumbersAsFromChars();
     void settledFormats_data();
     void settledFormats();
     void cellProblems_data();
@@ -248,6 +255,42 @@ void TestCsvFields::cells()
         QCOMPARE(read, value);
 }
 
+// Digits with a minus and decimals are read by a shorter way than other numbers: it must give
+// from_chars' value to the last bit, at the edges of that way (15 digits, 22 decimals) and for
+// seeded random numbers of every length.
+void TestCsvFields::plainNumbersAsFromChars()
+{
+    std::vector<std::string> texts { "0", "-0", "0.1", "-12.5", "2.675", "123456789012345", "1234567890123456",
+        "9007199254740993", "99999999999999.9", "0.0000000000000000000001", "0.00000000000000000000001",
+        "1.7976931348623157", "000000000000000012.5", "4503599627370497.5" };
+    std::mt19937_64 random(20240601);
+    for (int i = 0; i < 20000; ++i) {
+        std::string text = i % 3 == 0 ? "-" : "";
+        const auto whole = 1 + random() % 17;
+        const auto decimals = random() % 8;
+        for (std::uint64_t d = 0; d < whole + decimals; ++d)
+            text += static_cast<char>('0' + random() % 10);
+        if (decimals > 0)
+            text.insert(text.size() - decimals, 1, '.');
+        texts.push_back(text);
+    }
+    for (const std::string& text : texts) {
+        double expected = 0;
+        std::from_chars(text.data(), text.data() + text.size(), expected);
+        for (const char decimal : { '.', ',' }) {
+            std::string cell = text;
+            std::replace(cell.begin(), cell.end(), '.', decimal);
+            double read = 0;
+            QCOMPARE(ReadCell(cell, NumberFormat { decimal, decimal == '.' ? Unsettled : '.' }, read), Cell::Number);
+            if (std::bit_cast<std::uint64_t>(read) != std::bit_cast<std::uint64_t>(expected))
+                QFAIL(qPrintable(QString("%1 read as %2, from_chars gives %3")
+                                     .arg(QString::fromStdString(cell))
+                                     .arg(read, 0, 'g', 17)
+                                     .arg(expected, 0, 'g', 17)));
+        }
+    }
+}
+
 void TestCsvFields::settledFormats_data()
 {
     QTest::addColumn<QString>("decimal"); // stated, or empty
@@ -427,6 +470,9 @@ void TestCsvFields::dates_data()
     QTest::addRow("year") << "2019" << 0 << 0;
     QTest::addRow("YYYY/MM/DD") << "1949/03/01" << 0 << 0;
     QTest::addRow("year 0") << "0000-01" << 0 << 0;
+    QTest::addRow("month 0") << "1949-00" << 0 << 0;
+    QTest::addRow("day 0") << "1949-01-00" << 0 << 0;
+    QTest::addRow("blanks around") << " 1949-03 " << 1949 << 3;
     QTest::addRow("time without minutes") << "1949-01-01T10" << 0 << 0;
     QTest::addRow("a value") << "112" << 0 << 0;
 }

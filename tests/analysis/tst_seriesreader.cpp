@@ -674,6 +674,14 @@ void TestSeriesReader::aggregate_data()
         << weekly << Aggregation::Sum << 4 << QStringList { "sales 2019: JAN 40 .. DEC 50" } << "";
     QTest::addRow("a day twice") << QByteArray("date,v\n2019-01-05,1\n2019-01-06,1\n2019-01-05,2\n") << Aggregation::Sum
                                  << 0 << QStringList {} << "data.csv: lines 2 and 4 both hold 2019-01-05";
+    // A day twice is found at the first series of its row, after that series' cell is read.
+    QTest::addRow("a day twice, a bad cell first")
+        << QByteArray("date,a,b\n2019-01-05,1,1\n2019-01-05,x,1\n") << Aggregation::Sum << 0 << QStringList {}
+        << "data.csv: line 3, column \"a\": \"x\" is neither a number nor a missing-cell mark (empty, NA, NaN, ., .., "
+           ": or -)";
+    QTest::addRow("a day twice behind a column of text")
+        << QByteArray("date,note,v\n2019-01-05,,1\n2019-01-05,wet,2\n") << Aggregation::Sum << 0 << QStringList {}
+        << "data.csv: lines 2 and 3 both hold 2019-01-05";
     QTest::addRow("a month date") << QByteArray("date,v\n2019-01,1\n") << Aggregation::Sum << 0 << QStringList {}
                                   << "data.csv: line 2, column \"date\": \"2019-01\" has no day: --aggregate builds "
                                      "months from daily or weekly rows (YYYY-MM-DD or an ISO date-time)";
@@ -773,6 +781,19 @@ void TestSeriesReader::longFiles_data()
     QTest::addRow("a month twice in a series")
         << QByteArray("series,date,value\nOslo,2019-01,1\nBergen,2019-01,1\nOslo,2019-01,2\n") << QStringList {} << ""
         << QStringList {} << "data.csv: lines 2 and 4 both hold 2019-01 of the series \"Oslo\"";
+    // Rows out of order are kept until the end; the fault named is still the first in the file.
+    QTest::addRow("out of order, the first repeat in the file named")
+        << QByteArray("series,date,value\nOslo,2022-01,1\nOslo,2019-01,1\nBergen,2019-01,1\nOslo,2022-01,2\n"
+                      "Oslo,2019-01,5\n")
+        << QStringList {} << "" << QStringList {} << "data.csv: lines 2 and 5 both hold 2022-01 of the series \"Oslo\"";
+    QTest::addRow("out of order, a repeat before a bad cell")
+        << QByteArray("series,date,value\nOslo,2022-01,1\nOslo,2019-01,1\nOslo,2022-01,2\nOslo,2019-02,x\n")
+        << QStringList {} << "" << QStringList {} << "data.csv: lines 2 and 4 both hold 2022-01 of the series \"Oslo\"";
+    QTest::addRow("out of order, a bad cell before a repeat")
+        << QByteArray("series,date,value\nOslo,2022-01,1\nOslo,2019-01,1\nOslo,2019-02,x\nOslo,2022-01,2\n")
+        << QStringList {} << "" << QStringList {}
+        << "data.csv: line 4, column \"value\": \"x\" is neither a number nor a missing-cell mark (empty, NA, NaN, "
+           "., .., : or -)";
 }
 
 void TestSeriesReader::longFiles()
