@@ -130,9 +130,14 @@ static bool longColumns(const std::string& path, long long headerLine, const std
 
 // One pass, as the other readers make: with `scan` only the dates, to learn whether each series'
 // rows are in date order (false in `*scan` when not).
-static bool readLong(const std::string& file, const InputOptions& options, const SeasonHandler& onYear,
-    std::vector<SeriesSummary>& summary, std::string& error, ReadFailure& stage, bool* scan, bool holdAll)
+static bool readLong(const std::string& file, const InputOptions& given, const SeasonHandler& onYear,
+    std::vector<SeriesSummary>& summary, std::string& error, ReadFailure& stage, bool* scan, bool holdAll,
+    const LongLayout* layout)
 {
+    InputOptions settled;
+    const InputOptions& options = layout ? settled : given;
+    if (layout)
+        settled = given;
     stage = ReadFailure::Split;
     CsvReader csv;
     if (!OpenDelimitedFile(file, options, csv, summary, error))
@@ -143,6 +148,11 @@ static bool readLong(const std::string& file, const InputOptions& options, const
     long long headerLine = 0;
     if (!ReadHeaderNames(csv, "long", names, headerLine, error, stage))
         return false;
+    std::string problem;
+    if (layout && !layout->header(names, settled, problem)) {
+        error = at(headerLine) + ": " + problem;
+        return false;
+    }
     const NumberFormat numbers
         = SettleNumberFormat(options.Decimal, options.Thousands, options.DecimalComma, csv.Delimiter());
 
@@ -182,6 +192,12 @@ static bool readLong(const std::string& file, const InputOptions& options, const
         stage = ReadFailure::Header;
         if (rows++ == 0 && !longColumns(path, headerLine, names, fields, line, options, columns, error, numbers))
             return false;
+
+        std::string flags;
+        if (layout && !layout->row(fields, flags, problem, stage)) {
+            error = at(line) + problem;
+            return false;
+        }
 
         stage = ReadFailure::Date;
         int year = 0;
@@ -248,6 +264,8 @@ static bool readLong(const std::string& file, const InputOptions& options, const
                   "file given by its name, not a pipe, may hold its rows in any order)";
             return false;
         }
+        if (!flags.empty())
+            s.FlagMonth(year, month, flags, cell == Cell::Number);
         s.HandOnSettled();
     }
     if (scan)
@@ -279,16 +297,16 @@ static bool readLong(const std::string& file, const InputOptions& options, const
 }
 
 bool ReadLongFile(const std::string& path, const InputOptions& options, const SeasonHandler& onYear,
-    std::vector<SeriesSummary>& summary, std::string& error, ReadFailure* failure)
+    std::vector<SeriesSummary>& summary, std::string& error, ReadFailure* failure, const LongLayout* layout)
 {
     ReadFailure stage = ReadFailure::None;
     bool inOrder = true;
     if (CanReadTwice(path)) {
         std::vector<SeriesSummary> unused;
         std::string scanError;
-        readLong(path, options, {}, unused, scanError, stage, &inOrder, false);
+        readLong(path, options, {}, unused, scanError, stage, &inOrder, false, layout);
     }
-    const bool ok = readLong(path, options, onYear, summary, error, stage, nullptr, !inOrder);
+    const bool ok = readLong(path, options, onYear, summary, error, stage, nullptr, !inOrder, layout);
     if (failure)
         *failure = stage;
     return ok;
