@@ -37,9 +37,13 @@ namespace {
     // Why a heading is not a month, after the file, line and column.
     std::string headingProblem(const std::string& text)
     {
-        const bool quarter = text.size() == 6 && allDigits(text.substr(0, 4)) && text[4] == 'Q';
-        const bool annual = text.size() == 4 && allDigits(text);
-        const bool semester = text.size() == 6 && allDigits(text.substr(0, 4)) && text[4] == 'S';
+        // 2019Q1 in the older files, 2019-Q1 in the newer ones.
+        const std::string_view period
+            = std::string_view(text).substr(text.size() == 7 && text[4] == '-' ? 5 : std::min<std::size_t>(4, text.size()));
+        const bool year = text.size() >= 4 && allDigits(std::string_view(text).substr(0, 4));
+        const bool quarter = year && period.size() == 2 && period[0] == 'Q';
+        const bool annual = year && text.size() == 4;
+        const bool semester = year && period.size() == 2 && period[0] == 'S';
         if (quarter || annual || semester)
             return QuoteText(text) + " is " + (quarter ? "a quarter" : annual ? "a year" : "a half year")
                 + ": the report reads monthly series (columns headed 2019-01 or 2019M01)";
@@ -90,6 +94,11 @@ bool ReadEurostatFile(const std::string& path, const InputOptions& options, cons
         else
             dimensions.back() += corner[i];
     }
+    // The newer files lead with the frequency: it is checked, and does not name the series.
+    const auto freq = std::find_if(dimensions.begin(), dimensions.end(), [](const std::string& d) {
+        return d.size() == 4 && (d == "freq" || d == "FREQ" || d == "Freq");
+    });
+    const std::size_t freqAt = static_cast<std::size_t>(freq - dimensions.begin());
 
     std::vector<MonthColumn> months;
     for (std::size_t c = 1; c < names.size(); ++c) {
@@ -153,9 +162,14 @@ bool ReadEurostatFile(const std::string& path, const InputOptions& options, cons
             const std::string code = key.substr(start, comma - start);
             if (code.empty())
                 return fail(ReadFailure::Series,
-                    at(line) + ", column 1: " + QuoteText(key) + " lacks the code of " + QuoteText(
-                        codes < dimensions.size() ? dimensions[codes] : std::string("a dimension")));
-            seriesName += (codes++ ? " / " : "") + code;
+                    at(line) + ", column 1: " + QuoteText(key) + " lacks the code of "
+                        + QuoteText(codes < dimensions.size() ? dimensions[codes] : std::string("a dimension")));
+            if (codes == freqAt && code != "M")
+                return fail(ReadFailure::Date,
+                    at(line) + ", column 1: " + QuoteText(key) + ": the frequency " + QuoteText(code)
+                        + " is not M: the report reads monthly series only");
+            if (codes++ != freqAt)
+                seriesName += (seriesName.empty() ? "" : " / ") + code;
             if (comma == key.size())
                 break;
             start = comma + 1;

@@ -251,7 +251,7 @@ std::string AssumedKindHint(InputKind kind, const std::string& why)
         if (k != kind)
             others += std::string(others.empty() ? "" : " or ") + "--input " + InputKindName(k);
     }
-    return std::string("(read as a ") + InputKindName(kind) + " file: " + why + "; " + others
+    return std::string("(read as ") + (kind == InputKind::Sdmx ? "an " : "a ") + InputKindName(kind) + " file: " + why + "; " + others
         + " reads it as another layout)";
 }
 

@@ -78,6 +78,8 @@ namespace {
             year.note = "values too large";
         else
             year.note = fromView(analysis.indices.note);
+        if (!report.note.empty())
+            year.note = fromView(report.note) + (year.note.isEmpty() ? "" : "; ") + year.note;
         year.screens = screensOf(report, plain, text);
         return year;
     }
@@ -514,7 +516,8 @@ h1, h2, p { overflow-wrap: anywhere; }
         void Open(const ReportInput& input) override
         {
             m_plain = input.kind == InputKind::Plain;
-            m_dated = input.kind == InputKind::Dated;
+            // Only a table hands its series one after another; the other layouts interleave them.
+            m_dated = input.kind != InputKind::Table;
         }
         void Year(const ReportYear& report) override
         {
