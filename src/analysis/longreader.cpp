@@ -194,7 +194,7 @@ static bool readLong(const std::string& file, const InputOptions& given, const S
             return false;
 
         std::string flags;
-        if (layout && !layout->row(fields, flags, problem, stage)) {
+        if (layout && !layout->row(fields, line, flags, problem, stage)) {
             error = at(line) + problem;
             return false;
         }

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <optional>
 #include <string_view>
 
 namespace gini {
@@ -58,7 +59,13 @@ namespace {
         std::size_t unitMult = None;
         std::vector<std::size_t> flags; // OBS_FLAG, OBS_STATUS
         std::vector<std::string> names;
+        // The first row with a value: whether its UNIT_MULT was empty, and its line.
+        std::optional<bool> unitMultEmpty;
+        long long unitMultLine = 0;
     };
+
+    // A code without the label that SDMX-CSV with labels writes after it ("M: Monthly").
+    std::string_view codeOf(std::string_view cell) { return cell.substr(0, cell.find(": ")); }
 
     bool settleColumns(const std::vector<std::string>& names, InputOptions& options, SdmxColumns& columns,
         std::string& problem)
@@ -116,9 +123,24 @@ namespace {
 
     // UNIT_MULT k: the values are in units of 10^k. The value's text gets the exponent, so that
     // 1.1 with UNIT_MULT 3 reads as exactly 1100.
-    bool applyUnitMultiplier(const SdmxColumns& columns, std::vector<std::string>& fields, std::string& problem)
+    // An empty UNIT_MULT is 0 only when it is empty on every row: beside rows that state one, it
+    // leaves the value's unit uncertain.
+    bool applyUnitMultiplier(SdmxColumns& columns, std::vector<std::string>& fields, long long line, std::string& problem)
     {
-        const std::string& text = fields[columns.unitMult];
+        const std::string text(codeOf(fields[columns.unitMult]));
+        std::string& value = fields[columns.value];
+        if (value.find_first_of("0123456789") == std::string::npos)
+            return true; // a missing mark
+        if (!columns.unitMultEmpty) {
+            columns.unitMultEmpty = text.empty();
+            columns.unitMultLine = line;
+        } else if (*columns.unitMultEmpty != text.empty()) {
+            problem = ", column " + QuoteText(columns.names[columns.unitMult]) + ": "
+                + (text.empty() ? std::string("empty") : QuoteText(text)) + " where line "
+                + std::to_string(columns.unitMultLine) + (text.empty() ? " states one" : " has none")
+                + ": the unit of the values is not certain";
+            return false;
+        }
         if (text.empty() || text == "0")
             return true;
         int power = 0;
@@ -128,9 +150,6 @@ namespace {
                 + " is not a power of ten (UNIT_MULT is 0 for units, 3 for thousands, 6 for millions)";
             return false;
         }
-        std::string& value = fields[columns.value];
-        if (value.find_first_of("0123456789") == std::string::npos)
-            return true; // a missing mark
         if (value.find_first_not_of("0123456789.,-") != std::string::npos) {
             problem = ", column " + QuoteText(columns.names[columns.value]) + ": " + QuoteText(value)
                 + " is not plain digits and UNIT_MULT is " + text + ": the value in units of 10^" + text
@@ -151,25 +170,26 @@ bool ReadSdmxFile(const std::string& path, const InputOptions& options, const Se
     layout.header = [&](const std::vector<std::string>& names, InputOptions& settled, std::string& problem) {
         return settleColumns(names, settled, columns, problem);
     };
-    layout.row = [&](std::vector<std::string>& fields, std::string& flags, std::string& problem, ReadFailure& stage) {
-        if (columns.freq != SdmxColumns::None && fields[columns.freq] != "M") {
+    layout.row = [&](std::vector<std::string>& fields, long long line, std::string& flags, std::string& problem,
+                     ReadFailure& stage) {
+        if (columns.freq != SdmxColumns::None && codeOf(fields[columns.freq]) != "M") {
             stage = ReadFailure::Date;
             problem = ", column " + QuoteText(columns.names[columns.freq]) + ": " + QuoteText(fields[columns.freq])
                 + " is not M: the report reads monthly series only (FREQ M); keep the monthly rows, or export "
                   "the monthly data";
             return false;
         }
-        if (columns.unitMult != SdmxColumns::None && !applyUnitMultiplier(columns, fields, problem)) {
+        if (columns.unitMult != SdmxColumns::None && !applyUnitMultiplier(columns, fields, line, problem)) {
             stage = ReadFailure::Cell;
             return false;
         }
         flags.clear();
         for (const std::size_t c : columns.flags) {
-            const std::string& flag = fields[c];
+            const std::string_view flag = codeOf(fields[c]);
             // OBS_STATUS A is SDMX's "normal value": nothing to note.
             if (flag.empty() || (flag == "A" && columnId(columns.names[c]) == "OBS_STATUS"))
                 continue;
-            flags += (flags.empty() ? "" : " ") + flag;
+            flags += (flags.empty() ? "" : " ") + std::string(flag);
         }
         return true;
     };
