@@ -120,7 +120,8 @@ bool ReadEurostatFile(const std::string& path, const InputOptions& options, cons
             const auto [first, second] = std::minmax(months[m - 1].column, months[m].column);
             return fail(ReadFailure::Header,
                 at(headerLine) + ": columns " + std::to_string(first + 1) + " and " + std::to_string(second + 1)
-                    + " both hold " + QuoteText(names[months[m].column]));
+                    + " both hold the month " + std::to_string(months[m].year) + (months[m].month < 10 ? "-0" : "-")
+                    + std::to_string(months[m].month));
         }
     }
 

@@ -65,7 +65,7 @@ bool LooksLikeTableHeader(const std::vector<std::string>& fields)
     return names >= 2 || names + numbers == MonthsPerYear;
 }
 
-bool LooksLikeLongRows(const std::vector<std::vector<std::string>>& rows)
+bool LooksLikeLongRows(const std::vector<std::vector<std::string>>& rows, bool decimalComma)
 {
     if (rows.size() < 2)
         return false;
@@ -83,10 +83,12 @@ bool LooksLikeLongRows(const std::vector<std::vector<std::string>>& rows)
             int year = 0;
             int month = 0;
             double value = 0;
-            const Cell read = ReadCell(cell, false, value);
+            // A number in some spreadsheet's form counts: the reader settles its marks, or refuses it.
+            const Cell read = ReadCell(cell, decimalComma, value);
+            const bool number = read == Cell::Number || read == Cell::Refused;
             dates = dates && ReadMonthDate(cell, year, month) && read != Cell::Number;
-            numbers = numbers && (read == Cell::Number || read == Cell::Missing);
-            anyNumber = anyNumber || read == Cell::Number;
+            numbers = numbers && (number || read == Cell::Missing);
+            anyNumber = anyNumber || number;
             texts = texts && read == Cell::Text && !cell.empty();
         }
         kinds[c] = dates ? 0 : numbers && anyNumber ? 1 : texts ? 2 : -1;
@@ -234,7 +236,7 @@ bool DetectInputKind(
                 return true;
             rows.push_back(row);
         }
-        if (LooksLikeLongRows(rows)) {
+        if (LooksLikeLongRows(rows, csv.Delimiter() == ';')) {
             kind = InputKind::Long;
             why = "its rows below the header on " + line
                 + " hold one column of dates, one of numbers and names in the others, with a date repeated for "

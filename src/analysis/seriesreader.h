@@ -39,8 +39,8 @@ bool LooksLikeTableHeader(const std::vector<std::string>& fields);
 // True when the rows under a header can only be a long file's: one column where every row holds
 // a month date (not also a number), exactly one other where every row holds a number or a
 // missing mark, every other column text, and one date text on two rows whose texts differ (a
-// dated file holds each date once).
-bool LooksLikeLongRows(const std::vector<std::vector<std::string>>& rows);
+// dated file holds each date once). `decimalComma`: the numbers have one (a semicolon file).
+bool LooksLikeLongRows(const std::vector<std::vector<std::string>>& rows, bool decimalComma);
 
 // A sentence to put behind an error in a file whose layout was guessed: which one was assumed,
 // why, and how to choose another.
