@@ -152,7 +152,8 @@ namespace {
                 [](const QStringList& values, Given& given) {
                     InputKind kind;
                     if (!InputKindFromName(lastOf(values).toStdString(), kind))
-                        return "--input: \"" + lastOf(values) + "\" is not a layout; give plain, dated, table, long, sdmx or eurostat";
+                        return "--input: \"" + lastOf(values)
+                            + "\" is not a layout; give plain, dated, table, long, sdmx or eurostat";
                     given.command.report.input = kind;
                     return QString();
                 } },

@@ -38,14 +38,17 @@ namespace {
     std::string headingProblem(const std::string& text)
     {
         // 2019Q1 in the older files, 2019-Q1 in the newer ones.
-        const std::string_view period
-            = std::string_view(text).substr(text.size() == 7 && text[4] == '-' ? 5 : std::min<std::size_t>(4, text.size()));
+        const std::string_view period = std::string_view(text).substr(
+            text.size() == 7 && text[4] == '-' ? 5 : std::min<std::size_t>(4, text.size()));
         const bool year = text.size() >= 4 && allDigits(std::string_view(text).substr(0, 4));
         const bool quarter = year && period.size() == 2 && period[0] == 'Q';
         const bool annual = year && text.size() == 4;
         const bool semester = year && period.size() == 2 && period[0] == 'S';
         if (quarter || annual || semester)
-            return QuoteText(text) + " is " + (quarter ? "a quarter" : annual ? "a year" : "a half year")
+            return QuoteText(text) + " is "
+                + (quarter       ? "a quarter"
+                        : annual ? "a year"
+                                 : "a half year")
                 + ": the report reads monthly series (columns headed 2019-01 or 2019M01)";
         return QuoteText(text) + " is not a month (a monthly Eurostat file heads its columns 2019-01 or 2019M01)";
     }
@@ -95,9 +98,8 @@ bool ReadEurostatFile(const std::string& path, const InputOptions& options, cons
             dimensions.back() += corner[i];
     }
     // The newer files lead with the frequency: it is checked, and does not name the series.
-    const auto freq = std::find_if(dimensions.begin(), dimensions.end(), [](const std::string& d) {
-        return d.size() == 4 && (d == "freq" || d == "FREQ" || d == "Freq");
-    });
+    const auto freq = std::find_if(dimensions.begin(), dimensions.end(),
+        [](const std::string& d) { return d.size() == 4 && (d == "freq" || d == "FREQ" || d == "Freq"); });
     const std::size_t freqAt = static_cast<std::size_t>(freq - dimensions.begin());
 
     std::vector<MonthColumn> months;
@@ -187,8 +189,8 @@ bool ReadEurostatFile(const std::string& path, const InputOptions& options, cons
         if (!picked(seriesName))
             continue;
 
-        auto grouper = std::make_unique<SeasonGrouper>(
-            static_cast<int>(series.size()), seriesName, options.SeasonStart, onYear);
+        auto grouper
+            = std::make_unique<SeasonGrouper>(static_cast<int>(series.size()), seriesName, options.SeasonStart, onYear);
         grouper->HoldAll();
         for (const MonthColumn& column : months) {
             const std::string& cell = fields[column.column];
@@ -198,8 +200,8 @@ bool ReadEurostatFile(const std::string& path, const InputOptions& options, cons
             flags.erase(0, std::min(flags.size(), flags.find_first_not_of(' ')));
             double value = 0;
             const bool missing = text == ":" || text.empty();
-            const bool flagsOk = std::all_of(flags.begin(), flags.end(),
-                [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); });
+            const bool flagsOk = std::all_of(
+                flags.begin(), flags.end(), [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); });
             if (!flagsOk || (!missing && ReadCell(text, numbers, value) != Cell::Number))
                 return fail(ReadFailure::Cell,
                     at(line) + ", column " + QuoteText(names[column.column]) + ": " + QuoteText(cell)

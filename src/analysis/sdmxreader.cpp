@@ -27,7 +27,8 @@ namespace {
         if (colon != std::string_view::npos)
             name = name.substr(0, colon);
         std::string id(name);
-        std::transform(id.begin(), id.end(), id.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+        std::transform(
+            id.begin(), id.end(), id.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
         return id;
     }
 
@@ -40,7 +41,8 @@ namespace {
     // of a series, or (LAST UPDATE) a date that may change while the series stays.
     bool isStructureColumn(const std::string& id)
     {
-        return isOneOf(id, { "DATAFLOW", "STRUCTURE", "STRUCTURE_ID", "STRUCTURE_NAME", "ACTION", "KEY", "LAST UPDATE" });
+        return isOneOf(
+            id, { "DATAFLOW", "STRUCTURE", "STRUCTURE_ID", "STRUCTURE_NAME", "ACTION", "KEY", "LAST UPDATE" });
     }
 
     // The observation attributes SDMX's common code lists define: never a dimension.
@@ -67,8 +69,8 @@ namespace {
     // A code without the label that SDMX-CSV with labels writes after it ("M: Monthly").
     std::string_view codeOf(std::string_view cell) { return cell.substr(0, cell.find(": ")); }
 
-    bool settleColumns(const std::vector<std::string>& names, InputOptions& options, SdmxColumns& columns,
-        std::string& problem)
+    bool settleColumns(
+        const std::vector<std::string>& names, InputOptions& options, SdmxColumns& columns, std::string& problem)
     {
         columns = {};
         columns.names = names;
@@ -81,7 +83,8 @@ namespace {
         const std::size_t time = find("TIME_PERIOD");
         const std::size_t value = find("OBS_VALUE");
         if (time == ids.size() || value == ids.size()) {
-            problem = std::string("an SDMX-CSV header names the dates TIME_PERIOD and the values OBS_VALUE; this one has no ")
+            problem = std::string(
+                          "an SDMX-CSV header names the dates TIME_PERIOD and the values OBS_VALUE; this one has no ")
                 + (time == ids.size() ? "TIME_PERIOD" : "OBS_VALUE") + " column";
             return false;
         }
@@ -125,7 +128,8 @@ namespace {
     // 1.1 with UNIT_MULT 3 reads as exactly 1100.
     // An empty UNIT_MULT is 0 only when it is empty on every row: beside rows that state one, it
     // leaves the value's unit uncertain.
-    bool applyUnitMultiplier(SdmxColumns& columns, std::vector<std::string>& fields, long long line, std::string& problem)
+    bool applyUnitMultiplier(
+        SdmxColumns& columns, std::vector<std::string>& fields, long long line, std::string& problem)
     {
         const std::string text(codeOf(fields[columns.unitMult]));
         std::string& value = fields[columns.value];

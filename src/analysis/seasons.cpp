@@ -256,8 +256,8 @@ void SeasonGrouper::handOn(int season, const Held& held, bool rememberLines)
     const auto endFlag = m_monthFlags.lower_bound(start + MonthsPerYear);
     for (auto f = firstFlag; f != endFlag; ++f) {
         const std::string_view label = year.MonthLabel[static_cast<std::size_t>(f->first - start)];
-        const auto same = std::find_if(
-            flagged.begin(), flagged.end(), [&](const auto& group) { return group.first == f->second; });
+        const auto same
+            = std::find_if(flagged.begin(), flagged.end(), [&](const auto& group) { return group.first == f->second; });
         if (same == flagged.end())
             flagged.emplace_back(f->second, std::string(label));
         else
@@ -273,8 +273,10 @@ void SeasonGrouper::handOn(int season, const Held& held, bool rememberLines)
     if (!missing.empty())
         year.Note += (year.Note.empty() ? "" : "; ") + std::string("missing: ") + missing;
     for (std::size_t g = 0; g < flagged.size(); ++g)
-        year.Note += (g > 0 ? "; " : year.Note.empty() ? "flags: " : "; flags: ") + flagged[g].first + " in "
-            + flagged[g].second;
+        year.Note += (g > 0                      ? "; "
+                             : year.Note.empty() ? "flags: "
+                                                 : "; flags: ")
+            + flagged[g].first + " in " + flagged[g].second;
     if (!year.Complete)
         year.MonthValue.fill(0.0);
     ++(year.Complete ? m_analysed : m_skipped);

@@ -32,8 +32,8 @@ const char* InputKindName(InputKind kind)
 
 bool InputKindFromName(const std::string& name, InputKind& kind)
 {
-    for (const InputKind k :
-        { InputKind::Plain, InputKind::Dated, InputKind::Table, InputKind::Long, InputKind::Sdmx, InputKind::Eurostat }) {
+    for (const InputKind k : { InputKind::Plain, InputKind::Dated, InputKind::Table, InputKind::Long, InputKind::Sdmx,
+             InputKind::Eurostat }) {
         if (name == InputKindName(k)) {
             kind = k;
             return true;
@@ -203,9 +203,9 @@ bool DetectInputKind(
     const auto names = [&](std::string_view id) {
         return std::any_of(fields.begin(), fields.end(), [&](const std::string& f) {
             const std::string_view name = std::string_view(f).substr(0, f.find(": "));
-            return name.size() == id.size()
-                && std::equal(name.begin(), name.end(), id.begin(),
-                    [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) == b; });
+            return name.size() == id.size() && std::equal(name.begin(), name.end(), id.begin(), [](char a, char b) {
+                return std::toupper(static_cast<unsigned char>(a)) == b;
+            });
         });
     };
     const auto endsIn = [](const std::string& field, std::string_view end) {
@@ -253,8 +253,8 @@ std::string AssumedKindHint(InputKind kind, const std::string& why)
         if (k != kind)
             others += std::string(others.empty() ? "" : " or ") + "--input " + InputKindName(k);
     }
-    return std::string("(read as ") + (kind == InputKind::Sdmx ? "an " : "a ") + InputKindName(kind) + " file: " + why + "; " + others
-        + " reads it as another layout)";
+    return std::string("(read as ") + (kind == InputKind::Sdmx ? "an " : "a ") + InputKindName(kind) + " file: " + why
+        + "; " + others + " reads it as another layout)";
 }
 
 bool OpenDelimitedFile(const std::string& path, const InputOptions& options, CsvReader& csv,
@@ -335,23 +335,26 @@ bool ReadSeriesFile(const std::string& path, InputKind kind, const InputOptions&
         return false;
     }
     if (kind == InputKind::Sdmx || kind == InputKind::Eurostat) {
-        const char* given = !options.ValueColumn.empty() ? "--value-column"
-            : !options.DateColumn.empty()                ? "--date-column"
-            : !options.DateFormat.empty()                ? "--date-format"
+        const char* given = !options.ValueColumn.empty()                ? "--value-column"
+            : !options.DateColumn.empty()                               ? "--date-column"
+            : !options.DateFormat.empty()                               ? "--date-format"
             : kind == InputKind::Eurostat && !options.IdColumns.empty() ? "--id-columns"
                                                                         : nullptr;
         if (given) {
-            error = path + ": " + given + " does not apply to " + (kind == InputKind::Sdmx ? "SDMX-CSV" : "a Eurostat file")
+            error = path + ": " + given + " does not apply to "
+                + (kind == InputKind::Sdmx ? "SDMX-CSV" : "a Eurostat file")
                 + ", whose columns are named by the layout";
             return false;
         }
     }
     if (kind == InputKind::Eurostat && (options.DecimalComma || options.Decimal == ',' || options.Thousands)) {
-        error = path + ": a Eurostat file writes its numbers with a decimal point and no grouping; --decimal-comma, "
-                       "--decimal and --thousands do not apply to it";
+        error = path
+            + ": a Eurostat file writes its numbers with a decimal point and no grouping; --decimal-comma, "
+              "--decimal and --thousands do not apply to it";
         return false;
     }
-    if (kind != InputKind::Long && kind != InputKind::Sdmx && (!options.IdColumns.empty() || !options.ValueColumn.empty())) {
+    if (kind != InputKind::Long && kind != InputKind::Sdmx
+        && (!options.IdColumns.empty() || !options.ValueColumn.empty())) {
         error = path + ": --id-columns and --value-column name the columns of a long file (--input long)";
         return false;
     }

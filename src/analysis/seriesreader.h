@@ -156,8 +156,8 @@ bool ReadTableFile(const std::string& path, const InputOptions& options, const S
 // may rewrite the value's text (UNIT_MULT as an exponent).
 struct LongLayout {
     std::function<bool(const std::vector<std::string>& names, InputOptions& options, std::string& problem)> header;
-    std::function<bool(std::vector<std::string>& fields, long long line, std::string& flags, std::string& problem,
-        ReadFailure& stage)>
+    std::function<bool(
+        std::vector<std::string>& fields, long long line, std::string& flags, std::string& problem, ReadFailure& stage)>
         row;
 };
 

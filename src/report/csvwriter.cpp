@@ -29,8 +29,8 @@ namespace {
     // undefined share, coefficient or index is an empty field.
     // `lead`: the year number, or the series and the year label, ready to copy. `readerNote`: what
     // the reader noted of the year (a statistics office's flags), text from the file, quoted.
-    void writeRow(std::string_view lead, const YearAnalysis& year, bool indices, bool note,
-        std::string_view readerNote, BlockOutput& out)
+    void writeRow(std::string_view lead, const YearAnalysis& year, bool indices, bool note, std::string_view readerNote,
+        BlockOutput& out)
     {
         const bool shares = year.shares == Shares::Defined;
         out.Append(lead);

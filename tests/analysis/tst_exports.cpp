@@ -118,8 +118,8 @@ QByteArray eurostatFile(const QByteArray& dimensions, const QByteArray& separato
     return text;
 }
 
-const QStringList Stays = { "805203 ", "790112 ", "801456 p", "832974 p", "901877 ", "1104566 ", "1450321 ",
-    "1502398 ", "1001245 ", "850999 ", "760312 ", "1010045 e" };
+const QStringList Stays = { "805203 ", "790112 ", "801456 p", "832974 p", "901877 ", "1104566 ", "1450321 ", "1502398 ",
+    "1001245 ", "850999 ", "760312 ", "1010045 e" };
 const QString StaysYear = "NR / DOM / AT 2019: 805203 790112 801456 832974 901877 1104566 1450321 1502398 1001245 "
                           "850999 760312 1010045 (flags: p in MAR, APR; e in DEC)";
 const QStringList NightsPlain
@@ -330,11 +330,11 @@ void TestExports::exports_data()
         << "DATAFLOW,LAST UPDATE,freq,unit,c_resid,geo,TIME_PERIOD,OBS_VALUE,OBS_FLAG\n"
             + sdmxMonths("ESTAT:TOUR_OCC_NIM(1.0),22/11/24 23:00:00,M,NR,DOM,AT,", staysValues, staysFlags)
         << sdmx << InputOptions() << QStringList { StaysYear } << QStringList() << "";
-    QTest::addRow("SDMX-CSV with labels") << "DATAFLOW,FREQ: Frequency,UNIT: Unit,TIME_PERIOD: Time,OBS_VALUE\n"
+    QTest::addRow("SDMX-CSV with labels")
+        << "DATAFLOW,FREQ: Frequency,UNIT: Unit,TIME_PERIOD: Time,OBS_VALUE\n"
             + sdmxMonths("ESTAT:X(1.0),M: Monthly,NR: Nights,", NightsPlain, {})
-                                          << sdmx << InputOptions()
-                                          << QStringList { QString(NightsYear).replace("Nights", "NR: Nights") }
-                                          << QStringList() << "";
+        << sdmx << InputOptions() << QStringList { QString(NightsYear).replace("Nights", "NR: Nights") }
+        << QStringList() << "";
     QTest::addRow("ECB data with UNIT_MULT 3 and OBS_STATUS")
         << "KEY,FREQ,REF_AREA,ADJUSTMENT,TIME_PERIOD,OBS_VALUE,OBS_STATUS,OBS_CONF,UNIT_MULT,TITLE\n"
             + sdmxMonths("BSI.M.U2.N,M,U2,N,", { "1.1", "2.25", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12" },
@@ -347,11 +347,12 @@ void TestExports::exports_data()
         << QStringList() << "";
     QTest::addRow("SDMX-CSV 2.0") << "STRUCTURE,STRUCTURE_ID,ACTION,REF_AREA,FREQ,TIME_PERIOD,OBS_VALUE\n"
             + sdmxMonths("dataflow,OECD.SDD:DF_X(1.0),I,NOR,M,", NightsPlain, {})
-                                  << sdmx << InputOptions() << QStringList { QString(NightsYear).replace("Nights", "NOR") }
-                                  << QStringList() << "";
+                                  << sdmx << InputOptions()
+                                  << QStringList { QString(NightsYear).replace("Nights", "NOR") } << QStringList()
+                                  << "";
     QTest::addRow("SDMX annual rows refused")
-        << QByteArray("DATAFLOW,FREQ,GEO,TIME_PERIOD,OBS_VALUE\nESTAT:X(1.0),A,AT,2019,9214000\n") << sdmx << InputOptions()
-        << QStringList() << QStringList()
+        << QByteArray("DATAFLOW,FREQ,GEO,TIME_PERIOD,OBS_VALUE\nESTAT:X(1.0),A,AT,2019,9214000\n") << sdmx
+        << InputOptions() << QStringList() << QStringList()
         << "data.csv: line 2, column \"FREQ\": \"A\" is not M: the report reads monthly series only (FREQ M); keep "
            "the monthly rows, or export the monthly data";
     QTest::addRow("SDMX attribute among the dimensions")
@@ -365,8 +366,8 @@ void TestExports::exports_data()
         << "data.csv: line 3, column \"UNIT_MULT\": empty where line 2 states one: the unit of the values is not "
            "certain";
     QTest::addRow("SDMX UNIT_MULT beside a grouped number")
-        << QByteArray("DATAFLOW,FREQ,GEO,TIME_PERIOD,OBS_VALUE,UNIT_MULT\nX,M,AT,2019-01,1 240,6\n") << sdmx << InputOptions()
-        << QStringList() << QStringList()
+        << QByteArray("DATAFLOW,FREQ,GEO,TIME_PERIOD,OBS_VALUE,UNIT_MULT\nX,M,AT,2019-01,1 240,6\n") << sdmx
+        << InputOptions() << QStringList() << QStringList()
         << "data.csv: line 2, column \"OBS_VALUE\": \"1 240\" is not plain digits and UNIT_MULT is 6: the value in "
            "units of 10^6 is not certain";
 
@@ -380,12 +381,13 @@ void TestExports::exports_data()
     confidential[5] = ":";
     QTest::addRow("Eurostat TSV 2019M01, missing and confidential")
         << eurostatFile("unit,c_resid,geo", "M", { { "NR,DOM,AT", confidential } }, "time") << eurostat
-        << InputOptions() << QStringList { "NR / DOM / AT 2019: missing: MAY (flag c), JUNE; flags: p in MAR, APR; e in DEC" }
+        << InputOptions()
+        << QStringList { "NR / DOM / AT 2019: missing: MAY (flag c), JUNE; flags: p in MAR, APR; e in DEC" }
         << QStringList() << "";
     QTest::addRow("Eurostat TSV with freq, two series")
         << eurostatFile("freq,unit,c_resid,geo", "-", { { "M,NR,DOM,AT", Stays }, { "M,NR,FOR,AT", Stays } })
-        << eurostat << InputOptions()
-        << QStringList { StaysYear, QString(StaysYear).replace("DOM", "FOR") } << QStringList() << "";
+        << eurostat << InputOptions() << QStringList { StaysYear, QString(StaysYear).replace("DOM", "FOR") }
+        << QStringList() << "";
     QTest::addRow("Eurostat TSV quarterly refused")
         << QByteArray("freq,geo\\TIME_PERIOD\t2019-Q1 \t2019-Q2 \nQ,AT\t1 \t2 \n") << eurostat << InputOptions()
         << QStringList() << QStringList()

@@ -158,8 +158,8 @@ void TestSeriesReader::detection_data()
         << InputKind::Eurostat
         << "(read as a eurostat file: its header on line 1 begins with a field ending in \\TIME_PERIOD, then a tab; "
            "--input plain or --input dated or --input table or --input long reads it as another layout)";
-    QTest::addRow("older Eurostat TSV") << QByteArray("geo\\time\t2019M02\t2019M01\nAT\t1\t2\n")
-                                        << InputKind::Eurostat << "";
+    QTest::addRow("older Eurostat TSV") << QByteArray("geo\\time\t2019M02\t2019M01\nAT\t1\t2\n") << InputKind::Eurostat
+                                        << "";
     QTest::addRow("\\TIME_PERIOD without a tab is no Eurostat heading")
         << QByteArray("geo\\TIME_PERIOD,value\n2019-01,1\n") << InputKind::Dated << "";
     const QByteArray longRows = "region,month,sales\nOslo,2019-01,112\nBergen,2019-01,31\nOslo,2019-02,118\n";
@@ -175,12 +175,10 @@ void TestSeriesReader::detection_data()
     QTest::addRow("a dated file with a flag column stays dated")
         << QByteArray("month,value,flag\n2019-01,112,p\n2019-02,118,e\n") << InputKind::Dated << "";
     QTest::addRow("two value columns stay dated")
-        << QByteArray("region,month,sales,cost\nOslo,2019-01,112,1\nBergen,2019-01,31,1\n") << InputKind::Dated
-        << "";
-    QTest::addRow("daily dates repeated stay dated") << QByteArray("date,store,sales\n2019-01-01,A,1\n2019-01-02,A,2\n")
-                                                     << InputKind::Dated << "";
-    QTest::addRow("a row of another width stays dated")
-        << longRows + "Oslo,2019-03\n" << InputKind::Dated << "";
+        << QByteArray("region,month,sales,cost\nOslo,2019-01,112,1\nBergen,2019-01,31,1\n") << InputKind::Dated << "";
+    QTest::addRow("daily dates repeated stay dated")
+        << QByteArray("date,store,sales\n2019-01-01,A,1\n2019-01-02,A,2\n") << InputKind::Dated << "";
+    QTest::addRow("a row of another width stays dated") << longRows + "Oslo,2019-03\n" << InputKind::Dated << "";
 }
 
 void TestSeriesReader::detection()
@@ -842,7 +840,8 @@ QByteArray sdmxNewestFirst()
     for (int year = 2020; year >= 2019; --year) {
         for (int m = 12; m >= 1; --m) {
             const QByteArray date = QString("%1-%2").arg(year).arg(m, 2, 10, QChar('0')).toUtf8();
-            text += "ESTAT:X(1.0),M,NR,AT," + date + "," + QByteArray::number(year * 100 + m) + (m == 3 ? ",p\n" : ",\n");
+            text += "ESTAT:X(1.0),M,NR,AT," + date + "," + QByteArray::number(year * 100 + m)
+                + (m == 3 ? ",p\n" : ",\n");
             text += "ESTAT:X(1.0),M,NR,DE," + date + "," + QByteArray::number(m) + ",\n";
         }
     }
@@ -918,11 +917,11 @@ void TestSeriesReader::statisticsOffices_data()
         << QByteArray(eurostatTwoSeries()).replace("NR,DE", "DE") << eurostat << QStringList {} << QStringList {} << 1
         << QStringList {} << "data.csv: line 3, column 1: \"DE\" holds 1 codes, the header 2 dimensions (\"unit,geo\")";
     QTest::addRow("Eurostat month column twice")
-        << QByteArray(eurostatTwoSeries()).replace("2019-12", "2019M01") << eurostat << QStringList {}
-        << QStringList {} << 1 << QStringList {} << "data.csv: line 1: columns 2 and 13 both hold the month 2019-01";
+        << QByteArray(eurostatTwoSeries()).replace("2019-12", "2019M01") << eurostat << QStringList {} << QStringList {}
+        << 1 << QStringList {} << "data.csv: line 1: columns 2 and 13 both hold the month 2019-01";
     QTest::addRow("Eurostat heading without \\TIME_PERIOD")
-        << QByteArray(eurostatTwoSeries()).replace("\\TIME_PERIOD", "") << eurostat << QStringList {}
-        << QStringList {} << 1 << QStringList {}
+        << QByteArray(eurostatTwoSeries()).replace("\\TIME_PERIOD", "") << eurostat << QStringList {} << QStringList {}
+        << 1 << QStringList {}
         << "data.csv: line 1, column 1: \"unit,geo\" is not a Eurostat heading: its first field names the dimensions "
            "and ends in \\TIME_PERIOD (\"unit,geo\\TIME_PERIOD\"), and the fields are separated by tabs";
     QTest::addRow("Eurostat --id-columns refused")

@@ -770,7 +770,8 @@ void TestGiniReport::layoutErrors_data()
         << "text-cell.csv" << QStringList {}
         << "text-cell.csv: line 3, column \"sales\": \"1x3\" is neither a number nor a missing-cell mark";
     QTest::addRow("the hint names the other layouts")
-        << "text-cell.csv" << QStringList {} << "--input plain or --input table or --input long reads it as another layout)";
+        << "text-cell.csv" << QStringList {}
+        << "--input plain or --input table or --input long reads it as another layout)";
     QTest::addRow("a chosen layout gives no hint") << "text-cell.csv" << QStringList { "--input", "dated" }
                                                    << "or a missing-cell mark (empty, NA, NaN, ., .., : or -)\n";
     QTest::addRow("a table read as dated") << "yearbook-table.csv" << QStringList { "--input", "dated" }

@@ -1,7 +1,7 @@
 // The dated and table readers of the batch report on any bytes, with options chosen by the input's
-// first bytes (and the SDMX-CSV and Eurostat readers likewise). No crash, hang or sanitizer report; every year handed on has twelve finite values
-// or a note saying why not; no series hands on a year twice or goes back in time; a failure names
-// the file and a line; the counts of years analysed and skipped match the years handed on.
+// first bytes (and the SDMX-CSV and Eurostat readers likewise). No crash, hang or sanitizer report; every year handed
+// on has twelve finite values or a note saying why not; no series hands on a year twice or goes back in time; a failure
+// names the file and a line; the counts of years analysed and skipped match the years handed on.
 //
 // The same bytes also go through the field splitter (CsvReader) and through a second splitter
 // written here from the README's and the header's description, which holds the whole input and
@@ -619,10 +619,7 @@ public:
         : m_data(data)
     {
     }
-    unsigned Next()
-    {
-        return m_at < m_data.size() ? static_cast<unsigned char>(m_data[m_at++]) : 0u;
-    }
+    unsigned Next() { return m_at < m_data.size() ? static_cast<unsigned char>(m_data[m_at++]) : 0u; }
 
 private:
     std::string_view m_data;
@@ -700,8 +697,8 @@ std::string writeSdmx(const Generated& g, unsigned form)
     for (const auto& [s, m] : rows) {
         const Month& month = g.values[static_cast<std::size_t>(s)][static_cast<std::size_t>(m)];
         text += version2 ? "dataflow,ESTAT:NIGHTS(1.0),I," : "ESTAT:NIGHTS(1.0),";
-        text += "M,NR," + g.geo[static_cast<std::size_t>(s)] + ','
-            + monthOf(g.firstYear + m / 12, m % 12 + 1, '-') + ',' + month.text + ',' + month.flag;
+        text += "M,NR," + g.geo[static_cast<std::size_t>(s)] + ',' + monthOf(g.firstYear + m / 12, m % 12 + 1, '-')
+            + ',' + month.text + ',' + month.flag;
         text += g.unitMult != 0 || (form & 2) ? "," + std::to_string(g.unitMult) + "\n" : "\n";
     }
     return text;
@@ -796,7 +793,8 @@ void checkGeneratedLayouts(std::string_view data, int seasonStart)
     for (const auto& [years, mult] : { std::pair(&sdmx, g.unitMult), std::pair(&eurostat, 0) }) {
         std::set<std::pair<std::string, int>> complete;
         for (const ReadYear& y : *years) {
-            const std::size_t s = static_cast<std::size_t>(std::find(g.geo.begin(), g.geo.end(), y.series.substr(5)) - g.geo.begin());
+            const std::size_t s
+                = static_cast<std::size_t>(std::find(g.geo.begin(), g.geo.end(), y.series.substr(5)) - g.geo.begin());
             FUZZ_CHECK(s < g.geo.size() && y.series == "NR / " + g.geo[s]);
             if (!y.complete)
                 continue;
@@ -808,8 +806,8 @@ void checkGeneratedLayouts(std::string_view data, int seasonStart)
                 FUZZ_CHECK(m >= 0 && m < g.months);
                 const double expected = value(s, m, mult);
                 if (std::memcmp(&expected, &y.values[static_cast<std::size_t>(p)], sizeof expected) != 0) {
-                    std::fprintf(stderr, "%s %d month %d: %.17g written, %.17g read\n", y.series.c_str(), y.year,
-                        p + 1, expected, y.values[static_cast<std::size_t>(p)]);
+                    std::fprintf(stderr, "%s %d month %d: %.17g written, %.17g read\n", y.series.c_str(), y.year, p + 1,
+                        expected, y.values[static_cast<std::size_t>(p)]);
                     std::abort();
                 }
                 const std::string& flag = g.values[s][static_cast<std::size_t>(m)].flag;
@@ -826,8 +824,8 @@ void checkGeneratedLayouts(std::string_view data, int seasonStart)
             for (const auto& [flag, months] : flags)
                 note += (note.empty() ? "flags: " : "; ") + flag + " in " + months;
             if (y.note != note) {
-                std::fprintf(stderr, "%s %d: note \"%s\", expected \"%s\"\n", y.series.c_str(), y.year,
-                    y.note.c_str(), note.c_str());
+                std::fprintf(stderr, "%s %d: note \"%s\", expected \"%s\"\n", y.series.c_str(), y.year, y.note.c_str(),
+                    note.c_str());
                 std::abort();
             }
         }
@@ -844,13 +842,14 @@ void checkGeneratedLayouts(std::string_view data, int seasonStart)
     // With no UNIT_MULT both layouts say the same of every year. A file read as a stream hands a
     // series' years on as they settle, so the order among series may differ.
     const auto sorted = [](std::vector<ReadYear> years) {
-        std::stable_sort(years.begin(), years.end(),
-            [](const ReadYear& a, const ReadYear& b) { return std::tie(a.series, a.year) < std::tie(b.series, b.year); });
+        std::stable_sort(years.begin(), years.end(), [](const ReadYear& a, const ReadYear& b) {
+            return std::tie(a.series, a.year) < std::tie(b.series, b.year);
+        });
         return years;
     };
     if (g.unitMult == 0 && sorted(sdmx) != sorted(eurostat)) {
-        std::fprintf(stderr, "SDMX-CSV handed on %zu years, the Eurostat TSV %zu, not the same\n", sdmx.size(),
-            eurostat.size());
+        std::fprintf(
+            stderr, "SDMX-CSV handed on %zu years, the Eurostat TSV %zu, not the same\n", sdmx.size(), eurostat.size());
         std::abort();
     }
 }
