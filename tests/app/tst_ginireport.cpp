@@ -733,6 +733,17 @@ void TestGiniReport::flagsInEveryOutput()
     const QByteArray text = readFile(page);
     QVERIFY(text.contains("flags: e in DEC"));
     QVERIFY(text.contains("missing: MAY (flag c); flags: p in MAR, APR"));
+
+    // A page a series: the series interleave, and each page still holds all of its years.
+    const QString folder = m_dir->path() + "/nights/";
+    const Run pages = report(options + QStringList { "--html", "-o", folder, path });
+    QCOMPARE(pages.exitCode, 0);
+    const QStringList files = QDir(folder).entryList(QDir::Files, QDir::Name);
+    QCOMPARE(files.size(), 3);
+    const QByteArray foreign = readFile(folder + files.filter("nr-for-at").value(0));
+    QVERIFY(foreign.contains("flags: e in DEC") && foreign.contains("missing: MAY (flag c)"));
+    QCOMPARE(
+        readFile(folder + "index.html").count("NR / FOR / AT"), readFile(folder + "index.html").count("NR / DOM / AT"));
 }
 
 void TestGiniReport::seriesInterleavedStayInOrder()
@@ -782,6 +793,12 @@ void TestGiniReport::layoutErrors_data()
     QTest::addRow("--value-column with SDMX-CSV")
         << "nights-sdmx.csv" << QStringList { "--value-column", "OBS_VALUE" }
         << "--value-column does not apply to SDMX-CSV, whose columns are named by the layout";
+    QTest::addRow("--aggregate with SDMX-CSV")
+        << "nights-sdmx.csv" << QStringList { "--aggregate", "sum" }
+        << "--aggregate and --min-days build months from the daily or weekly rows of a dated file";
+    QTest::addRow("--aggregate on months without a day")
+        << "nights-semicolon.csv" << QStringList { "--aggregate", "mean" }
+        << "has no day: --aggregate builds months from daily or weekly rows (YYYY-MM-DD or an ISO date-time)";
     QTest::addRow("--decimal-comma with a Eurostat file")
         << "nights-eurostat.tsv" << QStringList { "--decimal-comma" }
         << "a Eurostat file writes its numbers with a decimal point and no grouping";
