@@ -95,7 +95,7 @@ namespace {
         }
         std::vector<std::string> dimensions;
         for (std::size_t c = 0; c < ids.size(); ++c) {
-            if (ids[c] == "FREQ" && c < time)
+            if (ids[c] == "FREQ")
                 columns.freq = c;
             else if (ids[c] == "UNIT_MULT")
                 columns.unitMult = c;
@@ -103,7 +103,7 @@ namespace {
                 columns.flags.push_back(c);
             if (c >= time || isStructureColumn(ids[c]) || ids[c] == "FREQ")
                 continue;
-            if (isAttribute(ids[c])) {
+            if (isAttribute(ids[c]) && options.IdColumns.empty()) {
                 problem = "the attribute " + QuoteText(names[c])
                     + " stands among the dimensions, before TIME_PERIOD, so the columns naming a series are not "
                       "certain; --id-columns NAME,... names them";

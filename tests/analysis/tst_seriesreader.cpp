@@ -895,6 +895,10 @@ void TestSeriesReader::statisticsOffices_data()
         << QByteArray("DATAFLOW,FREQ,GEO,TIME_PERIOD,OBS_VALUE\nX,M,AT,2019-01,1\nX,M,DE,2019-01,1\nX,M,AT,2019-01,2\n")
         << sdmx << QStringList {} << QStringList {} << 1 << QStringList {}
         << "data.csv: lines 2 and 4 both hold 2019-01 of the series \"AT\"";
+    QTest::addRow("SDMX attribute among the dimensions, --id-columns")
+        << QByteArray("DATAFLOW,FREQ,OBS_FLAG,GEO,TIME_PERIOD,OBS_VALUE\nX,M,p,AT,2019-01,1\nX,M,p,AT,2019-02,2\n")
+        << sdmx << QStringList { "GEO" } << QStringList {} << 1
+        << QStringList { "AT 2019: not covered: MAR\u2013DEC; flags: p in JAN, FEB" } << "";
     QTest::addRow("SDMX without OBS_VALUE")
         << QByteArray("DATAFLOW,FREQ,GEO,TIME_PERIOD,VALUE\nX,M,AT,2019-01,1\n") << sdmx << QStringList {}
         << QStringList {} << 1 << QStringList {}
