@@ -146,7 +146,7 @@ static bool readLong(const std::string& file, const InputOptions& given, const S
     const auto at = [&](long long line) { return path + ": line " + std::to_string(line); };
     std::vector<std::string> names;
     long long headerLine = 0;
-    if (!ReadHeaderNames(csv, "long", names, headerLine, error, stage))
+    if (!ReadHeaderNames(csv, layout ? layout->name : "long", names, headerLine, error, stage))
         return false;
     std::string problem;
     if (layout && !layout->header(names, settled, problem)) {

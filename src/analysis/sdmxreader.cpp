@@ -171,6 +171,7 @@ bool ReadSdmxFile(const std::string& path, const InputOptions& options, const Se
 {
     SdmxColumns columns;
     LongLayout layout;
+    layout.name = "SDMX-CSV";
     layout.header = [&](const std::vector<std::string>& names, InputOptions& settled, std::string& problem) {
         return settleColumns(names, settled, columns, problem);
     };

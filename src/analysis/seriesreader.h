@@ -155,6 +155,7 @@ bool ReadTableFile(const std::string& path, const InputOptions& options, const S
 // line) and `stage`, or names the flags of its value ("p"), which go into the note of the year; it
 // may rewrite the value's text (UNIT_MULT as an exponent).
 struct LongLayout {
+    const char* name = "long"; // the layout, as the message about an empty file names it
     std::function<bool(const std::vector<std::string>& names, InputOptions& options, std::string& problem)> header;
     std::function<bool(
         std::vector<std::string>& fields, long long line, std::string& flags, std::string& problem, ReadFailure& stage)>
