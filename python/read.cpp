@@ -97,7 +97,8 @@ namespace {
         if (input) {
             InputKind kind;
             if (!InputKindFromName(*input, kind))
-                throw std::invalid_argument("input must be 'plain', 'dated', 'table' or 'long', not '" + *input + "'");
+                throw std::invalid_argument(
+                    "input must be 'plain', 'dated', 'table', 'long', 'sdmx' or 'eurostat', not '" + *input + "'");
             settings.kind = kind;
         }
         readMoreOptions(more, settings.options);

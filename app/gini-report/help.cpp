@@ -21,8 +21,11 @@ but a blank inside a value is an error. For example, one year a line:
   115,126,141,135,125,149,170,170,158,133,114,140
 
 Other layouts (--input, or taken from the first non-blank line: a line without a
-letter starts a plain file, a header naming months a table, any other header a
-dated file):
+letter starts a plain file; a tab-separated header beginning "...\TIME_PERIOD" a
+Eurostat file; a header naming TIME_PERIOD and OBS_VALUE SDMX-CSV; a header
+naming months a table; a header over rows that repeat a date for other names
+(a text column, a date column, one column of numbers) a long file; any other
+header a dated file):
 
   dated   A header, then one row a month: a date column (the first, or
           --date-column NAME) and one column a series, named by its header.
@@ -40,11 +43,22 @@ dated file):
           month columns named Jan..Dec, January..December (any case) or 1..12,
           in any order; one row a year. Several series: several tables one
           after another, each under its own header, or a "series" column.
-  long    Only with --input long: a header, then one row per series and month,
-          in any column order: id columns naming the series (joined by " / "),
-          a date column and a value column. Without --id-columns,
-          --date-column and --value-column, the first row settles them when
-          it is certain: one column of dates, one other of numbers.
+  long    A header, then one row per series and month, in any column order:
+          id columns naming the series (joined by " / "), a date column and a
+          value column. Without --id-columns, --date-column and
+          --value-column, the first row settles them when it is certain: one
+          column of dates, one other of numbers.
+  sdmx    SDMX-CSV (DATAFLOW, or STRUCTURE, STRUCTURE_ID and ACTION, first):
+          the dimension columns before TIME_PERIOD other than FREQ name the
+          series (or --id-columns), TIME_PERIOD holds the month, OBS_VALUE the
+          value; OBS_FLAG and OBS_STATUS go into the year's note ("flags: p in
+          MAR"); UNIT_MULT k reads the value times 10^k. Rows whose FREQ is not
+          M are refused.
+  eurostat  Eurostat's tab-separated files: a first column of comma-joined
+          codes headed "unit,geo\TIME_PERIOD" naming each row's series, then one
+          column a month (2019-01 or 2019M01, either order). Cells "805203 p"
+          (value, flags), ": c" or ":" (missing); a decimal point, no grouping.
+          Annual and quarterly columns are refused.
 
 Cells of both: numbers with a decimal point, or exponents as R writes them
 (1e+05). With semicolons (or --decimal ,) the decimal mark is a comma and a

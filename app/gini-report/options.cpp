@@ -141,14 +141,19 @@ namespace {
             { { "input",
                   "The layout of FILE: plain (values only, twelve a year), dated (a header, then a date and a value "
                   "for each series on every row), table (a header with a year column and twelve month columns) or "
-                  "long (one row per series and month: id columns, a date column and a value column). "
-                  "Without it the layout is taken from the first non-blank line: no letter means plain; a header "
-                  "naming months, table; any other header, dated.",
+                  "long (one row per series and month: id columns, a date column and a value column), sdmx "
+                  "(SDMX-CSV: TIME_PERIOD, OBS_VALUE and the dimensions naming the series) or eurostat (Eurostat's "
+                  "tab-separated files: one row a series, one column a month). "
+                  "Without it the layout is taken from the first non-blank line: no letter means plain; a "
+                  "tab-separated header beginning \"...\\TIME_PERIOD\", eurostat; one naming TIME_PERIOD and "
+                  "OBS_VALUE, sdmx; a header naming months, table; rows repeating a date for other names, long; "
+                  "any other header, dated.",
                   "KIND" },
                 [](const QStringList& values, Given& given) {
                     InputKind kind;
                     if (!InputKindFromName(lastOf(values).toStdString(), kind))
-                        return "--input: \"" + lastOf(values) + "\" is not a layout; give plain, dated, table or long";
+                        return "--input: \"" + lastOf(values)
+                            + "\" is not a layout; give plain, dated, table, long, sdmx or eurostat";
                     given.command.report.input = kind;
                     return QString();
                 } },
@@ -289,8 +294,8 @@ namespace {
                 } },
             // The columns of a long file.
             { { "id-columns",
-                  "Long files: the columns that name a series, by their headers; a series' name joins their cells "
-                  "with \" / \". Several: separated by commas, a name with a comma in double quotes.",
+                  "Long files and SDMX-CSV: the columns that name a series, by their headers; a series' name joins "
+                  "their cells with \" / \". Several: separated by commas, a name with a comma in double quotes.",
                   "NAME[,NAME...]" },
                 [](const QStringList& values, Given& given) {
                     QStringList names;

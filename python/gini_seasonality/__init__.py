@@ -101,8 +101,8 @@ def read(path, *, input=None, series=None, date_column="", season_start=1, decim
          min_days=None, id_columns=None, value_column=None):
     """Reads a data file of any layout as ``gini-report`` reads it, into the yearly frame.
 
-    The keywords are gini-report's options: ``input`` ('plain', 'dated', 'table', 'long'; None
-    decides from the file), ``series`` (a name or a list of names), ``date_column``,
+    The keywords are gini-report's options: ``input`` ('plain', 'dated', 'table', 'long', 'sdmx',
+    'eurostat'; None decides from the file), ``series`` (a name or a list of names), ``date_column``,
     ``season_start``, ``decimal_comma``, ``years``, ``decimal`` and ``thousands`` (the marks),
     ``encoding``, ``skip``, ``date_format``, ``aggregate`` ('sum' or 'mean') with ``min_days``,
     ``id_columns`` (a name or a list) and ``value_column``. One row a series and year: ``series``, ``year`` (the label,
@@ -249,8 +249,14 @@ def report(frame):
     out = _analyse(values, months if len(months) else np.array([1], dtype=np.int64))
     # A gap keeps the reader's note ("not covered: JAN–MAR"); a NaN month without one gets analyse's.
     given = frame["note"].to_numpy(object)
-    gap = np.isnan(values).any(axis=1) & (given != "") & pd.notna(given)
-    out["note"] = np.where(gap, given, out["note"])
+    noted = (given != "") & pd.notna(given)
+    gap = np.isnan(values).any(axis=1) & noted
+    note = np.where(gap, given, out["note"]).astype(object)
+    # An analysed year keeps the reader's note too (a statistics office's "flags: p in MAR"), before
+    # analyse's own, as gini-report writes it.
+    for i in np.flatnonzero(noted & ~gap):
+        note[i] = given[i] + ("; " + note[i] if note[i] else "")
+    out["note"] = note
     columns = {"series": frame["series"].to_numpy(object), "year": frame["year"].to_numpy(object)}
     columns.update(out)
     return pd.DataFrame(columns, index=frame.index, columns=REPORT_COLUMNS)

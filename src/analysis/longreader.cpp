@@ -183,11 +183,16 @@ static bool longColumns(const std::string& path, long long headerLine, const std
 // rows are in date order (false in `*scan` when not), how many rows each series has (`rowCounts`,
 // in the order the series first appear), so that the pass that holds them makes room for them at
 // once, and each series' last row (`lastLines`), with which the read after it hands on a series'
-// last years as soon as its rows end.
-static bool readLong(const std::string& file, const InputOptions& options, const SeasonHandler& onYear,
+// last years as soon as its rows end. `layout`, when given, settles the columns of a layout that
+// names them (SDMX-CSV), checks each row and names its flags.
+static bool readLong(const std::string& file, const InputOptions& given, const SeasonHandler& onYear,
     std::vector<SeriesSummary>& summary, std::string& error, ReadFailure& stage, bool* scan, bool holdAll,
-    std::vector<long long>& rowCounts, std::vector<long long>& lastLines)
+    std::vector<long long>& rowCounts, std::vector<long long>& lastLines, const LongLayout* layout)
 {
+    InputOptions settled;
+    const InputOptions& options = layout ? settled : given;
+    if (layout)
+        settled = given;
     stage = ReadFailure::Split;
     CsvReader csv;
     if (!OpenDelimitedFile(file, options, csv, summary, error))
@@ -196,8 +201,13 @@ static bool readLong(const std::string& file, const InputOptions& options, const
     const auto at = [&](long long line) { return path + ": line " + std::to_string(line); };
     std::vector<std::string> names;
     long long headerLine = 0;
-    if (!ReadHeaderNames(csv, "long", names, headerLine, error, stage))
+    if (!ReadHeaderNames(csv, layout ? layout->name : "long", names, headerLine, error, stage))
         return false;
+    std::string problem;
+    if (layout && !layout->header(names, settled, problem)) {
+        error = at(headerLine) + ": " + problem;
+        return false;
+    }
     const NumberFormat numbers
         = SettleNumberFormat(options.Decimal, options.Thousands, options.DecimalComma, csv.Delimiter());
 
@@ -208,10 +218,17 @@ static bool readLong(const std::string& file, const InputOptions& options, const
         int month = 0; // counted from January of year 0
         bool has = false; // a value, not a missing-cell mark
     };
+    // A flagged row of such a file: few rows have flags, so they are kept apart.
+    struct HeldFlags {
+        int month = 0;
+        bool has = false;
+        std::string flags;
+    };
     struct Series {
         std::unique_ptr<SeasonGrouper> grouper;
         std::optional<RowOrder> order; // while scanning
         std::vector<HeldRow> rows; // with holdAll, until the end
+        std::vector<HeldFlags> flagged; // the same
     };
     std::vector<Series> series;
     SeriesNames byName;
@@ -283,6 +300,12 @@ static bool readLong(const std::string& file, const InputOptions& options, const
             if (rows++ == 0 && !longColumns(path, headerLine, names, fields, line, options, columns, error, numbers))
                 return false;
 
+            std::string flags;
+            if (layout && !layout->row(fields, line, flags, problem, stage)) {
+                error = at(line) + problem;
+                return false;
+            }
+
             stage = ReadFailure::Date;
             int year = 0;
             int month = 0;
@@ -312,7 +335,7 @@ static bool readLong(const std::string& file, const InputOptions& options, const
                 if (added) {
                     series.push_back({ std::make_unique<SeasonGrouper>(
                                            static_cast<int>(series.size()), name, options.SeasonStart, onYear),
-                        std::nullopt, {} });
+                        std::nullopt, {}, {} });
                     if (holdAll)
                         series.back().grouper->HoldAll();
                     if (holdAll && series.size() <= rowCounts.size())
@@ -348,6 +371,8 @@ static bool readLong(const std::string& file, const InputOptions& options, const
             anyValue = anyValue || cell == Cell::Number;
             if (holdAll) {
                 target.rows.push_back({ line, value, year * MonthsPerYear + month - 1, cell == Cell::Number });
+                if (!flags.empty())
+                    target.flagged.push_back({ year * MonthsPerYear + month - 1, cell == Cell::Number, flags });
                 continue;
             }
             SeasonGrouper& s = *target.grouper;
@@ -367,6 +392,8 @@ static bool readLong(const std::string& file, const InputOptions& options, const
                       "file given by its name, not a pipe, may hold its rows in any order)";
                 return false;
             }
+            if (!flags.empty())
+                s.FlagMonth(year, month, flags, cell == Cell::Number);
             // After the series' last row, all its years, its last year marked so.
             if (lastSeries < lastLines.size() && lastLines[lastSeries] == line)
                 s.Finish();
@@ -390,7 +417,10 @@ static bool readLong(const std::string& file, const InputOptions& options, const
                 s.grouper->Add(row.month / MonthsPerYear, row.month % MonthsPerYear + 1,
                     row.has ? std::optional(row.value) : std::nullopt, row.line);
             }
+            for (const HeldFlags& f : s.flagged)
+                s.grouper->FlagMonth(f.month / MonthsPerYear, f.month % MonthsPerYear + 1, f.flags, f.has);
             std::vector<HeldRow>().swap(s.rows);
+            std::vector<HeldFlags>().swap(s.flagged);
         }
     }
 
@@ -420,7 +450,7 @@ static bool readLong(const std::string& file, const InputOptions& options, const
 }
 
 bool ReadLongFile(const std::string& path, const InputOptions& options, const SeasonHandler& onYear,
-    std::vector<SeriesSummary>& summary, std::string& error, ReadFailure* failure)
+    std::vector<SeriesSummary>& summary, std::string& error, ReadFailure* failure, const LongLayout* layout)
 {
     ReadFailure stage = ReadFailure::None;
     bool inOrder = true;
@@ -430,10 +460,11 @@ bool ReadLongFile(const std::string& path, const InputOptions& options, const Se
         std::vector<SeriesSummary> unused;
         std::string scanError;
         // A look cut short by a fault knows no series' end.
-        if (!readLong(path, options, {}, unused, scanError, stage, &inOrder, false, rowCounts, lastLines))
+        if (!readLong(path, options, {}, unused, scanError, stage, &inOrder, false, rowCounts, lastLines, layout))
             lastLines.clear();
     }
-    const bool ok = readLong(path, options, onYear, summary, error, stage, nullptr, !inOrder, rowCounts, lastLines);
+    const bool ok
+        = readLong(path, options, onYear, summary, error, stage, nullptr, !inOrder, rowCounts, lastLines, layout);
     if (failure)
         *failure = stage;
     return ok;

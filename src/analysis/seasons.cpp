@@ -84,6 +84,14 @@ void SeasonGrouper::NoteMonth(int year, int month, std::string note)
     m_monthNotes[monthIndex(year, month)] = std::move(note);
 }
 
+void SeasonGrouper::FlagMonth(int year, int month, const std::string& flags, bool valued)
+{
+    if (valued)
+        m_monthFlags[monthIndex(year, month)] = flags;
+    else
+        NoteMonth(year, month, "flag " + flags);
+}
+
 void SeasonGrouper::HandOnSettled()
 {
     while (NextToHandOn(false))
@@ -246,6 +254,22 @@ void SeasonGrouper::handOn(int season, const Held& held, bool rememberLines, boo
         p = last;
     }
     m_monthNotes.erase(m_monthNotes.lower_bound(start), m_monthNotes.lower_bound(start + MonthsPerYear));
+
+    // Each flag with the months it marks, the flags in the order of their first month.
+    std::vector<std::pair<std::string, std::string>> flagged;
+    const auto firstFlag = m_monthFlags.lower_bound(start);
+    const auto endFlag = m_monthFlags.lower_bound(start + MonthsPerYear);
+    for (auto f = firstFlag; f != endFlag; ++f) {
+        const std::string_view label = year.MonthLabel[static_cast<std::size_t>(f->first - start)];
+        const auto same
+            = std::find_if(flagged.begin(), flagged.end(), [&](const auto& group) { return group.first == f->second; });
+        if (same == flagged.end())
+            flagged.emplace_back(f->second, std::string(label));
+        else
+            same->second += ", " + std::string(label);
+    }
+    m_monthFlags.erase(firstFlag, endFlag);
+
     if (!anyValue && missing.empty())
         return; // wholly outside the series' span
     year.Complete = notCovered.empty() && missing.empty();
@@ -253,6 +277,11 @@ void SeasonGrouper::handOn(int season, const Held& held, bool rememberLines, boo
         year.Note = "not covered: " + notCovered;
     if (!missing.empty())
         year.Note += (year.Note.empty() ? "" : "; ") + std::string("missing: ") + missing;
+    for (std::size_t g = 0; g < flagged.size(); ++g)
+        year.Note += (g > 0                      ? "; "
+                             : year.Note.empty() ? "flags: "
+                                                 : "; flags: ")
+            + flagged[g].first + " in " + flagged[g].second;
     if (!year.Complete)
         year.MonthValue.fill(0.0);
     ++(year.Complete ? m_analysed : m_skipped);

@@ -24,7 +24,8 @@ struct SeasonYear {
     bool Complete = false;
     MonthValues MonthValue {};
     MonthLabels MonthLabel {};
-    std::string Note; // "missing: MAR, APR", "not covered: JAN–MAR"
+    // "missing: MAR, APR", "not covered: JAN–MAR"; a complete year may have one too: "flags: p in MAR"
+    std::string Note;
     // No later year of the series follows: its rows have all been read. Set where the reader
     // knows it (at the file's end, or after a series' last row when it looked at the file first);
     // a series may also end without it.
@@ -77,6 +78,10 @@ public:
     Added Add(int year, int month, std::optional<double> value, long long line, bool withinSpan = false);
     // Why a month without a value has none, for the year's note: "27 of 31 days".
     void NoteMonth(int year, int month, std::string note);
+    // The flags a statistics office set on a month ("p" provisional, "e" estimated, "c"
+    // confidential), for the year's note: "flags: p in MAR, APR; e in DEC" for months with a
+    // value (which still count), beside the month for one without ("missing: MAR (flag c)").
+    void FlagMonth(int year, int month, const std::string& flags, bool valued);
     // Hands on the years settled so far, oldest first.
     void HandOnSettled();
     // The file has ended: everything held goes out, oldest first.
@@ -132,6 +137,7 @@ private:
     std::map<int, Held> m_held;
     std::map<long long, LineRun> m_lines;
     std::map<long long, std::string> m_monthNotes;
+    std::map<long long, std::string> m_monthFlags;
     bool m_holdAll = false;
     int m_firstYear = 0; // the calendar year of the first row
     bool m_anyRow = false;

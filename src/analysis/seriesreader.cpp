@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
 
 namespace gini {
@@ -21,13 +22,18 @@ const char* InputKindName(InputKind kind)
         return "table";
     case InputKind::Long:
         return "long";
+    case InputKind::Sdmx:
+        return "sdmx";
+    case InputKind::Eurostat:
+        return "eurostat";
     }
     return "plain";
 }
 
 bool InputKindFromName(const std::string& name, InputKind& kind)
 {
-    for (const InputKind k : { InputKind::Plain, InputKind::Dated, InputKind::Table, InputKind::Long }) {
+    for (const InputKind k : { InputKind::Plain, InputKind::Dated, InputKind::Table, InputKind::Long, InputKind::Sdmx,
+             InputKind::Eurostat }) {
         if (name == InputKindName(k)) {
             kind = k;
             return true;
@@ -57,6 +63,53 @@ bool LooksLikeTableHeader(const std::vector<std::string>& fields)
         ++(HasLetter(field) ? names : numbers);
     }
     return names >= 2 || names + numbers == MonthsPerYear;
+}
+
+bool LooksLikeLongRows(const std::vector<std::vector<std::string>>& rows, bool decimalComma)
+{
+    if (rows.size() < 2)
+        return false;
+    const std::size_t width = rows.front().size();
+    if (width < 3)
+        return false;
+    std::vector<int> kinds(width); // 0 date, 1 number, 2 text; -1 none of them throughout
+    for (std::size_t c = 0; c < width; ++c) {
+        bool dates = true;
+        bool numbers = true;
+        bool anyNumber = false;
+        bool texts = true;
+        for (const std::vector<std::string>& row : rows) {
+            const std::string& cell = c < row.size() ? row[c] : std::string();
+            int year = 0;
+            int month = 0;
+            double value = 0;
+            // A number in some spreadsheet's form counts: the reader settles its marks, or refuses it.
+            const Cell read = ReadCell(cell, decimalComma, value);
+            const bool number = read == Cell::Number || read == Cell::Refused;
+            dates = dates && ReadMonthDate(cell, year, month) && read != Cell::Number;
+            numbers = numbers && (number || read == Cell::Missing);
+            anyNumber = anyNumber || number;
+            texts = texts && read == Cell::Text && !cell.empty();
+        }
+        kinds[c] = dates ? 0 : numbers && anyNumber ? 1 : texts ? 2 : -1;
+    }
+    if (std::count(kinds.begin(), kinds.end(), 0) != 1 || std::count(kinds.begin(), kinds.end(), 1) != 1
+        || std::count(kinds.begin(), kinds.end(), -1) != 0)
+        return false;
+    const std::size_t date = static_cast<std::size_t>(std::find(kinds.begin(), kinds.end(), 0) - kinds.begin());
+    // One date on two rows whose names differ: two series of a long file, never a dated file's rows.
+    std::map<std::string, std::string> nameOf;
+    for (const std::vector<std::string>& row : rows) {
+        std::string name;
+        for (std::size_t c = 0; c < width; ++c) {
+            if (kinds[c] == 2)
+                name += row[c] + '\0';
+        }
+        const auto [found, added] = nameOf.try_emplace(row[date], name);
+        if (!added && found->second != name)
+            return true;
+    }
+    return false;
 }
 
 namespace {
@@ -94,6 +147,24 @@ namespace {
         return fields;
     }
 
+    // The header's first field when tabs alone separate fields: a Eurostat heading
+    // ("unit,geo\TIME_PERIOD") holds commas that the delimiter's guess may take for its own.
+    std::string firstTabField(const std::string& path, long long skipLines)
+    {
+        CsvReader csv;
+        std::vector<std::string> fields;
+        if (!csv.Open(path))
+            return {};
+        csv.SetDelimiter('\t');
+        csv.SkipLines(skipLines);
+        if (csv.ReadRecord(fields) != CsvReader::Next::Record || fields.size() < 2)
+            return {};
+        return fields.front();
+    }
+
+    // The rows below a header that detection looks at for a long file's repeated dates.
+    constexpr std::size_t LongRowsLooked = 500;
+
 } // namespace
 
 bool CanReadTwice(const std::string& path)
@@ -129,15 +200,48 @@ bool DetectInputKind(
     const bool header = next != CsvReader::Next::End
         && std::any_of(fields.begin(), fields.end(), [](const std::string& f) { return HasLetter(f); });
     const std::string line = "line " + std::to_string(csv.Line());
+    const auto names = [&](std::string_view id) {
+        return std::any_of(fields.begin(), fields.end(), [&](const std::string& f) {
+            const std::string_view name = std::string_view(f).substr(0, f.find(": "));
+            return name.size() == id.size() && std::equal(name.begin(), name.end(), id.begin(), [](char a, char b) {
+                return std::toupper(static_cast<unsigned char>(a)) == b;
+            });
+        });
+    };
+    const auto endsIn = [](const std::string& field, std::string_view end) {
+        return field.size() >= end.size() && field.compare(field.size() - end.size(), end.size(), end) == 0;
+    };
     if (!header) {
         kind = InputKind::Plain;
         why = "its first line holds no letter, so it has no header";
+    } else if (const std::string corner = firstTabField(path, skipLines);
+               endsIn(corner, "\\TIME_PERIOD") || endsIn(corner, "\\time")) {
+        kind = InputKind::Eurostat;
+        why = "its header on " + line + " begins with a field ending in \\" + corner.substr(corner.rfind('\\') + 1)
+            + ", then a tab";
+    } else if (names("TIME_PERIOD") && names("OBS_VALUE")) {
+        kind = InputKind::Sdmx;
+        why = "its header on " + line + " names TIME_PERIOD and OBS_VALUE";
     } else if (LooksLikeTableHeader(fields)) {
         kind = InputKind::Table;
         why = "its header on " + line + " names months";
     } else {
         kind = InputKind::Dated;
         why = "its first line holds letters, a header that names no months";
+        // The rows of a long file, seen among the first ones: a date repeated for other names.
+        std::vector<std::vector<std::string>> rows;
+        std::vector<std::string> row;
+        while (rows.size() < LongRowsLooked && csv.ReadRecord(row) == CsvReader::Next::Record) {
+            if (row.size() != fields.size())
+                return true;
+            rows.push_back(row);
+        }
+        if (LooksLikeLongRows(rows, csv.Delimiter() == ';')) {
+            kind = InputKind::Long;
+            why = "its rows below the header on " + line
+                + " hold one column of dates, one of numbers and names in the others, with a date repeated for "
+                  "another name";
+        }
     }
     return true;
 }
@@ -145,12 +249,12 @@ bool DetectInputKind(
 std::string AssumedKindHint(InputKind kind, const std::string& why)
 {
     std::string others;
-    for (const InputKind k : { InputKind::Plain, InputKind::Dated, InputKind::Table }) {
+    for (const InputKind k : { InputKind::Plain, InputKind::Dated, InputKind::Table, InputKind::Long }) {
         if (k != kind)
             others += std::string(others.empty() ? "" : " or ") + "--input " + InputKindName(k);
     }
-    return std::string("(read as a ") + InputKindName(kind) + " file: " + why + "; " + others
-        + " reads it as another layout)";
+    return std::string("(read as ") + (kind == InputKind::Sdmx ? "an " : "a ") + InputKindName(kind) + " file: " + why
+        + "; " + others + " reads it as another layout)";
 }
 
 bool OpenDelimitedFile(const std::string& path, const InputOptions& options, CsvReader& csv,
@@ -230,7 +334,27 @@ bool ReadSeriesFile(const std::string& path, InputKind kind, const InputOptions&
         error = path + ": --aggregate and --min-days build months from the daily or weekly rows of a dated file";
         return false;
     }
-    if (kind != InputKind::Long && (!options.IdColumns.empty() || !options.ValueColumn.empty())) {
+    if (kind == InputKind::Sdmx || kind == InputKind::Eurostat) {
+        const char* given = !options.ValueColumn.empty()                ? "--value-column"
+            : !options.DateColumn.empty()                               ? "--date-column"
+            : !options.DateFormat.empty()                               ? "--date-format"
+            : kind == InputKind::Eurostat && !options.IdColumns.empty() ? "--id-columns"
+                                                                        : nullptr;
+        if (given) {
+            error = path + ": " + given + " does not apply to "
+                + (kind == InputKind::Sdmx ? "SDMX-CSV" : "a Eurostat file")
+                + ", whose columns are named by the layout";
+            return false;
+        }
+    }
+    if (kind == InputKind::Eurostat && (options.DecimalComma || options.Decimal == ',' || options.Thousands)) {
+        error = path
+            + ": a Eurostat file writes its numbers with a decimal point and no grouping; --decimal-comma, "
+              "--decimal and --thousands do not apply to it";
+        return false;
+    }
+    if (kind != InputKind::Long && kind != InputKind::Sdmx
+        && (!options.IdColumns.empty() || !options.ValueColumn.empty())) {
         error = path + ": --id-columns and --value-column name the columns of a long file (--input long)";
         return false;
     }
@@ -245,6 +369,10 @@ bool ReadSeriesFile(const std::string& path, InputKind kind, const InputOptions&
         return ReadTableFile(path, options, onYear, onNotice, summary, error, failure);
     case InputKind::Long:
         return ReadLongFile(path, options, onYear, summary, error, failure);
+    case InputKind::Sdmx:
+        return ReadSdmxFile(path, options, onYear, summary, error, failure);
+    case InputKind::Eurostat:
+        return ReadEurostatFile(path, options, onYear, summary, error, failure);
     case InputKind::Plain:
         break;
     }

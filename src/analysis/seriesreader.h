@@ -13,16 +13,21 @@ namespace gini {
 // The layouts the report reads. Plain is the monthly data file of DataFile: values only.
 // Dated: a header, then one row a month with a date and one column a series. Table: a header with
 // a year column and twelve month columns, one row a year. Long: a header, then one row per series
-// and month, with id columns naming the series, a date column and a value column.
-enum class InputKind { Plain, Dated, Table, Long };
+// and month, with id columns naming the series, a date column and a value column. Sdmx: SDMX-CSV,
+// a long file whose columns SDMX names (TIME_PERIOD, OBS_VALUE, the dimensions, flags). Eurostat:
+// Eurostat's tab-separated files, one row a series and one column a month.
+enum class InputKind { Plain, Dated, Table, Long, Sdmx, Eurostat };
 
-// "plain", "dated", "table", "long"; and back, false for any other name.
+// "plain", "dated", "table", "long", "sdmx", "eurostat"; and back, false for any other name.
 const char* InputKindName(InputKind kind);
 bool InputKindFromName(const std::string& name, InputKind& kind);
 
 // Decides the layout from the first non-blank line: without a letter it is a plain file (which
-// never has a header); a header naming two or more months (Jan, February, ...) or the months 1
-// to 12 starts a table; any other header a dated file. `why` says which was found, for messages.
+// never has a header); a tab-separated header whose first field ends in \TIME_PERIOD (or \time)
+// is Eurostat's; a header naming TIME_PERIOD and OBS_VALUE is SDMX-CSV; a header naming two or
+// more months (Jan, February, ...) or the months 1 to 12 starts a table. Any other header is a
+// long file when the rows below it show it for certain (LooksLikeLongRows), else a dated file.
+// `why` says which was found, for messages.
 // False with `error` set when the file cannot be read. `skipLines` lines above the header
 // (--skip) are passed over first.
 bool DetectInputKind(
@@ -30,6 +35,12 @@ bool DetectInputKind(
 
 // True when a header names two or more months by name, or all twelve by name or number.
 bool LooksLikeTableHeader(const std::vector<std::string>& fields);
+
+// True when the rows under a header can only be a long file's: one column where every row holds
+// a month date (not also a number), exactly one other where every row holds a number or a
+// missing mark, every other column text, and one date text on two rows whose texts differ (a
+// dated file holds each date once). `decimalComma`: the numbers have one (a semicolon file).
+bool LooksLikeLongRows(const std::vector<std::vector<std::string>>& rows, bool decimalComma);
 
 // A sentence to put behind an error in a file whose layout was guessed: which one was assumed,
 // why, and how to choose another.
@@ -137,7 +148,34 @@ bool ReadTableFile(const std::string& path, const InputOptions& options, const S
     const NoticeHandler& onNotice, std::vector<SeriesSummary>& summary, std::string& error,
     ReadFailure* failure = nullptr);
 
+// What a layout read as a long file adds to it (SDMX-CSV). `header` settles the columns from the
+// header's names into `options` (as --id-columns, --date-column and --value-column would), or
+// refuses the header with `problem` (put after the file and line). `row` sees each row's fields
+// before they are read: it refuses the row with `problem` (", column ...: ..." after the file and
+// line) and `stage`, or names the flags of its value ("p"), which go into the note of the year; it
+// may rewrite the value's text (UNIT_MULT as an exponent).
+struct LongLayout {
+    const char* name = "long"; // the layout, as the message about an empty file names it
+    std::function<bool(const std::vector<std::string>& names, InputOptions& options, std::string& problem)> header;
+    std::function<bool(
+        std::vector<std::string>& fields, long long line, std::string& flags, std::string& problem, ReadFailure& stage)>
+        row;
+};
+
 bool ReadLongFile(const std::string& path, const InputOptions& options, const SeasonHandler& onYear,
+    std::vector<SeriesSummary>& summary, std::string& error, ReadFailure* failure = nullptr,
+    const LongLayout* layout = nullptr);
+
+// SDMX-CSV (1.0 with DATAFLOW, 2.0 with STRUCTURE, STRUCTURE_ID and ACTION): a long file whose
+// series are named by the dimension columns, dated by TIME_PERIOD and valued by OBS_VALUE, with
+// OBS_FLAG and OBS_STATUS noted in the year's note. Monthly rows only (FREQ M).
+bool ReadSdmxFile(const std::string& path, const InputOptions& options, const SeasonHandler& onYear,
+    std::vector<SeriesSummary>& summary, std::string& error, ReadFailure* failure = nullptr);
+
+// Eurostat's tab-separated layout: a first column of comma-joined codes naming each row's series
+// (headed "unit,geo\TIME_PERIOD"), then one column a month (2019-01 or 2019M01, in either order),
+// cells of a value and its flags ("805203 p") or a missing mark (":", ": c").
+bool ReadEurostatFile(const std::string& path, const InputOptions& options, const SeasonHandler& onYear,
     std::vector<SeriesSummary>& summary, std::string& error, ReadFailure* failure = nullptr);
 
 } // namespace gini

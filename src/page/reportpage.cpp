@@ -83,6 +83,8 @@ namespace {
             year.note = "values too large";
         else
             year.note = fromView(analysis.indices.note);
+        if (!report.note.empty())
+            year.note = fromView(report.note) + (year.note.isEmpty() ? "" : "; ") + year.note;
         year.screens = screensOf(report, plain, text);
         return year;
     }

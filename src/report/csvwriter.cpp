@@ -45,8 +45,10 @@ namespace {
 
     // Numbers, the fixed month labels and the fixed notes only, none of which needs quoting. An
     // undefined share, coefficient or index is an empty field.
-    // `lead`: the year number, or the series and the year label, ready to copy.
-    void writeRow(std::string_view lead, const YearAnalysis& year, bool indices, bool note, BlockOutput& out)
+    // `lead`: the year number, or the series and the year label, ready to copy. `readerNote`: what
+    // the reader noted of the year (a statistics office's flags), text from the file, quoted.
+    void writeRow(std::string_view lead, const YearAnalysis& year, bool indices, bool note, std::string_view readerNote,
+        BlockOutput& out)
     {
         const bool shares = year.shares == Shares::Defined;
         // A lead that leaves the rest of the row its room is copied with it; a long series name
@@ -81,6 +83,12 @@ namespace {
         }
         if (indices || note) {
             *p++ = ',';
+            if (!readerNote.empty()) {
+                out.Commit(p);
+                const std::string_view own = indices ? year.indices.note : std::string_view();
+                out.Append(CsvField(std::string(readerNote) + (own.empty() ? "" : "; ") + std::string(own)) + "\r\n");
+                return;
+            }
             if (indices)
                 p = AppendText(p, year.indices.note);
         }
@@ -114,11 +122,11 @@ void CsvWriter::Open(const ReportInput& input)
 void CsvWriter::Year(const ReportYear& year)
 {
     if (!m_series) {
-        writeRow(year.label, *year.analysis, m_indices, false, m_out);
+        writeRow(year.label, *year.analysis, m_indices, false, {}, m_out);
     } else {
         const std::string lead = CsvField(year.series) + ',' + std::string(year.label);
         if (year.analysis)
-            writeRow(lead, *year.analysis, m_indices, true, m_out);
+            writeRow(lead, *year.analysis, m_indices, true, year.note, m_out);
         else
             writeGap(lead, m_indices, year.note, m_out);
     }

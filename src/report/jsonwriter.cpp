@@ -43,7 +43,9 @@ namespace {
     static_assert(keysMatchNames());
 
     // `lead`: the object's first keys, {"year":1 or {"series":"Oslo","year":"1949".
-    void writeLine(std::string_view lead, const YearAnalysis& year, BlockOutput& out)
+    // `readerNote`: what the reader noted of the year (a statistics office's flags), before the
+    // analysis's own note.
+    void writeLine(std::string_view lead, const YearAnalysis& year, std::string_view readerNote, BlockOutput& out)
     {
         const bool shares = year.shares == Shares::Defined;
         out.Append(lead);
@@ -68,6 +70,12 @@ namespace {
             p = appendJsonNumber(p, values[i]);
         }
         p = AppendText(p, ",\"note\":");
+        if (!readerNote.empty()) {
+            out.Commit(p);
+            const std::string_view own = year.indices.note;
+            out.Append(JsonString(std::string(readerNote) + (own.empty() ? "" : "; ") + std::string(own)) + "}\n");
+            return;
+        }
         p = AppendJsonString(p, year.indices.note);
         p = AppendText(p, "}\n");
         out.Commit(p);
@@ -108,11 +116,11 @@ void JsonWriter::Year(const ReportYear& year)
     if (!m_series) {
         std::string lead = "{\"year\":";
         lead += year.label;
-        writeLine(lead, *year.analysis, m_out);
+        writeLine(lead, *year.analysis, {}, m_out);
     } else {
         const std::string lead = "{\"series\":" + JsonString(year.series) + ",\"year\":" + JsonString(year.label);
         if (year.analysis)
-            writeLine(lead, *year.analysis, m_out);
+            writeLine(lead, *year.analysis, year.note, m_out);
         else
             writeGap(lead, year.note, m_out);
     }

@@ -52,6 +52,8 @@ void ScreensWriter::Year(const ReportYear& year)
         return;
     if (m_started.insert(year.seriesNo).second)
         to->Append("  SERIES " + Printable(year.series) + "\n\n");
+    if (year.analysis && !year.note.empty())
+        to->Append("  YEAR " + std::string(year.label) + ": " + Printable(year.note) + "\n\n");
     if (year.analysis)
         writeYearScreens(m_page, year.label, *year.analysis, *to);
     else

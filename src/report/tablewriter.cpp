@@ -72,7 +72,10 @@ namespace {
         out.Commit(p);
     }
 
-    void writeRow(std::string_view label, int yearWidth, const YearAnalysis& year, BlockOutput& out)
+    // `readerNote`: what the reader noted of the year (a statistics office's flags), after the
+    // analysis's own note.
+    void writeRow(
+        std::string_view label, int yearWidth, const YearAnalysis& year, std::string_view readerNote, BlockOutput& out)
     {
         NumberBuffer buffer;
         char* p = out.Reserve();
@@ -89,12 +92,17 @@ namespace {
         *p++ = ' ';
         p = appendLeft(p, year.lowest, LabelWidth);
         *p++ = ' ';
-        if (year.indices.note.empty()) {
+        if (year.indices.note.empty() && readerNote.empty()) {
             p = AppendText(p, year.highest);
         } else {
             p = appendLeft(p, year.highest, LabelWidth);
             *p++ = ' ';
             p = AppendText(p, year.indices.note);
+        }
+        if (!readerNote.empty()) {
+            out.Commit(p);
+            out.Append((year.indices.note.empty() ? "" : "; ") + Printable(readerNote) + "\n");
+            return;
         }
         *p++ = '\n';
         out.Commit(p);
@@ -186,7 +194,7 @@ void TableWriter::Open(const ReportInput& input)
 void TableWriter::Year(const ReportYear& year)
 {
     if (!m_spool) {
-        writeRow(year.label, YearWidth, *year.analysis, m_out);
+        writeRow(year.label, YearWidth, *year.analysis, {}, m_out);
         m_summary.Add(year.year, *year.analysis);
         m_statistics.Add(year.year, *year.analysis);
         m_out.YearDone();
@@ -204,7 +212,7 @@ void TableWriter::Year(const ReportYear& year)
     }
     SeasonStatistics& statistics = m_seriesStatistics[year.seriesNo];
     if (year.analysis) {
-        writeRow(year.label, SeriesYearWidth, *year.analysis, *to);
+        writeRow(year.label, SeriesYearWidth, *year.analysis, year.note, *to);
         summary->second.Add(year.year, *year.analysis);
         statistics.Add(year.year, *year.analysis);
     } else {

@@ -38,6 +38,8 @@ Result read(const std::string& path, InputKind kind, const InputOptions& options
             if (y.Complete) {
                 for (const double v : y.MonthValue)
                     line += " " + QString::number(v, 'g', 12);
+                if (!y.Note.empty())
+                    line += " (" + QString::fromStdString(y.Note) + ")";
             } else {
                 line += " " + QString::fromStdString(y.Note);
             }
@@ -86,6 +88,42 @@ QByteArray utf16(const QString& text, bool bigEndian = false)
 
 const QStringList Nights
     = { "412", "530", "815", "960", "1.240", "3.480", "4.120", "3.950", "1.870", "905", "610", "450" };
+
+// Twelve months of 2019 as SDMX-CSV rows: `lead` (the structure and dimension columns) before
+// the month, each value followed by `after` (its attributes), LF line ends as the offices write.
+QByteArray sdmxMonths(const QByteArray& lead, const QStringList& values, const QStringList& after)
+{
+    QByteArray rows;
+    for (int m = 0; m < values.size(); ++m)
+        rows += lead + QString("2019-%1,").arg(m + 1, 2, 10, QChar('0')).toUtf8() + values[m].toUtf8()
+            + after.value(m).toUtf8() + "\n";
+    return rows;
+}
+
+// Eurostat's bulk TSV: a heading of the dimensions and `time`, one column a month of 2019 headed
+// `YYYY` `separator` `MM` with a trailing blank, newest first; a row of cells for each key.
+QByteArray eurostatFile(const QByteArray& dimensions, const QByteArray& separator,
+    const QList<QPair<QByteArray, QStringList>>& rows, const QByteArray& time = "TIME_PERIOD")
+{
+    QByteArray text = dimensions + "\\" + time;
+    for (int m = 12; m >= 1; --m)
+        text += "\t2019" + separator + QString("%1 ").arg(m, 2, 10, QChar('0')).toUtf8();
+    text += "\n";
+    for (const auto& [key, cells] : rows) {
+        text += key;
+        for (int m = 11; m >= 0; --m)
+            text += "\t" + cells.value(m).toUtf8();
+        text += "\n";
+    }
+    return text;
+}
+
+const QStringList Stays = { "805203 ", "790112 ", "801456 p", "832974 p", "901877 ", "1104566 ", "1450321 ", "1502398 ",
+    "1001245 ", "850999 ", "760312 ", "1010045 e" };
+const QString StaysYear = "NR / DOM / AT 2019: 805203 790112 801456 832974 901877 1104566 1450321 1502398 1001245 "
+                          "850999 760312 1010045 (flags: p in MAR, APR; e in DEC)";
+const QStringList NightsPlain
+    = { "412", "530", "815", "960", "1240", "3480", "4120", "3950", "1870", "905", "610", "450" };
 const QString NightsYear = "Nights 2019: 412 530 815 960 1240 3480 4120 3950 1870 905 610 450";
 
 } // namespace
@@ -280,6 +318,100 @@ void TestExports::exports_data()
     QTest::addRow("quarters refused")
         << QByteArray("TIME;v\n2019Q1;1\n") << dated << InputOptions() << QStringList() << QStringList()
         << "data.csv: line 2, column \"TIME\": \"2019Q1\" is a quarter: the report reads monthly series only";
+
+    // SDMX-CSV, as Eurostat, the ECB and the OECD's .Stat write it.
+    const InputKind sdmx = InputKind::Sdmx;
+    QStringList staysValues, staysFlags;
+    for (const QString& cell : Stays) {
+        staysValues << cell.section(' ', 0, 0);
+        staysFlags << "," + cell.section(' ', 1);
+    }
+    QTest::addRow("Eurostat SDMX-CSV with OBS_FLAG")
+        << "DATAFLOW,LAST UPDATE,freq,unit,c_resid,geo,TIME_PERIOD,OBS_VALUE,OBS_FLAG\n"
+            + sdmxMonths("ESTAT:TOUR_OCC_NIM(1.0),22/11/24 23:00:00,M,NR,DOM,AT,", staysValues, staysFlags)
+        << sdmx << InputOptions() << QStringList { StaysYear } << QStringList() << "";
+    QTest::addRow("SDMX-CSV with labels")
+        << "DATAFLOW,FREQ: Frequency,UNIT: Unit,TIME_PERIOD: Time,OBS_VALUE\n"
+            + sdmxMonths("ESTAT:X(1.0),M: Monthly,NR: Nights,", NightsPlain, {})
+        << sdmx << InputOptions() << QStringList { QString(NightsYear).replace("Nights", "NR: Nights") }
+        << QStringList() << "";
+    QTest::addRow("ECB data with UNIT_MULT 3 and OBS_STATUS")
+        << "KEY,FREQ,REF_AREA,ADJUSTMENT,TIME_PERIOD,OBS_VALUE,OBS_STATUS,OBS_CONF,UNIT_MULT,TITLE\n"
+            + sdmxMonths("BSI.M.U2.N,M,U2,N,", { "1.1", "2.25", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12" },
+                { ",A,F,3,\"Loans, total\"", ",A,F,3,Loans", ",E,F,3,Loans", ",A,F,3,Loans", ",A,F,3,Loans",
+                    ",A,F,3,Loans", ",A,F,3,Loans", ",A,F,3,Loans", ",A,F,3,Loans", ",A,F,3,Loans", ",A,F,3,Loans",
+                    ",A,F,3,Loans" })
+        << sdmx << InputOptions()
+        << QStringList { "U2 / N 2019: 1100 2250 3000 4000 5000 6000 7000 8000 9000 10000 11000 12000 (flags: E "
+                         "in MAR)" }
+        << QStringList() << "";
+    QTest::addRow("SDMX-CSV 2.0") << "STRUCTURE,STRUCTURE_ID,ACTION,REF_AREA,FREQ,TIME_PERIOD,OBS_VALUE\n"
+            + sdmxMonths("dataflow,OECD.SDD:DF_X(1.0),I,NOR,M,", NightsPlain, {})
+                                  << sdmx << InputOptions()
+                                  << QStringList { QString(NightsYear).replace("Nights", "NOR") } << QStringList()
+                                  << "";
+    QTest::addRow("SDMX annual rows refused")
+        << QByteArray("DATAFLOW,FREQ,GEO,TIME_PERIOD,OBS_VALUE\nESTAT:X(1.0),A,AT,2019,9214000\n") << sdmx
+        << InputOptions() << QStringList() << QStringList()
+        << "data.csv: line 2, column \"FREQ\": \"A\" is not M: the report reads monthly series only (FREQ M); keep "
+           "the monthly rows, or export the monthly data";
+    QTest::addRow("SDMX attribute among the dimensions")
+        << QByteArray("DATAFLOW,FREQ,OBS_FLAG,GEO,TIME_PERIOD,OBS_VALUE\nESTAT:X(1.0),M,p,AT,2019-01,1\n") << sdmx
+        << InputOptions() << QStringList() << QStringList()
+        << "data.csv: line 1: the attribute \"OBS_FLAG\" stands among the dimensions, before TIME_PERIOD, so the "
+           "columns naming a series are not certain; --id-columns NAME,... names them";
+    QTest::addRow("SDMX UNIT_MULT on some rows only")
+        << QByteArray("DATAFLOW,FREQ,GEO,TIME_PERIOD,OBS_VALUE,UNIT_MULT\nX,M,AT,2019-01,1,3\nX,M,AT,2019-02,2,\n")
+        << sdmx << InputOptions() << QStringList() << QStringList()
+        << "data.csv: line 3, column \"UNIT_MULT\": empty where line 2 states one: the unit of the values is not "
+           "certain";
+    QTest::addRow("SDMX UNIT_MULT beside a grouped number")
+        << QByteArray("DATAFLOW,FREQ,GEO,TIME_PERIOD,OBS_VALUE,UNIT_MULT\nX,M,AT,2019-01,1 240,6\n") << sdmx
+        << InputOptions() << QStringList() << QStringList()
+        << "data.csv: line 2, column \"OBS_VALUE\": \"1 240\" is not plain digits and UNIT_MULT is 6: the value in "
+           "units of 10^6 is not certain";
+
+    // Eurostat's bulk TSV.
+    const InputKind eurostat = InputKind::Eurostat;
+    QTest::addRow("Eurostat TSV newest first, flags")
+        << eurostatFile("unit,c_resid,geo", "-", { { "NR,DOM,AT", Stays } }) << eurostat << InputOptions()
+        << QStringList { StaysYear } << QStringList() << "";
+    QStringList confidential = Stays;
+    confidential[4] = ": c";
+    confidential[5] = ":";
+    QTest::addRow("Eurostat TSV 2019M01, missing and confidential")
+        << eurostatFile("unit,c_resid,geo", "M", { { "NR,DOM,AT", confidential } }, "time") << eurostat
+        << InputOptions()
+        << QStringList { "NR / DOM / AT 2019: missing: MAY (flag c), JUNE; flags: p in MAR, APR; e in DEC" }
+        << QStringList() << "";
+    QTest::addRow("Eurostat TSV with freq, two series")
+        << eurostatFile("freq,unit,c_resid,geo", "-", { { "M,NR,DOM,AT", Stays }, { "M,NR,FOR,AT", Stays } })
+        << eurostat << InputOptions() << QStringList { StaysYear, QString(StaysYear).replace("DOM", "FOR") }
+        << QStringList() << "";
+    QTest::addRow("Eurostat TSV quarterly refused")
+        << QByteArray("freq,geo\\TIME_PERIOD\t2019-Q1 \t2019-Q2 \nQ,AT\t1 \t2 \n") << eurostat << InputOptions()
+        << QStringList() << QStringList()
+        << "data.csv: line 1, column 2: \"2019-Q1\" is a quarter: the report reads monthly series (columns headed "
+           "2019-01 or 2019M01)";
+    QTest::addRow("Eurostat TSV annual refused")
+        << QByteArray("geo\\time\t2019 \t2018 \nAT\t1 \t2 \n") << eurostat << InputOptions() << QStringList()
+        << QStringList()
+        << "data.csv: line 1, column 2: \"2019\" is a year: the report reads monthly series (columns headed 2019-01 "
+           "or 2019M01)";
+    QStringList comma = Stays;
+    comma[1] = "790,5 ";
+    QTest::addRow("Eurostat TSV decimal comma refused")
+        << eurostatFile("unit,geo", "-", { { "NR,AT", comma } }) << eurostat << InputOptions() << QStringList()
+        << QStringList()
+        << "data.csv: line 2, column \"2019-02\": \"790,5\" is neither a number (a decimal point, no grouping) nor "
+           "\":\", each with a blank and its flag letters after it (\"805203 p\", \": c\")";
+    QTest::addRow("Eurostat TSV same key twice")
+        << eurostatFile("unit,geo", "-", { { "NR,AT", Stays }, { "NR,AT", Stays } }) << eurostat << InputOptions()
+        << QStringList() << QStringList() << "data.csv: lines 2 and 3 both hold the series \"NR / AT\"";
+    QTest::addRow("Eurostat TSV monthly row among quarterly")
+        << eurostatFile("freq,geo", "-", { { "Q,AT", Stays } }) << eurostat << InputOptions() << QStringList()
+        << QStringList()
+        << "data.csv: line 2, column 1: \"Q,AT\": the frequency \"Q\" is not M: the report reads monthly series only";
 }
 
 void TestExports::exports()

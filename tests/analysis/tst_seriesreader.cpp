@@ -46,7 +46,8 @@ Result read(const QString& path, InputKind kind, const InputOptions& options = {
                             .arg(text(y.MonthLabel[0]))
                             .arg(y.MonthValue[0])
                             .arg(text(y.MonthLabel[11]))
-                            .arg(y.MonthValue[11]);
+                            .arg(y.MonthValue[11])
+                    + (y.Note.empty() ? QString() : " (" + QString::fromStdString(y.Note) + ")");
             else
                 line += QString::fromStdString(y.Note);
             result.years << line;
@@ -87,6 +88,8 @@ private slots:
     void aggregate();
     void longFiles_data();
     void longFiles();
+    void statisticsOffices_data();
+    void statisticsOffices();
 
 private:
     QString write(const QByteArray& content, const QString& name = "data.csv");
@@ -129,19 +132,53 @@ void TestSeriesReader::detection_data()
 
     QTest::addRow("plain values") << QByteArray("\n112,118\n132\n") << InputKind::Plain
                                   << "(read as a plain file: its first line holds no letter, so it has no header; "
-                                     "--input dated or --input table reads it as another layout)";
+                                     "--input dated or --input table or --input long reads it as another layout)";
     // The field splitter's message is the dated reader's to give, not the plain reader's "DATE".
     QTest::addRow("a broken quote in a header") << QByteArray("DATE,\"A\"x\n2020-01,1\n") << InputKind::Dated << "";
     QTest::addRow("dates without a header are plain") << QByteArray("1949-01,112\n") << InputKind::Plain << "";
     QTest::addRow("date and value header")
         << QByteArray("DATE,VALUE\n1949-01-01,112\n") << InputKind::Dated
         << "(read as a dated file: its first line holds letters, a header that names "
-           "no months; --input plain or --input table reads it as another layout)";
+           "no months; --input plain or --input table or --input long reads it as another layout)";
     QTest::addRow("a series named May is still dated") << QByteArray("date;May;Oslo\n") << InputKind::Dated << "";
     QTest::addRow("month abbreviations") << QByteArray("year,Jan,Feb,Mar\n") << InputKind::Table << "";
     QTest::addRow("month numbers") << QByteArray("Oslo\t1\t2\t3\t4\t5\t6\t7\t8\t9\t10\t11\t12\n") << InputKind::Table
                                    << "(read as a table file: its header on line 1 names months; --input plain or "
-                                      "--input dated reads it as another layout)";
+                                      "--input dated or --input long reads it as another layout)";
+
+    QTest::addRow("SDMX-CSV") << QByteArray("DATAFLOW,FREQ,GEO,TIME_PERIOD,OBS_VALUE,OBS_FLAG\n") << InputKind::Sdmx
+                              << "(read as an sdmx file: its header on line 1 names TIME_PERIOD and OBS_VALUE; "
+                                 "--input plain or --input dated or --input table or --input long reads it as "
+                                 "another layout)";
+    QTest::addRow("SDMX-CSV 2.0 with labels")
+        << QByteArray("STRUCTURE,STRUCTURE_ID,ACTION,REF_AREA: Area,TIME_PERIOD: Time,OBS_VALUE\n") << InputKind::Sdmx
+        << "";
+    QTest::addRow("Eurostat TSV, more commas than tabs")
+        << QByteArray("unit,c_resid,nace_r2,geo\\TIME_PERIOD\t2019-02 \t2019-01 \nNR,DOM,I551,AT\t1 \t2 p\n")
+        << InputKind::Eurostat
+        << "(read as a eurostat file: its header on line 1 begins with a field ending in \\TIME_PERIOD, then a tab; "
+           "--input plain or --input dated or --input table or --input long reads it as another layout)";
+    QTest::addRow("older Eurostat TSV") << QByteArray("geo\\time\t2019M02\t2019M01\nAT\t1\t2\n") << InputKind::Eurostat
+                                        << "";
+    QTest::addRow("\\TIME_PERIOD without a tab is no Eurostat heading")
+        << QByteArray("geo\\TIME_PERIOD,value\n2019-01,1\n") << InputKind::Dated << "";
+    const QByteArray longRows = "region,month,sales\nOslo,2019-01,112\nBergen,2019-01,31\nOslo,2019-02,118\n";
+    QTest::addRow("long: a date repeated for another name")
+        << longRows << InputKind::Long
+        << "(read as a long file: its rows below the header on line 1 hold one column of dates, one of numbers and "
+           "names in the others, with a date repeated for another name; --input plain or --input dated or --input "
+           "table reads it as another layout)";
+    QTest::addRow("long: missing marks among the values")
+        << QByteArray("date;series;value\n2019-01;Oslo;NA\n2019-01;Bergen;3,5\n") << InputKind::Long << "";
+    QTest::addRow("one series in long rows stays dated")
+        << QByteArray("region,month,sales\nOslo,2019-01,112\nOslo,2019-02,118\n") << InputKind::Dated << "";
+    QTest::addRow("a dated file with a flag column stays dated")
+        << QByteArray("month,value,flag\n2019-01,112,p\n2019-02,118,e\n") << InputKind::Dated << "";
+    QTest::addRow("two value columns stay dated")
+        << QByteArray("region,month,sales,cost\nOslo,2019-01,112,1\nBergen,2019-01,31,1\n") << InputKind::Dated << "";
+    QTest::addRow("daily dates repeated stay dated")
+        << QByteArray("date,store,sales\n2019-01-01,A,1\n2019-01-02,A,2\n") << InputKind::Dated << "";
+    QTest::addRow("a row of another width stays dated") << longRows + "Oslo,2019-03\n" << InputKind::Dated << "";
 }
 
 void TestSeriesReader::detection()
@@ -813,6 +850,139 @@ void TestSeriesReader::longFiles()
     QCOMPARE(result.ok, error.isEmpty());
     if (result.ok)
         QCOMPARE(result.years, years);
+}
+
+namespace {
+
+// SDMX-CSV rows of 2019 and 2020, newest first, the series GEO AT and DE interleaved; AT's
+// March values provisional.
+QByteArray sdmxNewestFirst()
+{
+    QByteArray text = "DATAFLOW,FREQ,UNIT,GEO,TIME_PERIOD,OBS_VALUE,OBS_FLAG\n";
+    for (int year = 2020; year >= 2019; --year) {
+        for (int m = 12; m >= 1; --m) {
+            const QByteArray date = QString("%1-%2").arg(year).arg(m, 2, 10, QChar('0')).toUtf8();
+            text += "ESTAT:X(1.0),M,NR,AT," + date + "," + QByteArray::number(year * 100 + m)
+                + (m == 3 ? ",p\n" : ",\n");
+            text += "ESTAT:X(1.0),M,NR,DE," + date + "," + QByteArray::number(m) + ",\n";
+        }
+    }
+    return text;
+}
+
+// A Eurostat TSV of two series over 2019, columns oldest first.
+QByteArray eurostatTwoSeries()
+{
+    QByteArray text = "unit,geo\\TIME_PERIOD";
+    for (int m = 1; m <= 12; ++m)
+        text += QString("\t2019-%1 ").arg(m, 2, 10, QChar('0')).toUtf8();
+    text += "\nNR,AT";
+    for (int m = 1; m <= 12; ++m)
+        text += "\t" + QByteArray::number(m) + (m == 10 ? " e" : " ");
+    text += "\nNR,DE";
+    for (int m = 1; m <= 12; ++m)
+        text += "\t" + QByteArray::number(m * 2) + " ";
+    return text + "\n";
+}
+
+} // namespace
+
+void TestSeriesReader::statisticsOffices_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<InputKind>("kind");
+    QTest::addColumn<QStringList>("ids"); // --id-columns
+    QTest::addColumn<QStringList>("series"); // --series
+    QTest::addColumn<int>("seasonStart");
+    QTest::addColumn<QStringList>("years");
+    QTest::addColumn<QString>("error");
+
+    const InputKind sdmx = InputKind::Sdmx;
+    const InputKind eurostat = InputKind::Eurostat;
+    QTest::addRow("SDMX newest first, interleaved")
+        << sdmxNewestFirst() << sdmx << QStringList {} << QStringList {} << 1
+        << QStringList { "NR / AT 2019: JAN 201901 .. DEC 201912 (flags: p in MAR)", "NR / DE 2019: JAN 1 .. DEC 12",
+               "NR / AT 2020: JAN 202001 .. DEC 202012 (flags: p in MAR)", "NR / DE 2020: JAN 1 .. DEC 12" }
+        << "";
+    QTest::addRow("SDMX --id-columns and --series")
+        << sdmxNewestFirst() << sdmx << QStringList { "GEO" } << QStringList { "DE" } << 1
+        << QStringList { "DE 2019: JAN 1 .. DEC 12", "DE 2020: JAN 1 .. DEC 12" } << "";
+    QTest::addRow("SDMX flags in a season from October")
+        << sdmxNewestFirst() << sdmx << QStringList {} << QStringList { "NR / AT" } << 10
+        << QStringList { "NR / AT 2018/19: not covered: OCT\u2013DEC; flags: p in MAR",
+               "NR / AT 2019/20: OCT 201910 .. SEPT 202009 (flags: p in MAR)",
+               "NR / AT 2020/21: not covered: JAN\u2013SEPT" }
+        << "";
+    QTest::addRow("SDMX month twice in a series")
+        << QByteArray("DATAFLOW,FREQ,GEO,TIME_PERIOD,OBS_VALUE\nX,M,AT,2019-01,1\nX,M,DE,2019-01,1\nX,M,AT,2019-01,2\n")
+        << sdmx << QStringList {} << QStringList {} << 1 << QStringList {}
+        << "data.csv: lines 2 and 4 both hold 2019-01 of the series \"AT\"";
+    QTest::addRow("SDMX attribute among the dimensions, --id-columns")
+        << QByteArray("DATAFLOW,FREQ,OBS_FLAG,GEO,TIME_PERIOD,OBS_VALUE\nX,M,p,AT,2019-01,1\nX,M,p,AT,2019-02,2\n")
+        << sdmx << QStringList { "GEO" } << QStringList {} << 1
+        << QStringList { "AT 2019: not covered: MAR\u2013DEC; flags: p in JAN, FEB" } << "";
+    QTest::addRow("SDMX without OBS_VALUE")
+        << QByteArray("DATAFLOW,FREQ,GEO,TIME_PERIOD,VALUE\nX,M,AT,2019-01,1\n") << sdmx << QStringList {}
+        << QStringList {} << 1 << QStringList {}
+        << "data.csv: line 1: an SDMX-CSV header names the dates TIME_PERIOD and the values OBS_VALUE; this one has "
+           "no OBS_VALUE column";
+    QTest::addRow("SDMX with a column between date and value")
+        << QByteArray("DATAFLOW,FREQ,GEO,TIME_PERIOD,UNIT,OBS_VALUE\nX,M,AT,2019-01,NR,1\n") << sdmx << QStringList {}
+        << QStringList {} << 1 << QStringList {}
+        << "data.csv: line 1: OBS_VALUE does not follow TIME_PERIOD, as SDMX-CSV writes them, so the columns naming a "
+           "series are not certain; --input long with --id-columns NAME,... reads it";
+    QTest::addRow("Eurostat two series, flags in a season")
+        << eurostatTwoSeries() << eurostat << QStringList {} << QStringList {} << 1
+        << QStringList { "NR / AT 2019: JAN 1 .. DEC 12 (flags: e in OCT)", "NR / DE 2019: JAN 2 .. DEC 24" } << "";
+    QTest::addRow("Eurostat --series") << eurostatTwoSeries() << eurostat << QStringList {} << QStringList { "NR / DE" }
+                                       << 1 << QStringList { "NR / DE 2019: JAN 2 .. DEC 24" } << "";
+    QTest::addRow("Eurostat series not there")
+        << eurostatTwoSeries() << eurostat << QStringList {} << QStringList { "NR / SE" } << 1 << QStringList {}
+        << "data.csv: no series is named \"NR / SE\"";
+    QTest::addRow("Eurostat key short of a code")
+        << QByteArray(eurostatTwoSeries()).replace("NR,DE", "DE") << eurostat << QStringList {} << QStringList {} << 1
+        << QStringList {} << "data.csv: line 3, column 1: \"DE\" holds 1 codes, the header 2 dimensions (\"unit,geo\")";
+    QTest::addRow("Eurostat month column twice")
+        << QByteArray(eurostatTwoSeries()).replace("2019-12", "2019M01") << eurostat << QStringList {} << QStringList {}
+        << 1 << QStringList {} << "data.csv: line 1: columns 2 and 13 both hold the month 2019-01";
+    QTest::addRow("Eurostat heading without \\TIME_PERIOD")
+        << QByteArray(eurostatTwoSeries()).replace("\\TIME_PERIOD", "") << eurostat << QStringList {} << QStringList {}
+        << 1 << QStringList {}
+        << "data.csv: line 1, column 1: \"unit,geo\" is not a Eurostat heading: its first field names the dimensions "
+           "and ends in \\TIME_PERIOD (\"unit,geo\\TIME_PERIOD\"), and the fields are separated by tabs";
+    QTest::addRow("Eurostat --id-columns refused")
+        << eurostatTwoSeries() << eurostat << QStringList { "geo" } << QStringList {} << 1 << QStringList {}
+        << "data.csv: --id-columns does not apply to a Eurostat file, whose columns are named by the layout";
+}
+
+void TestSeriesReader::statisticsOffices()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(InputKind, kind);
+    QFETCH(QStringList, ids);
+    QFETCH(QStringList, series);
+    QFETCH(int, seasonStart);
+    QFETCH(QStringList, years);
+    QFETCH(QString, error);
+
+    InputOptions options;
+    for (const QString& id : ids)
+        options.IdColumns.push_back(id.toStdString());
+    for (const QString& name : series)
+        options.Series.push_back(name.toStdString());
+    options.SeasonStart = seasonStart;
+    const QString path = write(content);
+    Result result = read(path, kind, options);
+    QCOMPARE(result.error.remove(m_dir->path() + "/"), error);
+    QCOMPARE(result.ok, error.isEmpty());
+    QCOMPARE(result.years.join("\n"), years.join("\n"));
+
+    // A pipe is read once, as a stream: the same years, or the same message.
+    if (error.isEmpty()) {
+        Result piped = readPiped(m_dir->path() + "/pipe", content, kind, options);
+        QVERIFY2(piped.ok, qPrintable(piped.error));
+        QCOMPARE(piped.years, years);
+    }
 }
 
 QTEST_APPLESS_MAIN(TestSeriesReader)

@@ -104,6 +104,8 @@ private slots:
     void inputLayouts_data();
     void inputLayouts();
     void gapYearsInEveryOutput();
+    void flagsInEveryOutput_data();
+    void flagsInEveryOutput();
     void seriesInterleavedStayInOrder();
     void layoutErrors_data();
     void layoutErrors();
@@ -673,6 +675,77 @@ void TestGiniReport::gapYearsInEveryOutput()
     QVERIFY(!text.contains("nan") && !text.contains("inf"));
 }
 
+void TestGiniReport::flagsInEveryOutput_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("options");
+    // The same nights of two series in two layouts, guessed or chosen.
+    QTest::addRow("SDMX-CSV") << "nights-sdmx.csv" << QStringList {};
+    QTest::addRow("SDMX-CSV chosen") << "nights-sdmx.csv" << QStringList { "--input", "sdmx" };
+    QTest::addRow("Eurostat TSV, newest first") << "nights-eurostat.tsv" << QStringList {};
+    QTest::addRow("Eurostat TSV chosen") << "nights-eurostat.tsv" << QStringList { "--input", "eurostat" };
+}
+
+void TestGiniReport::flagsInEveryOutput()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, options);
+    const QString path = GINI_TEST_DATA "/inputs/" + file;
+
+    // CSV: a flagged value still counts, the flags in the note; a confidential month is a gap.
+    const Run csv = report(options + QStringList { "--csv", path });
+    QCOMPARE(csv.exitCode, 0);
+    const QList<QByteArray> rows = csv.out.trimmed().split('\n');
+    QCOMPARE(rows.size(), 5);
+    QStringList lines;
+    for (const QByteArray& row : rows.mid(1)) {
+        const QList<QByteArray> fields = csvFields(row.trimmed());
+        lines << QString::fromUtf8(fields[0] + "," + fields[1] + "," + fields[3] + "," + fields.back());
+    }
+    QCOMPARE(lines,
+        QStringList({ "NR / DOM / AT,2019,0.12562961871072365,flags: e in DEC",
+            "NR / FOR / AT,2019,0.2502051782242002,flags: e in DEC",
+            "NR / DOM / AT,2020,0.12549231775601322,flags: p in MAR, APR",
+            "NR / FOR / AT,2020,,missing: MAY (flag c); flags: p in MAR, APR" }));
+    QVERIFY(csv.err.contains("gini-report: NR / FOR / AT: 1 year analysed, 1 skipped for gaps\n"));
+
+    // JSON, with the indices' own note after the flags.
+    const Run json = report(options + QStringList { "--json", path });
+    QCOMPARE(json.exitCode, 0);
+    const QList<QByteArray> objects = json.out.trimmed().split('\n');
+    QCOMPARE(QJsonDocument::fromJson(objects[2]).object()["note"].toString(), "flags: p in MAR, APR");
+    QCOMPARE(QJsonDocument::fromJson(objects[0]).object()["gini"].toDouble(), 0.12562961871072365);
+
+    // Screens: a line above the year's screens; the table: the note at the row's end.
+    const Run screens = report(options + QStringList { path });
+    QCOMPARE(screens.exitCode, 0);
+    QVERIFY(screens.out.startsWith("  SERIES NR / DOM / AT\n\n  YEAR 2019: flags: e in DEC\n\n"));
+    QCOMPARE(screenYears(screens.out), 3);
+    const Run table = report(options + QStringList { "--indices", path });
+    QCOMPARE(table.exitCode, 0);
+    QVERIFY(table.out.contains(" flags: p in MAR, APR\n"));
+    QVERIFY(table.out.contains("   2020  not analysed: missing: MAY (flag c); flags: p in MAR, APR\n"));
+
+    // The page: the note beside the year.
+    const QString page = m_dir->path() + "/nights.html";
+    const Run html = report(options + QStringList { "--html", "-o", page, path });
+    QCOMPARE(html.exitCode, 0);
+    const QByteArray text = readFile(page);
+    QVERIFY(text.contains("flags: e in DEC"));
+    QVERIFY(text.contains("missing: MAY (flag c); flags: p in MAR, APR"));
+
+    // A page a series: the series interleave, and each page still holds all of its years.
+    const QString folder = m_dir->path() + "/nights/";
+    const Run pages = report(options + QStringList { "--html", "-o", folder, path });
+    QCOMPARE(pages.exitCode, 0);
+    const QStringList files = QDir(folder).entryList(QDir::Files, QDir::Name);
+    QCOMPARE(files.size(), 3);
+    const QByteArray foreign = readFile(folder + files.filter("nr-for-at").value(0));
+    QVERIFY(foreign.contains("flags: e in DEC") && foreign.contains("missing: MAY (flag c)"));
+    QCOMPARE(
+        readFile(folder + "index.html").count("NR / FOR / AT"), readFile(folder + "index.html").count("NR / DOM / AT"));
+}
+
 void TestGiniReport::seriesInterleavedStayInOrder()
 {
     // Three series, a gap early in the first: its pages still come first, each series whole.
@@ -708,11 +781,27 @@ void TestGiniReport::layoutErrors_data()
         << "text-cell.csv" << QStringList {}
         << "text-cell.csv: line 3, column \"sales\": \"1x3\" is neither a number nor a missing-cell mark";
     QTest::addRow("the hint names the other layouts")
-        << "text-cell.csv" << QStringList {} << "--input plain or --input table reads it as another layout)";
+        << "text-cell.csv" << QStringList {}
+        << "--input plain or --input table or --input long reads it as another layout)";
     QTest::addRow("a chosen layout gives no hint") << "text-cell.csv" << QStringList { "--input", "dated" }
                                                    << "or a missing-cell mark (empty, NA, NaN, ., .., : or -)\n";
     QTest::addRow("a table read as dated") << "yearbook-table.csv" << QStringList { "--input", "dated" }
                                            << "\"1949\" is a year: the report reads monthly series only";
+    QTest::addRow("an SDMX file read as dated")
+        << "nights-sdmx.csv" << QStringList { "--input", "dated" }
+        << "column \"DATAFLOW\": \"ESTAT:TOUR_OCC_NIM(1.0)\" is not a month date";
+    QTest::addRow("--value-column with SDMX-CSV")
+        << "nights-sdmx.csv" << QStringList { "--value-column", "OBS_VALUE" }
+        << "--value-column does not apply to SDMX-CSV, whose columns are named by the layout";
+    QTest::addRow("--aggregate with SDMX-CSV")
+        << "nights-sdmx.csv" << QStringList { "--aggregate", "sum" }
+        << "--aggregate and --min-days build months from the daily or weekly rows of a dated file";
+    QTest::addRow("--aggregate on months without a day")
+        << "nights-semicolon.csv" << QStringList { "--aggregate", "mean" }
+        << "has no day: --aggregate builds months from daily or weekly rows (YYYY-MM-DD or an ISO date-time)";
+    QTest::addRow("--decimal-comma with a Eurostat file")
+        << "nights-eurostat.tsv" << QStringList { "--decimal-comma" }
+        << "a Eurostat file writes its numbers with a decimal point and no grouping";
     QTest::addRow("no such series") << "series-column.csv" << QStringList { "--series", "Tromso" }
                                     << "no series is named \"Tromso\"; the file's series are \"Oslo\", \"Bergen\"";
     QTest::addRow("season start on a plain file")
@@ -740,7 +829,7 @@ void TestGiniReport::badOptionValues_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("message");
     QTest::addRow("unknown layout") << QStringList { "--input", "excel" }
-                                    << "\"excel\" is not a layout; give plain, dated, table or long";
+                                    << "\"excel\" is not a layout; give plain, dated, table, long, sdmx or eurostat";
     QTest::addRow("month 13") << QStringList { "--season-start", "13" } << "give a number from 1 to 12";
     QTest::addRow("month 0") << QStringList { "--season-start", "0" } << "give a number from 1 to 12";
     QTest::addRow("month by name") << QStringList { "--season-start", "Oct" } << "\"Oct\" is not a month";

@@ -1,7 +1,7 @@
 // The dated and table readers of the batch report on any bytes, with options chosen by the input's
-// first bytes. No crash, hang or sanitizer report; every year handed on has twelve finite values
-// or a note saying why not; no series hands on a year twice or goes back in time; a failure names
-// the file and a line; the counts of years analysed and skipped match the years handed on.
+// first bytes (and the SDMX-CSV and Eurostat readers likewise). No crash, hang or sanitizer report; every year handed
+// on has twelve finite values or a note saying why not; no series hands on a year twice or goes back in time; a failure
+// names the file and a line; the counts of years analysed and skipped match the years handed on.
 //
 // The same bytes also go through the field splitter (CsvReader) and through a second splitter
 // written here from the README's and the header's description, which holds the whole input and
@@ -17,6 +17,8 @@
 //           bytes into what follows. Below: low three bits 001, the series readers read the file
 //           through a pipe (once, as a stream, where a row out of order is late) instead of by its
 //           name (in any order); bits 3-4 01 or 10, --aggregate sum or mean; bit 5, --min-days 4.
+// The file's bytes also draw the series that are written as SDMX-CSV and Eurostat TSV with known
+// values (checkGeneratedLayouts).
 
 #include "csvfields.h"
 #include "fuzzfile.h"
@@ -24,6 +26,7 @@
 #include "seasons.h"
 #include "seriesreader.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cmath>
 #include <csignal>
@@ -35,6 +38,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -498,8 +502,10 @@ void readSeries(const std::string& path, std::string_view file, gini::InputKind 
         FUZZ_CHECK(y.Label == gini::SeasonLabel(y.Year, options.SeasonStart));
         for (int p = 0; p < gini::MonthsPerYear; ++p)
             FUZZ_CHECK(y.MonthLabel[p] == gini::CalendarMonthLabels[(options.SeasonStart - 1 + p) % 12]);
+        const bool flagged = kind == gini::InputKind::Sdmx || kind == gini::InputKind::Eurostat;
         if (y.Complete) {
-            FUZZ_CHECK(y.Note.empty());
+            // Only a statistics office's flags note a complete year.
+            FUZZ_CHECK(y.Note.empty() || (flagged && y.Note.rfind("flags: ", 0) == 0));
             for (const double v : y.MonthValue)
                 FUZZ_CHECK(std::isfinite(v));
         } else {
@@ -600,6 +606,254 @@ std::vector<std::string> headerNames(std::string_view file)
     return head.records.empty() ? std::vector<std::string> {} : head.records.front().fields;
 }
 
+// ---- The statistics offices' layouts, written here with known values ------------------------
+
+// A few series of months with values, missing marks and flags, drawn from the input's bytes, are
+// written as SDMX-CSV and as a Eurostat TSV in an order and form the bytes choose. Each layout
+// must be detected as what it is, and read back to exactly the values written (UNIT_MULT applied
+// as a decimal exponent), every season with twelve values complete, and its flags in the note;
+// both layouts must hand on the same years with the same notes.
+class Bytes {
+public:
+    explicit Bytes(std::string_view data)
+        : m_data(data)
+    {
+    }
+    unsigned Next() { return m_at < m_data.size() ? static_cast<unsigned char>(m_data[m_at++]) : 0u; }
+
+private:
+    std::string_view m_data;
+    std::size_t m_at = 0;
+};
+
+struct Month {
+    std::string text; // the value as written; empty for a missing month
+    std::string flag; // empty, or one letter
+};
+
+struct Generated {
+    int firstYear = 2000;
+    int months = 0; // from January of firstYear
+    std::vector<std::string> geo; // the series' codes
+    std::vector<std::vector<Month>> values; // [series][month]
+    int unitMult = 0; // SDMX only
+};
+
+Generated generate(Bytes& bytes)
+{
+    Generated g;
+    g.firstYear = 1990 + static_cast<int>(bytes.Next() % 40);
+    g.months = 1 + static_cast<int>(bytes.Next() % 40);
+    const int series = 1 + static_cast<int>(bytes.Next() % 3);
+    const unsigned mult = bytes.Next();
+    g.unitMult = mult < 192 ? 0 : static_cast<int>(mult % 4);
+    for (int s = 0; s < series; ++s) {
+        g.geo.push_back(std::string("AT", 2) + static_cast<char>('A' + s));
+        std::vector<Month> months;
+        for (int m = 0; m < g.months; ++m) {
+            const unsigned kind = bytes.Next();
+            Month month;
+            if (kind % 16 == 0) {
+                // missing
+            } else {
+                const unsigned whole = bytes.Next() * 257u + bytes.Next();
+                month.text = (kind % 16 == 1 ? "-" : "") + std::to_string(whole);
+                if (kind & 0x10)
+                    month.text += "." + std::to_string(bytes.Next() % 100);
+            }
+            if (kind & 0x20)
+                month.flag = std::string(1, "pebc"[(kind >> 6) & 3]);
+            months.push_back(month);
+        }
+        g.values.push_back(months);
+    }
+    return g;
+}
+
+std::string monthOf(int year, int month, char separator)
+{
+    return std::to_string(year) + separator + (month < 10 ? "0" : "") + std::to_string(month);
+}
+
+std::string writeSdmx(const Generated& g, unsigned form)
+{
+    const bool version2 = form & 1;
+    std::string text = version2 ? "STRUCTURE,STRUCTURE_ID,ACTION,FREQ,UNIT,GEO,TIME_PERIOD,OBS_VALUE,OBS_FLAG"
+                                : "DATAFLOW,FREQ,UNIT,GEO,TIME_PERIOD,OBS_VALUE,OBS_FLAG";
+    text += g.unitMult != 0 || (form & 2) ? ",UNIT_MULT\n" : "\n";
+    std::vector<std::pair<int, int>> rows; // series, month
+    for (std::size_t s = 0; s < g.values.size(); ++s) {
+        for (int m = 0; m < g.months; ++m)
+            rows.emplace_back(static_cast<int>(s), m);
+    }
+    if (form & 4) // interleaved: month by month
+        std::stable_sort(rows.begin(), rows.end(), [](auto a, auto b) { return a.second < b.second; });
+    if (form & 8) // newest first
+        std::reverse(rows.begin(), rows.end());
+    if (form & 16) { // rows in a scrambled order, as a database without ORDER BY
+        for (std::size_t i = 1; i < rows.size(); ++i)
+            std::swap(rows[i], rows[(i * 7 + form) % (i + 1)]);
+    }
+    for (const auto& [s, m] : rows) {
+        const Month& month = g.values[static_cast<std::size_t>(s)][static_cast<std::size_t>(m)];
+        text += version2 ? "dataflow,ESTAT:NIGHTS(1.0),I," : "ESTAT:NIGHTS(1.0),";
+        text += "M,NR," + g.geo[static_cast<std::size_t>(s)] + ',' + monthOf(g.firstYear + m / 12, m % 12 + 1, '-')
+            + ',' + month.text + ',' + month.flag;
+        text += g.unitMult != 0 || (form & 2) ? "," + std::to_string(g.unitMult) + "\n" : "\n";
+    }
+    return text;
+}
+
+std::string writeEurostat(const Generated& g, unsigned form)
+{
+    const bool freq = form & 1;
+    std::string text = std::string(freq ? "freq," : "") + "unit,geo" + ((form & 2) ? "\\time" : "\\TIME_PERIOD");
+    std::vector<int> columns;
+    for (int m = 0; m < g.months; ++m)
+        columns.push_back(m);
+    if (!(form & 4)) // newest first, as the bulk download writes them
+        std::reverse(columns.begin(), columns.end());
+    for (const int m : columns)
+        text += '\t' + monthOf(g.firstYear + m / 12, m % 12 + 1, (form & 8) ? 'M' : '-') + ' ';
+    text += '\n';
+    for (std::size_t s = 0; s < g.values.size(); ++s) {
+        text += std::string(freq ? "M," : "") + "NR," + g.geo[s];
+        for (const int m : columns) {
+            const Month& month = g.values[s][static_cast<std::size_t>(m)];
+            text += '\t' + (month.text.empty() ? std::string(":") : month.text) + ' ' + month.flag;
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+struct ReadYear {
+    std::string series;
+    int year = 0;
+    bool complete = false;
+    gini::MonthValues values {};
+    std::string note;
+    bool operator==(const ReadYear&) const = default;
+};
+
+std::vector<ReadYear> readGenerated(
+    const std::string& text, gini::InputKind kind, const gini::InputOptions& options, std::string& error)
+{
+    static FuzzFile file;
+    const std::string& path = file.Write(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    gini::InputKind detected = gini::InputKind::Plain;
+    std::string why;
+    FUZZ_CHECK(gini::DetectInputKind(path, detected, why, error));
+    FUZZ_CHECK(detected == kind);
+    std::vector<ReadYear> years;
+    std::vector<gini::SeriesSummary> summary;
+    gini::ReadSeriesFile(
+        path, kind, options,
+        [&](const gini::SeasonYear& y) {
+            years.push_back({ std::string(y.Series), y.Year, y.Complete, y.MonthValue, y.Note });
+        },
+        [](const std::string&) {}, summary, error);
+    return years;
+}
+
+void checkGeneratedLayouts(std::string_view data, int seasonStart)
+{
+    Bytes bytes(data);
+    const Generated g = generate(bytes);
+    const unsigned sdmxForm = bytes.Next();
+    const unsigned eurostatForm = bytes.Next();
+    gini::InputOptions options;
+    options.SeasonStart = seasonStart;
+
+    std::string sdmxError;
+    std::string eurostatError;
+    const std::vector<ReadYear> sdmx = readGenerated(writeSdmx(g, sdmxForm), gini::InputKind::Sdmx, options, sdmxError);
+    const std::vector<ReadYear> eurostat
+        = readGenerated(writeEurostat(g, eurostatForm), gini::InputKind::Eurostat, options, eurostatError);
+
+    // The known values: a month's value with the unit's power applied, as a decimal exponent is.
+    const auto value = [&](std::size_t s, int m, int mult) {
+        const Month& month = g.values[s][static_cast<std::size_t>(m)];
+        return std::strtod((month.text + "e" + std::to_string(mult)).c_str(), nullptr);
+    };
+    bool anyValue = false;
+    for (const auto& months : g.values) {
+        for (const Month& month : months)
+            anyValue = anyValue || !month.text.empty();
+    }
+    if (!anyValue) {
+        FUZZ_CHECK(sdmxError.find("the file holds no values") != std::string::npos);
+        FUZZ_CHECK(eurostatError.find("the file holds no values") != std::string::npos);
+        return;
+    }
+    if (!sdmxError.empty() || !eurostatError.empty()) {
+        std::fprintf(stderr, "a generated file refused:\n%s\n%s\n", sdmxError.c_str(), eurostatError.c_str());
+        std::abort();
+    }
+    for (const auto& [years, mult] : { std::pair(&sdmx, g.unitMult), std::pair(&eurostat, 0) }) {
+        std::set<std::pair<std::string, int>> complete;
+        for (const ReadYear& y : *years) {
+            const std::size_t s
+                = static_cast<std::size_t>(std::find(g.geo.begin(), g.geo.end(), y.series.substr(5)) - g.geo.begin());
+            FUZZ_CHECK(s < g.geo.size() && y.series == "NR / " + g.geo[s]);
+            if (!y.complete)
+                continue;
+            complete.insert({ y.series, y.year });
+            // Each month the value written; the flags of the year's months in season order.
+            std::vector<std::pair<std::string, std::string>> flags;
+            for (int p = 0; p < gini::MonthsPerYear; ++p) {
+                const int m = (y.year - g.firstYear) * 12 + seasonStart - 1 + p;
+                FUZZ_CHECK(m >= 0 && m < g.months);
+                const double expected = value(s, m, mult);
+                if (std::memcmp(&expected, &y.values[static_cast<std::size_t>(p)], sizeof expected) != 0) {
+                    std::fprintf(stderr, "%s %d month %d: %.17g written, %.17g read\n", y.series.c_str(), y.year, p + 1,
+                        expected, y.values[static_cast<std::size_t>(p)]);
+                    std::abort();
+                }
+                const std::string& flag = g.values[s][static_cast<std::size_t>(m)].flag;
+                if (flag.empty())
+                    continue;
+                const std::string label(gini::CalendarMonthLabels[static_cast<std::size_t>(m % 12)]);
+                auto same = std::find_if(flags.begin(), flags.end(), [&](const auto& f) { return f.first == flag; });
+                if (same == flags.end())
+                    flags.emplace_back(flag, label);
+                else
+                    same->second += ", " + label;
+            }
+            std::string note;
+            for (const auto& [flag, months] : flags)
+                note += (note.empty() ? "flags: " : "; ") + flag + " in " + months;
+            if (y.note != note) {
+                std::fprintf(stderr, "%s %d: note \"%s\", expected \"%s\"\n", y.series.c_str(), y.year, y.note.c_str(),
+                    note.c_str());
+                std::abort();
+            }
+        }
+        // Every season whose twelve months all have a value is complete.
+        for (std::size_t s = 0; s < g.geo.size(); ++s) {
+            for (int start = seasonStart - 1; start + 12 <= g.months; start += 12) {
+                bool full = true;
+                for (int m = start; m < start + 12; ++m)
+                    full = full && !g.values[s][static_cast<std::size_t>(m)].text.empty();
+                FUZZ_CHECK(!full || complete.count({ "NR / " + g.geo[s], g.firstYear + start / 12 }) == 1);
+            }
+        }
+    }
+    // With no UNIT_MULT both layouts say the same of every year. A file read as a stream hands a
+    // series' years on as they settle, so the order among series may differ.
+    const auto sorted = [](std::vector<ReadYear> years) {
+        std::stable_sort(years.begin(), years.end(), [](const ReadYear& a, const ReadYear& b) {
+            return std::tie(a.series, a.year) < std::tie(b.series, b.year);
+        });
+        return years;
+    };
+    if (g.unitMult == 0 && sorted(sdmx) != sorted(eurostat)) {
+        std::fprintf(
+            stderr, "SDMX-CSV handed on %zu years, the Eurostat TSV %zu, not the same\n", sdmx.size(), eurostat.size());
+        std::abort();
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -684,8 +938,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
         }
     }
-    for (const gini::InputKind kind :
-        { gini::InputKind::Plain, gini::InputKind::Dated, gini::InputKind::Table, gini::InputKind::Long }) {
+    for (const gini::InputKind kind : { gini::InputKind::Plain, gini::InputKind::Dated, gini::InputKind::Table,
+             gini::InputKind::Long, gini::InputKind::Sdmx, gini::InputKind::Eurostat }) {
         const gini::InputOptions& given = kind == gini::InputKind::Long ? longOptions : options;
         if (piped) {
             static const bool ignored = std::signal(SIGPIPE, SIG_IGN) != SIG_ERR;
@@ -696,5 +950,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             readSeries(path, file, kind, given, lines, false);
         }
     }
+    checkGeneratedLayouts(file, options.SeasonStart);
     return 0;
 }

@@ -21,6 +21,9 @@ READS = {
     "yearbook table": ("yearbook-table.csv", {}),
     "first two years": ("airpassengers-dated.csv", {"years": 2}),
     "marks stated": ("nights-semicolon.csv", {"decimal": ",", "thousands": "."}),
+    "SDMX-CSV with flags": ("nights-sdmx.csv", {}),
+    "SDMX-CSV chosen, one series": ("nights-sdmx.csv", {"input": "sdmx", "series": "NR / FOR / AT"}),
+    "Eurostat TSV with flags": ("nights-eurostat.tsv", {"input": "eurostat"}),
 }
 
 
@@ -83,6 +86,9 @@ ERRORS = {
     "no such file": ("no-such-file.csv", {}, r"no-such-file\.csv"),
     "a long file's value column it lacks": ("airpassengers-dated.csv", {"input": "long", "value_column": "nope"},
                                             "nope"),
+    "a dated file read as SDMX-CSV": ("airpassengers-dated.csv", {"input": "sdmx"}, "has no TIME_PERIOD column"),
+    "a dated file read as Eurostat's": ("airpassengers-dated.csv", {"input": "eurostat"},
+                                        "is not a Eurostat heading"),
 }
 
 
@@ -98,7 +104,7 @@ def test_errors_carry_the_readers_message(gini_report, name, options, message):
 
 
 @pytest.mark.parametrize("options, message", [
-    ({"input": "xml"}, "'plain', 'dated', 'table' or 'long'"),
+    ({"input": "xml"}, "'plain', 'dated', 'table', 'long', 'sdmx' or 'eurostat'"),
     ({"season_start": 13}, "season_start"),
     ({"decimal": ";"}, "decimal must be"),
     ({"decimal": ",", "thousands": ","}, "thousands cannot be the decimal mark"),
