@@ -283,7 +283,9 @@ bool ReadHeaderNames(CsvReader& csv, const char* layout, std::vector<std::string
         return false;
     case CsvReader::Next::End:
         stage = ReadFailure::Empty;
-        error = csv.Name() + ": the file is empty: a " + layout + " file begins with a header naming its columns";
+        // "an SDMX-CSV file", read letter by letter
+        error = csv.Name() + ": the file is empty: " + (layout[0] == 'S' ? "an " : "a ") + layout
+            + " file begins with a header naming its columns";
         return false;
     case CsvReader::Next::Record:
         break;

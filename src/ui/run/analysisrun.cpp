@@ -82,8 +82,9 @@ namespace {
             return error;
         return error
             + "\n\nThe file has a header (its first line holds a letter). This window reads plain files of twelve "
-              "values a year and nothing else; gini-report and \"Seasonality Report\" read dated, long and table "
-              "files.";
+              "values a year and nothing else; gini-report and \"Seasonality Report\" read dated, long, table, "
+              "SDMX-CSV "
+              "and Eurostat files.";
     }
 
     // Message texts carry file names and file contents: shown as they stand, never as markup.

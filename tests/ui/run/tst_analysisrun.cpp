@@ -699,7 +699,7 @@ void TestAnalysisRun::fileWithAHeader()
     QCOMPARE(failure.icon, QMessageBox::Warning);
     QVERIFY2(failure.informative.contains("export.csv: line "), qPrintable(failure.informative));
     for (const char* says : { "plain files of twelve values a year", "gini-report", "\"Seasonality Report\"",
-             "dated, long and table files" })
+             "dated, long, table, SDMX-CSV and Eurostat files" })
         QCOMPARE(failure.informative.contains(says), header);
 }
 
