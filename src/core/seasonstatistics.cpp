@@ -125,6 +125,22 @@ namespace {
             tiedPairs += group * (group - 1) / 2;
             tieTerm += t * (t - 1) * (2 * t + 5);
         };
+        const auto meet = [&](double value) {
+            if (group > 0 && value == groupValue) {
+                ++group;
+                return;
+            }
+            if (group > 0)
+                closeGroup();
+            group = 1;
+            groupValue = value;
+        };
+        if (k == 1) {
+            // One run, sorted already: only the tie groups to find.
+            for (const double value : runs[0])
+                meet(value);
+            heads.clear();
+        }
         while (!heads.empty()) {
             std::pop_heap(heads.begin(), heads.end(), later);
             const Head head = heads.back();
@@ -133,14 +149,7 @@ namespace {
                 inversions += waitingBefore(head.run);
                 change(head.run, -1);
             }
-            if (group > 0 && head.value == groupValue) {
-                ++group;
-            } else {
-                if (group > 0)
-                    closeGroup();
-                group = 1;
-                groupValue = head.value;
-            }
+            meet(head.value);
             const std::vector<double>& run = runs[head.run];
             if (++next[head.run] < run.size()) {
                 heads.push_back({ run[next[head.run]], head.run });
