@@ -36,11 +36,11 @@ namespace {
     bool scaledDigits(double size, int decimals, unsigned long long& digits)
     {
         const double scaled = size * PowersOfTen[static_cast<std::size_t>(decimals)];
-        const double whole = std::floor(scaled);
-        const double fraction = scaled - whole;
+        const auto whole = static_cast<unsigned long long>(scaled); // the floor: scaled is not negative
+        const double fraction = scaled - static_cast<double>(whole);
         if (std::abs(fraction - 0.5) < 1e-3)
             return false;
-        digits = static_cast<unsigned long long>(whole) + (fraction > 0.5 ? 1 : 0);
+        digits = whole + (fraction > 0.5 ? 1 : 0);
         return true;
     }
 
@@ -82,6 +82,37 @@ char* AppendNumber(char* p, double value)
     constexpr std::size_t longest = 24;
     if (value == 0)
         value = 0;
+    // A number of at most fifteen digits, two of them decimals (a total as it was read, a share's
+    // 100), when it is the double nearest to that decimal: no other text of fifteen digits or fewer
+    // reads back as it, so that decimal is the shortest. Written without std::to_chars, unless the
+    // powers of ten would be shorter (1e+06). Any rounding of the hundredths will do: the
+    // division checks it.
+    const double scaled = std::abs(value) * 100;
+    const auto hundredths = static_cast<unsigned long long>(scaled < 1e15 ? scaled + 0.5 : 0);
+    if (static_cast<double>(hundredths) / 100 == std::abs(value)) {
+        const unsigned long long digits = hundredths;
+        const int decimals = digits % 10 != 0 ? 2 : digits % 100 != 0 ? 1 : 0;
+        int significant = 0; // without the zeros at either end
+        unsigned long long rest = digits / (decimals == 2 ? 1 : decimals == 1 ? 10 : 100);
+        while (rest != 0 && rest % 10 == 0)
+            rest /= 10;
+        for (unsigned long long d = rest; d > 0; d /= 10)
+            ++significant;
+        const unsigned long long whole = digits / 100;
+        int wholeDigits = 1;
+        for (unsigned long long d = whole; d >= 10; d /= 10)
+            ++wholeDigits;
+        const int length = wholeDigits + (decimals > 0 ? decimals + 1 : 0); // fixed, without a sign
+        // d.ddde+XX; the exponent is below 100 here.
+        const int scientific = significant + (significant > 1 ? 1 : 0) + 4;
+        if (digits == 0 || length <= scientific) {
+            if (value < 0)
+                *p++ = '-';
+            char* const end = p + length;
+            writeFixed(end, decimals == 2 ? digits : decimals == 1 ? digits / 10 : whole, decimals);
+            return end;
+        }
+    }
     const auto [end, ec] = std::to_chars(p, p + longest, value);
     return ec == std::errc {} ? end : p;
 }

@@ -25,6 +25,13 @@ std::string referenceIndex(double value)
     return std::string(FixedDecimals(buffer, value, decimals));
 }
 
+std::string referenceNumber(double value)
+{
+    char text[64];
+    const auto [end, ec] = std::to_chars(text, text + sizeof text, value == 0 ? 0.0 : value);
+    return { text, end };
+}
+
 std::string referenceTotal(double value)
 {
     if (value == 0)
@@ -61,6 +68,12 @@ std::vector<double> numbers(const QString& kind, std::uint64_t seed)
         // Totals as a statistics office gives them: two decimals.
         for (int i = 0; i < 200000; ++i)
             withNeighbours(static_cast<double>(random() % 100000000000ULL) / 100);
+    } else if (kind == "round") {
+        // Tenths and whole numbers with zeros at the end, up to and past fifteen digits.
+        for (int i = 0; i < 200000; ++i) {
+            const auto digits = static_cast<double>(random() % 1000);
+            withNeighbours(digits * std::pow(10.0, static_cast<int>(random() % 20) - 2));
+        }
     } else {
         for (int power = -6; power <= 12; ++power) {
             const double ten = std::pow(10.0, power);
@@ -92,6 +105,7 @@ void TestReportText::asToChars_data()
     QTest::addRow("every size") << "random" << quint64(1);
     QTest::addRow("halves of the last decimal") << "halves" << quint64(2);
     QTest::addRow("two decimals") << "cents" << quint64(3);
+    QTest::addRow("whole numbers and tenths") << "round" << quint64(5);
     QTest::addRow("near powers of ten") << "powers" << quint64(4);
 }
 
@@ -106,10 +120,14 @@ void TestReportText::asToChars()
         const std::string gini(GiniText(buffer, value));
         const std::string total(TotalText(buffer, value));
         const std::string wantedGini(FixedDecimals(buffer, value, 3));
-        if (index != referenceIndex(value) || gini != wantedGini || total != referenceTotal(value)) {
+        char text[32];
+        const std::string number(text, AppendNumber(text, value));
+        if (index != referenceIndex(value) || gini != wantedGini || total != referenceTotal(value)
+            || number != referenceNumber(value)) {
             if (++failures <= 5)
-                qWarning("%.17g: %s %s %s, wanted %s %s %s", value, index.c_str(), gini.c_str(), total.c_str(),
-                    referenceIndex(value).c_str(), wantedGini.c_str(), referenceTotal(value).c_str());
+                qWarning("%.17g: %s %s %s %s, wanted %s %s %s %s", value, index.c_str(), gini.c_str(), total.c_str(),
+                    number.c_str(), referenceIndex(value).c_str(), wantedGini.c_str(), referenceTotal(value).c_str(),
+                    referenceNumber(value).c_str());
         }
     }
     QCOMPARE(failures, 0);
