@@ -592,14 +592,31 @@ void SeasonStatistics::Add(long long year, const YearAnalysis& analysis)
     // very texts of CalendarMonthLabels as AnalyseYear gives them. Other labels are compared as
     // text, and a label that is not a calendar month's (a year put together by hand) has the year
     // ranked here instead.
-    std::array<RankedMonth, MonthsPerYear> ranked;
+    const MonthValues& value = analysis.MonthValue;
+    std::array<int, MonthsPerYear> months;
     bool same = true;
+    bool tied = false;
     for (int r = 0; r < MonthsPerYear; ++r) {
         const std::string_view label = analysis.MonthLabel[r];
-        const int month = MonthByLabelKey[labelKey(label)];
-        same &= CalendarLabelText[static_cast<std::size_t>(month + 1)] == label.data();
-        ranked[r] = { analysis.MonthValue[r], month };
+        months[r] = MonthByLabelKey[labelKey(label)];
+        same &= CalendarLabelText[static_cast<std::size_t>(months[r] + 1)] == label.data();
+        tied |= r > 0 && value[r] == value[r - 1];
     }
+    // One division a year instead of twelve: a share differs from value / total by a rounding at most.
+    const double perTotal = 1 / analysis.total;
+    // Most years: no two months alike, so the ranks are 1 to 12.
+    if (same && !tied) {
+        for (int r = 0; r < MonthsPerYear; ++r) {
+            m_doubleRankSum[months[r]] += 2 * r + 2;
+            m_shareSum[months[r]] += value[r] * perTotal;
+        }
+        if (value[MonthsPerYear - 1] > value[MonthsPerYear - 2])
+            ++m_peakCount[months[MonthsPerYear - 1]];
+        return;
+    }
+    std::array<RankedMonth, MonthsPerYear> ranked;
+    for (int r = 0; r < MonthsPerYear; ++r)
+        ranked[r] = { value[r], months[r] };
     bool labelled = same;
     if (!same) {
         labelled = true;
@@ -613,28 +630,17 @@ void SeasonStatistics::Add(long long year, const YearAnalysis& analysis)
             ranked[i] = { analysis.calendar[i], m };
         sortTwelve(ranked);
     }
-    // Each group of equal values gets its mid-rank; twice the mid-rank is a whole number. Most
-    // years have no two months alike: then the ranks are 1 to 12.
-    bool tied = false;
-    for (int r = 0; r + 1 < MonthsPerYear; ++r)
-        tied |= ranked[r + 1].value == ranked[r].value;
-    if (!tied) {
-        for (int r = 0; r < MonthsPerYear; ++r)
-            m_doubleRankSum[ranked[r].month] += 2 * r + 2;
-    } else {
-        for (int start = 0; start < MonthsPerYear;) {
-            int end = start + 1;
-            while (end < MonthsPerYear && ranked[end].value == ranked[start].value)
-                ++end;
-            for (int r = start; r < end; ++r)
-                m_doubleRankSum[ranked[r].month] += start + 1 + end;
-            const long long t = end - start;
-            m_tieSum += t * t * t - t;
-            start = end;
-        }
+    // Each group of equal values gets its mid-rank; twice the mid-rank is a whole number.
+    for (int start = 0; start < MonthsPerYear;) {
+        int end = start + 1;
+        while (end < MonthsPerYear && ranked[end].value == ranked[start].value)
+            ++end;
+        for (int r = start; r < end; ++r)
+            m_doubleRankSum[ranked[r].month] += start + 1 + end;
+        const long long t = end - start;
+        m_tieSum += t * t * t - t;
+        start = end;
     }
-    // One division a year instead of twelve: a share differs from value / total by a rounding at most.
-    const double perTotal = 1 / analysis.total;
     for (const RankedMonth& item : ranked)
         m_shareSum[item.month] += item.value * perTotal;
     if (ranked[MonthsPerYear - 1].value > ranked[MonthsPerYear - 2].value)
