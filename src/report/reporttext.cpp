@@ -86,11 +86,13 @@ char* AppendNumber(char* p, double value)
     // 100), when it is the double nearest to that decimal: no other text of fifteen digits or fewer
     // reads back as it, so that decimal is the shortest. Written without std::to_chars, unless the
     // powers of ten would be shorter (1e+06). Any rounding of the hundredths will do: the
-    // division checks it.
+    // division checks it, and only for a product within a few roundings of a whole number, so that
+    // most numbers (16 or 17 digits) cost a multiplication and a comparison.
     const double scaled = std::abs(value) * 100;
-    const auto hundredths = static_cast<unsigned long long>(scaled < 1e15 ? scaled + 0.5 : 0);
-    if (static_cast<double>(hundredths) / 100 == std::abs(value)) {
-        const unsigned long long digits = hundredths;
+    const auto hundredths = static_cast<long long>(scaled < 1e15 ? scaled + 0.5 : 0);
+    const double off = scaled - static_cast<double>(hundredths);
+    if (std::abs(off) <= scaled * 1e-15 && static_cast<double>(hundredths) / 100 == std::abs(value)) {
+        const auto digits = static_cast<unsigned long long>(hundredths);
         const int decimals = digits % 10 != 0 ? 2 : digits % 100 != 0 ? 1 : 0;
         int significant = 0; // without the zeros at either end
         unsigned long long rest = digits / (decimals == 2 ? 1 : decimals == 1 ? 10 : 100);
