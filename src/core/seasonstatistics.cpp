@@ -39,32 +39,70 @@ namespace {
         std::uint64_t m_state = 0x5eed5eed5eed5eedULL;
     };
 
-    // Counts the pairs i < j with values[i] > values[j] and leaves the values sorted.
+    // One merge of two sorted neighbours of `in` into `out`, counting the pairs that change order.
+    struct Merge {
+        const double* in;
+        double* out;
+        std::size_t i;
+        std::size_t mid;
+        std::size_t j;
+        std::size_t hi;
+        std::size_t at;
+        long long inversions = 0;
+
+        Merge(const std::vector<double>& from, std::vector<double>& to, std::size_t lo, std::size_t width)
+            : in(from.data())
+            , out(to.data())
+            , i(std::min(lo, from.size()))
+            , mid(std::min(lo + width, from.size()))
+            , j(mid)
+            , hi(std::min(lo + 2 * width, from.size()))
+            , at(i)
+        {
+        }
+        bool Busy() const { return i < mid && j < hi; }
+        // Without a jump on the comparison: on values in no order half of such jumps would be
+        // mispredicted. Equal values are no inversion: the left one goes first.
+        void Step()
+        {
+            const bool right = in[j] < in[i];
+            out[at++] = right ? in[j] : in[i];
+            inversions += right ? static_cast<long long>(mid - i) : 0;
+            j += right;
+            i += !right;
+        }
+        void Finish()
+        {
+            while (i < mid)
+                out[at++] = in[i++];
+            while (j < hi)
+                out[at++] = in[j++];
+        }
+    };
+
+    // Counts the pairs i < j with values[i] > values[j] and leaves the values sorted. Two merges
+    // go step by step side by side: each step waits for the comparison before it, and two
+    // independent ones keep the processor twice as busy.
     long long sortCountingInversions(std::vector<double>& values)
     {
         const std::size_t n = values.size();
         std::vector<double> merged(n);
         long long inversions = 0;
         for (std::size_t width = 1; width < n; width *= 2) {
-            for (std::size_t lo = 0; lo < n; lo += 2 * width) {
-                const std::size_t mid = std::min(lo + width, n);
-                const std::size_t hi = std::min(lo + 2 * width, n);
-                std::size_t i = lo;
-                std::size_t j = mid;
-                std::size_t out = lo;
-                // Without a jump on the comparison: on values in no order half of such jumps would
-                // be mispredicted. Equal values are no inversion: the left one goes first.
-                while (i < mid && j < hi) {
-                    const bool right = values[j] < values[i];
-                    merged[out++] = right ? values[j] : values[i];
-                    inversions += right ? static_cast<long long>(mid - i) : 0;
-                    j += right;
-                    i += !right;
+            for (std::size_t lo = 0; lo < n; lo += 4 * width) {
+                Merge first(values, merged, lo, width);
+                Merge second(values, merged, lo + 2 * width, width);
+                while (first.Busy() && second.Busy()) {
+                    first.Step();
+                    second.Step();
                 }
-                while (i < mid)
-                    merged[out++] = values[i++];
-                while (j < hi)
-                    merged[out++] = values[j++];
+                while (first.Busy())
+                    first.Step();
+                while (second.Busy())
+                    second.Step();
+                first.Finish();
+                second.Finish();
+                inversions += first.inversions + second.inversions;
             }
             values.swap(merged);
         }
