@@ -66,8 +66,9 @@ namespace {
         void Step()
         {
             const bool right = in[j] < in[i];
-            out[at++] = right ? in[j] : in[i];
-            inversions += right ? static_cast<long long>(mid - i) : 0;
+            const auto mask = -static_cast<long long>(right);
+            out[at++] = in[right ? j : i];
+            inversions += static_cast<long long>(mid - i) & mask;
             j += right;
             i += !right;
         }
