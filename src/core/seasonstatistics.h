@@ -60,8 +60,8 @@ struct SeasonStatisticsResult {
 // Running statistics of one series, fed year by year in any order of years.
 // Memory: the Gini coefficient of each year, in blocks of RunLength, and its year number unless the
 // years follow one another (8 or 16 bytes a year); the rest is kept as running sums (rank sums and
-// tie counts by month, share sums, peak counts). Result() works on a copy of the coefficients when
-// more than SenYearLimit years have one; std::move(statistics).Result() sorts them where they are.
+// tie counts by month, share sums, peak counts). Result() sorts a copy of the coefficients (twice
+// the memory for a moment); std::move(statistics).Result() sorts them where they are.
 class SeasonStatistics {
 public:
     // Above this many years with a coefficient Sen's slope and its band are left out: they need all
