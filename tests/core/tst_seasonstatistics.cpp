@@ -388,10 +388,12 @@ void TestSeasonStatistics::mannKendallInRuns()
 void TestSeasonStatistics::longSeriesSpentAlike_data()
 {
     QTest::addColumn<bool>("newestFirst");
+    QTest::addColumn<bool>("shuffled"); // with a gap every tenth year
     QTest::addColumn<int>("levels"); // month values drawn from this many steps
 
-    QTest::addRow("oldest first") << false << 1000;
-    QTest::addRow("newest first, many ties") << true << 3;
+    QTest::addRow("oldest first") << false << false << 1000;
+    QTest::addRow("newest first, many ties") << true << false << 3;
+    QTest::addRow("in no order, with gaps") << false << true << 1000;
 }
 
 void TestSeasonStatistics::longSeriesSpentAlike()
@@ -399,19 +401,27 @@ void TestSeasonStatistics::longSeriesSpentAlike()
     // More years than one block of coefficients and than Sen's limit: the blocks are sorted and
     // merged, in a copy or where they are, to the Mann-Kendall figures of the whole sequence.
     QFETCH(bool, newestFirst);
+    QFETCH(bool, shuffled);
     QFETCH(int, levels);
     const long long years = 2 * static_cast<long long>(SeasonStatistics::RunLength) + 1234;
     std::mt19937_64 random(42);
+    std::vector<long long> numbers;
+    for (long long i = 0; i < years; ++i)
+        numbers.push_back(newestFirst ? 3000000 - i : 1000 + i + (shuffled ? i / 9 : 0));
+    if (shuffled)
+        std::shuffle(numbers.begin(), numbers.end(), random);
     SeasonStatistics stats;
-    std::vector<double> ginis;
-    for (long long i = 0; i < years; ++i) {
+    std::vector<std::pair<long long, double>> byYear;
+    for (const long long number : numbers) {
         const YearAnalysis analysis = AnalyseYear(randomYear(random, levels), 1, Measures::GiniOnly);
-        stats.Add(newestFirst ? 3000000 - i : 1000 + i, analysis);
+        stats.Add(number, analysis);
         if (analysis.gini)
-            ginis.push_back(*analysis.gini);
+            byYear.emplace_back(number, *analysis.gini);
     }
-    if (newestFirst)
-        std::reverse(ginis.begin(), ginis.end());
+    std::sort(byYear.begin(), byYear.end());
+    std::vector<double> ginis;
+    for (const auto& [number, gini] : byYear)
+        ginis.push_back(gini);
     const MannKendallResult direct = MannKendall(ginis, ginis.size());
 
     const SeasonStatisticsResult copied = stats.Result();
@@ -421,6 +431,20 @@ void TestSeasonStatistics::longSeriesSpentAlike()
     QCOMPARE(copied.mannKendallVariance, std::optional(direct.variance));
     QCOMPARE(copied.mannKendallP, std::optional(direct.p));
     QVERIFY(!copied.senSlope);
+    // The least-squares slope over the years in their order, in the same steps to the bit.
+    double meanYear = 0;
+    double meanGini = 0;
+    for (std::size_t i = 0; i < byYear.size(); ++i) {
+        meanYear += (double(byYear[i].first) - meanYear) / double(i + 1);
+        meanGini += (byYear[i].second - meanGini) / double(i + 1);
+    }
+    double squares = 0;
+    double products = 0;
+    for (const auto& [number, gini] : byYear) {
+        squares += (double(number) - meanYear) * (double(number) - meanYear);
+        products += (double(number) - meanYear) * (gini - meanGini);
+    }
+    QCOMPARE(copied.leastSquaresSlope, std::optional(products / squares));
     QVERIFY(std::move(stats).Result() == copied);
 }
 
