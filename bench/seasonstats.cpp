@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -54,7 +55,8 @@ int main(int argc, char* argv[])
         stats.Add(1000 + i, ring[static_cast<std::size_t>(i) % ring.size()]);
     const double adding = cpuSeconds() - start;
     start = cpuSeconds();
-    const gini::SeasonStatisticsResult result = stats.Result();
+    // As the report takes them: spent, the coefficients sorted where they are.
+    const gini::SeasonStatisticsResult result = std::move(stats).Result();
     const double finishing = cpuSeconds() - start;
 
     std::printf("years                  %lld\n", years);

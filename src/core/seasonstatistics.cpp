@@ -7,6 +7,7 @@
 #include <limits>
 #include <numbers>
 #include <stdexcept>
+#include <utility>
 
 namespace gini {
 namespace {
@@ -38,36 +39,176 @@ namespace {
         std::uint64_t m_state = 0x5eed5eed5eed5eedULL;
     };
 
-    // Counts the pairs i < j with values[i] > values[j] and leaves the values sorted.
+    // One merge of two sorted neighbours of `in` into `out`, counting the pairs that change order.
+    struct Merge {
+        const double* in;
+        double* out;
+        std::size_t i;
+        std::size_t mid;
+        std::size_t j;
+        std::size_t hi;
+        std::size_t at;
+        long long inversions = 0;
+
+        Merge(const std::vector<double>& from, std::vector<double>& to, std::size_t lo, std::size_t width)
+            : in(from.data())
+            , out(to.data())
+            , i(std::min(lo, from.size()))
+            , mid(std::min(lo + width, from.size()))
+            , j(mid)
+            , hi(std::min(lo + 2 * width, from.size()))
+            , at(i)
+        {
+        }
+        bool Busy() const { return i < mid && j < hi; }
+        // Without a jump on the comparison: on values in no order half of such jumps would be
+        // mispredicted. Equal values are no inversion: the left one goes first.
+        void Step()
+        {
+            const bool right = in[j] < in[i];
+            const auto mask = -static_cast<long long>(right);
+            out[at++] = in[right ? j : i];
+            inversions += static_cast<long long>(mid - i) & mask;
+            j += right;
+            i += !right;
+        }
+        void Finish()
+        {
+            while (i < mid)
+                out[at++] = in[i++];
+            while (j < hi)
+                out[at++] = in[j++];
+        }
+    };
+
+    // Counts the pairs i < j with values[i] > values[j] and leaves the values sorted. Two merges
+    // go step by step side by side: each step waits for the comparison before it, and two
+    // independent ones keep the processor twice as busy.
     long long sortCountingInversions(std::vector<double>& values)
     {
         const std::size_t n = values.size();
         std::vector<double> merged(n);
         long long inversions = 0;
         for (std::size_t width = 1; width < n; width *= 2) {
-            for (std::size_t lo = 0; lo < n; lo += 2 * width) {
-                const std::size_t mid = std::min(lo + width, n);
-                const std::size_t hi = std::min(lo + 2 * width, n);
-                std::size_t i = lo;
-                std::size_t j = mid;
-                std::size_t out = lo;
-                // Without a jump on the comparison: on values in no order half of such jumps would
-                // be mispredicted. Equal values are no inversion: the left one goes first.
-                while (i < mid && j < hi) {
-                    const bool right = values[j] < values[i];
-                    merged[out++] = right ? values[j] : values[i];
-                    inversions += right ? static_cast<long long>(mid - i) : 0;
-                    j += right;
-                    i += !right;
+            for (std::size_t lo = 0; lo < n; lo += 4 * width) {
+                Merge first(values, merged, lo, width);
+                Merge second(values, merged, lo + 2 * width, width);
+                while (first.Busy() && second.Busy()) {
+                    first.Step();
+                    second.Step();
                 }
-                while (i < mid)
-                    merged[out++] = values[i++];
-                while (j < hi)
-                    merged[out++] = values[j++];
+                while (first.Busy())
+                    first.Step();
+                while (second.Busy())
+                    second.Step();
+                first.Finish();
+                second.Finish();
+                inversions += first.inversions + second.inversions;
             }
             values.swap(merged);
         }
         return inversions;
+    }
+
+    // The Mann-Kendall counts of a sequence held in runs, in time order (reversed: newest first).
+    // Each run is sorted where it is, counting the pairs within it; a merge of the sorted runs then
+    // counts the pairs across them and meets equal values side by side for the tie groups. Memory
+    // beyond the runs: one run's length, and a few numbers a run.
+    MannKendallResult mannKendallOfRuns(std::vector<std::vector<double>>& runs, bool reversed)
+    {
+        MannKendallResult out;
+        long long n = 0;
+        long long inversions = 0;
+        for (std::vector<double>& run : runs) {
+            n += static_cast<long long>(run.size());
+            inversions += sortCountingInversions(run);
+        }
+        out.pairs = n * (n - 1) / 2;
+
+        // A value taken from run r is below every value still waiting in an earlier run: equal
+        // ones leave the earlier run first. A Fenwick tree over the runs counts those waiting.
+        const std::size_t k = runs.size();
+        std::vector<long long> waiting(k + 1, 0);
+        const auto change = [&](std::size_t run, long long by) {
+            for (std::size_t i = run + 1; i <= k; i += i & (~i + 1))
+                waiting[i] += by;
+        };
+        const auto waitingBefore = [&](std::size_t run) {
+            long long count = 0;
+            for (std::size_t i = run; i > 0; i -= i & (~i + 1))
+                count += waiting[i];
+            return count;
+        };
+        struct Head {
+            double value;
+            std::size_t run;
+        };
+        const auto later
+            = [](const Head& a, const Head& b) { return a.value > b.value || (a.value == b.value && a.run > b.run); };
+        std::vector<Head> heads;
+        std::vector<std::size_t> next(k, 0);
+        for (std::size_t r = 0; r < k; ++r) {
+            if (runs[r].empty())
+                continue;
+            change(r, static_cast<long long>(runs[r].size()));
+            heads.push_back({ runs[r][0], r });
+        }
+        std::make_heap(heads.begin(), heads.end(), later);
+
+        long long tiedPairs = 0;
+        double tieTerm = 0;
+        long long group = 0;
+        double groupValue = 0;
+        const auto closeGroup = [&] {
+            const auto t = static_cast<double>(group);
+            tiedPairs += group * (group - 1) / 2;
+            tieTerm += t * (t - 1) * (2 * t + 5);
+        };
+        const auto meet = [&](double value) {
+            if (group > 0 && value == groupValue) {
+                ++group;
+                return;
+            }
+            if (group > 0)
+                closeGroup();
+            group = 1;
+            groupValue = value;
+        };
+        if (k == 1) {
+            // One run, sorted already: only the tie groups to find.
+            for (const double value : runs[0])
+                meet(value);
+            heads.clear();
+        }
+        while (!heads.empty()) {
+            std::pop_heap(heads.begin(), heads.end(), later);
+            const Head head = heads.back();
+            heads.pop_back();
+            if (k > 1) {
+                inversions += waitingBefore(head.run);
+                change(head.run, -1);
+            }
+            meet(head.value);
+            const std::vector<double>& run = runs[head.run];
+            if (++next[head.run] < run.size()) {
+                heads.push_back({ run[next[head.run]], head.run });
+                std::push_heap(heads.begin(), heads.end(), later);
+            }
+        }
+        if (group > 0)
+            closeGroup();
+
+        // Newest first, a falling pair is a rising one in time.
+        out.discordant = reversed ? out.pairs - inversions - tiedPairs : inversions;
+        out.concordant = out.pairs - out.discordant - tiedPairs;
+        out.s = static_cast<double>(out.concordant - out.discordant);
+        const double nn = static_cast<double>(n);
+        out.variance = (nn * (nn - 1) * (2 * nn + 5) - tieTerm) / 18;
+        if (out.s != 0 && out.variance > 0) {
+            out.z = (out.s > 0 ? out.s - 1 : out.s + 1) / std::sqrt(out.variance);
+            out.p = std::erfc(std::abs(out.z) / std::numbers::sqrt2);
+        }
+        return out;
     }
 
     // A uniform sample of the values seen, of a fixed size.
@@ -156,6 +297,16 @@ namespace {
         return table;
     }();
 
+    // The texts of the calendar labels, by MonthByLabelKey's month + 1; a key of no month finds a
+    // text no label points to (an empty label's is null).
+    constexpr char NoLabel[] = "";
+    constexpr std::array<const char*, MonthsPerYear + 1> CalendarLabelText = [] {
+        std::array<const char*, MonthsPerYear + 1> table { NoLabel };
+        for (int m = 0; m < MonthsPerYear; ++m)
+            table[static_cast<std::size_t>(m + 1)] = CalendarMonthLabels[m].data();
+        return table;
+    }();
+
     void addNote(std::string& note, std::string_view text)
     {
         if (!note.empty())
@@ -177,33 +328,16 @@ namespace {
 
 } // namespace
 
-MannKendallResult MannKendall(std::span<const double> values)
+MannKendallResult MannKendall(std::span<const double> values, std::size_t runLength)
 {
-    MannKendallResult out;
-    const long long n = static_cast<long long>(values.size());
-    out.pairs = n * (n - 1) / 2;
-    std::vector<double> sorted(values.begin(), values.end());
-    out.discordant = sortCountingInversions(sorted);
-    long long tiedPairs = 0;
-    double tieTerm = 0;
-    for (std::size_t i = 0; i < sorted.size();) {
-        std::size_t end = i + 1;
-        while (end < sorted.size() && sorted[end] == sorted[i])
-            ++end;
-        const double t = static_cast<double>(end - i);
-        tiedPairs += static_cast<long long>((end - i) * (end - i - 1) / 2);
-        tieTerm += t * (t - 1) * (2 * t + 5);
-        i = end;
+    if (runLength < 1)
+        throw std::invalid_argument("MannKendall needs runs of 1 value or more");
+    std::vector<std::vector<double>> runs;
+    for (std::size_t i = 0; i < values.size(); i += runLength) {
+        const auto first = values.begin() + static_cast<std::ptrdiff_t>(i);
+        runs.emplace_back(first, first + static_cast<std::ptrdiff_t>(std::min(runLength, values.size() - i)));
     }
-    out.concordant = out.pairs - out.discordant - tiedPairs;
-    out.s = static_cast<double>(out.concordant - out.discordant);
-    const double nn = static_cast<double>(n);
-    out.variance = (nn * (nn - 1) * (2 * nn + 5) - tieTerm) / 18;
-    if (out.s != 0 && out.variance > 0) {
-        out.z = (out.s > 0 ? out.s - 1 : out.s + 1) / std::sqrt(out.variance);
-        out.p = std::erfc(std::abs(out.z) / std::numbers::sqrt2);
-    }
-    return out;
+    return mannKendallOfRuns(runs, false);
 }
 
 // Selection by sampling: a random sample of the slopes brackets the k-th tightly; one pass over all
@@ -454,7 +588,7 @@ std::string SeasonVerdict(const SeasonStatisticsResult& result)
 
 void SeasonStatistics::addTrendYear(long long year)
 {
-    const auto count = static_cast<long long>(m_gini.size());
+    const auto count = static_cast<long long>(m_giniCount);
     if (m_consecutive) {
         long long expected = 0;
         if (count == 0) {
@@ -483,24 +617,52 @@ void SeasonStatistics::Add(long long year, const YearAnalysis& analysis)
     ++m_years;
     if (analysis.gini && std::isfinite(*analysis.gini)) {
         addTrendYear(year);
-        m_gini.push_back(*analysis.gini);
+        if (m_gini.empty() || m_gini.back().size() == RunLength)
+            m_gini.emplace_back();
+        m_gini.back().push_back(*analysis.gini);
+        ++m_giniCount;
     }
     // The season needs shares between 0 and 1: a total above 0 and no month below 0.
     if (analysis.shares != Shares::Defined || !(analysis.total > 0) || !(analysis.MonthValue[0] >= 0))
         return;
     ++m_seasonYears;
 
-    // The year comes ranked already: its months in rising order with their calendar labels. A
-    // label that is not a calendar month's (a year put together by hand) is ranked here instead.
-    std::array<RankedMonth, MonthsPerYear> ranked {};
-    bool labelled = true;
+    // The year comes ranked already: its months in rising order with their calendar labels, the
+    // very texts of CalendarMonthLabels as AnalyseYear gives them. Other labels are compared as
+    // text, and a label that is not a calendar month's (a year put together by hand) has the year
+    // ranked here instead.
+    const MonthValues& value = analysis.MonthValue;
+    std::array<int, MonthsPerYear> months;
+    bool same = true;
+    bool tied = false;
     for (int r = 0; r < MonthsPerYear; ++r) {
         const std::string_view label = analysis.MonthLabel[r];
-        const int month = MonthByLabelKey[labelKey(label)];
-        // The same text in the same place, as AnalyseYear gives it; else the text compared.
-        labelled = labelled && month >= 0
-            && (CalendarMonthLabels[month].data() == label.data() || CalendarMonthLabels[month] == label);
-        ranked[r] = { analysis.MonthValue[r], month };
+        months[r] = MonthByLabelKey[labelKey(label)];
+        same &= CalendarLabelText[static_cast<std::size_t>(months[r] + 1)] == label.data();
+        tied |= r > 0 && value[r] == value[r - 1];
+    }
+    // One division a year instead of twelve: a share differs from value / total by a rounding at most.
+    const double perTotal = 1 / analysis.total;
+    // Most years: no two months alike, so the ranks are 1 to 12.
+    if (same && !tied) {
+        for (int r = 0; r < MonthsPerYear; ++r) {
+            m_doubleRankSum[months[r]] += 2 * r + 2;
+            m_shareSum[months[r]] += value[r] * perTotal;
+        }
+        if (value[MonthsPerYear - 1] > value[MonthsPerYear - 2])
+            ++m_peakCount[months[MonthsPerYear - 1]];
+        return;
+    }
+    std::array<RankedMonth, MonthsPerYear> ranked;
+    for (int r = 0; r < MonthsPerYear; ++r)
+        ranked[r] = { value[r], months[r] };
+    bool labelled = same;
+    if (!same) {
+        labelled = true;
+        for (int r = 0; r < MonthsPerYear; ++r) {
+            const int month = ranked[r].month;
+            labelled = labelled && month >= 0 && CalendarMonthLabels[month] == analysis.MonthLabel[r];
+        }
     }
     if (!labelled) {
         for (int i = 0, m = analysis.firstMonth - 1; i < MonthsPerYear; ++i, m = m + 1 == MonthsPerYear ? 0 : m + 1)
@@ -518,78 +680,87 @@ void SeasonStatistics::Add(long long year, const YearAnalysis& analysis)
         m_tieSum += t * t * t - t;
         start = end;
     }
-    // One division a year instead of twelve: a share differs from value / total by a rounding at most.
-    const double perTotal = 1 / analysis.total;
     for (const RankedMonth& item : ranked)
         m_shareSum[item.month] += item.value * perTotal;
     if (ranked[MonthsPerYear - 1].value > ranked[MonthsPerYear - 2].value)
         ++m_peakCount[ranked[MonthsPerYear - 1].month];
 }
 
-SeasonStatisticsResult SeasonStatistics::Result() const
+SeasonStatisticsResult SeasonStatistics::Result() const&
+{
+    SeasonStatistics copy(*this);
+    return std::move(copy).Result();
+}
+
+SeasonStatisticsResult SeasonStatistics::Result() &&
 {
     SeasonStatisticsResult out;
     out.yearsAnalysed = m_years;
     out.yearsSkipped = m_skipped;
     out.seasonYears = m_seasonYears;
 
-    // The trend: the years with a coefficient, oldest first.
-    const std::size_t n = m_gini.size();
+    // The trend: the years with a coefficient, oldest first. Usually the years come one after the
+    // other, oldest or newest first: then only the first is kept, and nothing is sorted or copied.
+    // Years in no order are sorted here.
+    const std::size_t n = m_giniCount;
     out.trendYears = static_cast<long long>(n);
-    // Usually the years come one after the other, oldest or newest first: then only the first is
-    // kept, and nothing is sorted. Years in no order are sorted here.
-    std::span<const long long> years = m_trendYear;
-    std::span<const double> ginis = m_gini;
+    std::vector<std::vector<double>> runs = std::move(m_gini);
     std::vector<long long> sortedYears;
-    std::vector<double> sortedGinis;
+    bool reversed = false;
+    long long oldest = m_firstYear;
     if (m_consecutive) {
-        const long long oldest = m_step < 0 ? m_firstYear - static_cast<long long>(n - 1) : m_firstYear;
-        sortedYears.resize(n);
-        for (std::size_t i = 0; i < n; ++i)
-            sortedYears[i] = oldest + static_cast<long long>(i);
-        if (m_step < 0) {
-            sortedGinis.assign(ginis.rbegin(), ginis.rend());
-            ginis = sortedGinis;
-        }
-        years = sortedYears;
-    } else if (!std::is_sorted(years.begin(), years.end())) {
-        if (std::is_sorted(years.rbegin(), years.rend())) {
-            sortedYears.assign(years.rbegin(), years.rend());
-            sortedGinis.assign(ginis.rbegin(), ginis.rend());
+        reversed = m_step < 0;
+        if (reversed)
+            oldest = m_firstYear - static_cast<long long>(n - 1);
+    } else if (!std::is_sorted(m_trendYear.begin(), m_trendYear.end())) {
+        if (std::is_sorted(m_trendYear.rbegin(), m_trendYear.rend())) {
+            reversed = true;
         } else {
             std::vector<std::size_t> order(n);
             for (std::size_t i = 0; i < n; ++i)
                 order[i] = i;
             std::sort(order.begin(), order.end(),
                 [&](std::size_t a, std::size_t b) { return m_trendYear[a] < m_trendYear[b]; });
+            std::vector<std::vector<double>> sortedRuns;
             sortedYears.resize(n);
-            sortedGinis.resize(n);
             for (std::size_t i = 0; i < n; ++i) {
+                if (i % RunLength == 0)
+                    sortedRuns.emplace_back().reserve(std::min(RunLength, n - i));
                 sortedYears[i] = m_trendYear[order[i]];
-                sortedGinis[i] = m_gini[order[i]];
+                sortedRuns.back().push_back(runs[order[i] / RunLength][order[i] % RunLength]);
             }
+            runs = std::move(sortedRuns);
+            m_trendYear = std::move(sortedYears);
         }
-        years = sortedYears;
-        ginis = sortedGinis;
     }
+    const auto gini = [&](std::size_t i) {
+        const std::size_t at = reversed ? n - 1 - i : i;
+        return runs[at / RunLength][at % RunLength];
+    };
+    const auto yearOf = [&](std::size_t i) {
+        if (m_consecutive)
+            return oldest + static_cast<long long>(i);
+        return m_trendYear[reversed ? n - 1 - i : i];
+    };
     if (n > 0) {
-        out.firstTrendYear = years.front();
-        out.lastTrendYear = years.back();
+        out.firstTrendYear = yearOf(0);
+        out.lastTrendYear = yearOf(n - 1);
     }
-    const bool repeatedYear = std::adjacent_find(years.begin(), years.end()) != years.end();
+    const bool repeatedYear
+        = !m_consecutive && std::adjacent_find(m_trendYear.begin(), m_trendYear.end()) != m_trendYear.end();
     if (n >= 2) {
         double meanYear = 0;
         double meanGini = 0;
         for (std::size_t i = 0; i < n; ++i) {
-            meanYear += (static_cast<double>(years[i]) - meanYear) / static_cast<double>(i + 1);
-            meanGini += (ginis[i] - meanGini) / static_cast<double>(i + 1);
+            meanYear += (static_cast<double>(yearOf(i)) - meanYear) / static_cast<double>(i + 1);
+            meanGini += (gini(i) - meanGini) / static_cast<double>(i + 1);
         }
         double squares = 0;
         double products = 0;
         for (std::size_t i = 0; i < n; ++i) {
-            const double dx = static_cast<double>(years[i]) - meanYear;
+            const double dx = static_cast<double>(yearOf(i)) - meanYear;
             squares += dx * dx;
-            products += dx * (ginis[i] - meanGini);
+            products += dx * (gini(i) - meanGini);
         }
         if (squares > 0)
             out.leastSquaresSlope = products / squares;
@@ -598,22 +769,31 @@ SeasonStatisticsResult SeasonStatistics::Result() const
         addNote(out.note, "fewer than 4 years with a Gini coefficient: no trend test");
     } else if (repeatedYear) {
         addNote(out.note, "a year appears twice: no trend test");
+    } else if (static_cast<long long>(n) > SenYearLimit) {
+        const MannKendallResult test = mannKendallOfRuns(runs, reversed);
+        out.mannKendallS = test.s;
+        out.mannKendallVariance = test.variance;
+        out.mannKendallZ = test.z;
+        out.mannKendallP = test.p;
+        addNote(out.note, "Sen's slope is computed for up to 10,000 years");
     } else {
+        std::vector<long long> years(n);
+        std::vector<double> ginis(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            years[i] = yearOf(i);
+            ginis[i] = gini(i);
+        }
         const MannKendallResult test = MannKendall(ginis);
         out.mannKendallS = test.s;
         out.mannKendallVariance = test.variance;
         out.mannKendallZ = test.z;
         out.mannKendallP = test.p;
-        if (static_cast<long long>(n) > SenYearLimit) {
-            addNote(out.note, "Sen's slope is computed for up to 10,000 years");
-        } else {
-            const SenResult sen = SenSlope(years, ginis, test.variance);
-            out.senSlope = sen.slope;
-            out.senLower = sen.lower;
-            out.senUpper = sen.upper;
-            if (!sen.lower)
-                addNote(out.note, "too few years for a 95 % band of Sen's slope");
-        }
+        const SenResult sen = SenSlope(years, ginis, test.variance);
+        out.senSlope = sen.slope;
+        out.senLower = sen.lower;
+        out.senUpper = sen.upper;
+        if (!sen.lower)
+            addNote(out.note, "too few years for a 95 % band of Sen's slope");
     }
 
     // Whether there is a season.

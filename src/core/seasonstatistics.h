@@ -58,19 +58,25 @@ struct SeasonStatisticsResult {
 };
 
 // Running statistics of one series, fed year by year in any order of years.
-// Memory: the Gini coefficient of each year, and its year number unless the years follow one
-// another (8 or 16 bytes a year); the rest is kept as running sums.
+// Memory: the Gini coefficient of each year, in blocks of RunLength, and its year number unless the
+// years follow one another (8 or 16 bytes a year); the rest is kept as running sums (rank sums and
+// tie counts by month, share sums, peak counts). Result() sorts a copy of the coefficients (twice
+// the memory for a moment); std::move(statistics).Result() sorts them where they are.
 class SeasonStatistics {
 public:
     // Above this many years with a coefficient Sen's slope and its band are left out: they need all
     // n (n - 1) / 2 pairwise slopes, which at this bound already take a good second.
     static constexpr long long SenYearLimit = 10000;
+    // The coefficients are kept and sorted in blocks of this many.
+    static constexpr std::size_t RunLength = std::size_t { 1 } << 16;
 
     void Add(long long year, const YearAnalysis& analysis);
     // A year that is not analysed (a gap, a year that could not be read).
     void Skip() { ++m_skipped; }
 
-    SeasonStatisticsResult Result() const;
+    SeasonStatisticsResult Result() const&;
+    // The same figures; the statistics are spent.
+    SeasonStatisticsResult Result() &&;
 
 private:
     void addTrendYear(long long year);
@@ -83,7 +89,8 @@ private:
     long long m_firstYear = 0;
     long long m_step = 0;
     std::vector<long long> m_trendYear;
-    std::vector<double> m_gini;
+    std::vector<std::vector<double>> m_gini; // in the order given, blocks of RunLength
+    std::size_t m_giniCount = 0;
     long long m_seasonYears = 0;
     std::array<long long, MonthsPerYear> m_doubleRankSum {}; // twice the rank sums, by calendar month
     long long m_tieSum = 0; // sum over years and tie groups of t^3 - t
@@ -106,8 +113,10 @@ struct MannKendallResult {
 // values: in time order. S = concordant - discordant; the variance
 // [n(n-1)(2n+5) - sum over groups of equal values t(t-1)(2t+5)] / 18; Z = (S - 1) / sqrt(variance)
 // for S > 0, (S + 1) / sqrt(variance) for S < 0, 0 for S = 0; p = 2 (1 - Phi(|Z|)).
-// O(n log n): a merge sort counts the discordant pairs, the sorted values give the tie groups.
-MannKendallResult MannKendall(std::span<const double> values);
+// O(n log n): merge sorts count the discordant pairs within runs of `runLength` values and a merge
+// of the sorted runs those across them, in memory of n values and a run; the sorted values give
+// the tie groups. The figures do not depend on `runLength`.
+MannKendallResult MannKendall(std::span<const double> values, std::size_t runLength = SeasonStatistics::RunLength);
 
 // The k-th smallest (1-based) of the n (n - 1) / 2 pairwise slopes
 // (values[j] - values[i]) / (double(years[j]) - double(years[i])), i < j, years strictly rising,

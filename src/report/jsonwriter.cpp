@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <utility>
 
 namespace gini {
 namespace {
@@ -138,8 +139,8 @@ bool JsonWriter::Finish(bool complete, std::string& error)
     (void)error;
     // Not after a fault: figures from the years before it would pass for the file's.
     if (complete) {
-        for (const auto& [no, statistics] : m_statistics)
-            m_out.Append(SeasonStatisticsJson(statistics, m_series));
+        for (auto& [no, statistics] : m_statistics)
+            m_out.Append(SeasonStatisticsJson(std::move(statistics), m_series));
     }
     return true;
 }

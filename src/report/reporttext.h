@@ -2,6 +2,7 @@
 
 #include "screens.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,12 +11,8 @@ namespace gini {
 
 // Texts that several of the report's formats write alike.
 
-inline char* AppendText(char* p, std::string_view text)
-{
-    for (const char c : text)
-        *p++ = c;
-    return p;
-}
+// One block copy: the keys and labels a line is made of are copied many times a year.
+inline char* AppendText(char* p, std::string_view text) { return std::copy(text.begin(), text.end(), p); }
 
 // Shortest text that reads back as the same double; 24 characters at most. A zero is written
 // without a sign, as on the screens.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 namespace gini {
 namespace {
@@ -178,9 +179,9 @@ std::string SeasonStatisticsLines(const SeasonStatisticsResult& result,
     return text;
 }
 
-std::string SeasonStatisticsJson(const SeriesStatistics& series, bool named)
+std::string SeasonStatisticsJson(SeriesStatistics&& series, bool named)
 {
-    const SeasonStatisticsResult result = series.statistics.Result();
+    const SeasonStatisticsResult result = std::move(series.statistics).Result();
     const auto yearText = [&](long long year) {
         if (result.trendYears == 0)
             return std::string("null");

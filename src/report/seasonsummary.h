@@ -34,6 +34,7 @@ std::string SeasonStatisticsLines(const SeasonStatisticsResult& result,
 
 // The JSON Lines record of kind "summary" for a series (without "series" for a plain file), every
 // figure a number or null, ended by a line feed.
-std::string SeasonStatisticsJson(const SeriesStatistics& series, bool named);
+// The statistics are spent.
+std::string SeasonStatisticsJson(SeriesStatistics&& series, bool named);
 
 } // namespace gini

@@ -3,6 +3,7 @@
 #include "reporttext.h"
 
 #include <cctype>
+#include <utility>
 
 namespace gini {
 namespace {
@@ -24,9 +25,9 @@ namespace {
         out.Append(header);
     }
 
-    void writeRow(const SeriesStatistics& series, BlockOutput& out)
+    void writeRow(SeriesStatistics&& series, BlockOutput& out)
     {
-        const SeasonStatisticsResult result = series.statistics.Result();
+        const SeasonStatisticsResult result = std::move(series.statistics).Result();
         std::string row = CsvField(series.name);
         row += ',' + std::to_string(result.yearsAnalysed);
         row += ',' + std::to_string(result.yearsSkipped);
@@ -84,8 +85,8 @@ bool SummaryCsvWriter::Finish(bool complete, std::string& error)
 {
     (void)error;
     if (complete) {
-        for (const auto& [no, series] : m_series)
-            writeRow(series, m_out);
+        for (auto& [no, series] : m_series)
+            writeRow(std::move(series), m_out);
     }
     return true;
 }

@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <utility>
 
 namespace gini {
 namespace {
@@ -232,7 +233,7 @@ bool TableWriter::Finish(bool complete, std::string& error)
         if (complete && m_error.empty()) {
             writeSummary(m_summary, yearName, 6, true, m_out);
             if (m_summary.Years() > 0)
-                m_out.Append(SeasonStatisticsLines(m_statistics.Result(), yearName, true, 1));
+                m_out.Append(SeasonStatisticsLines(std::move(m_statistics).Result(), yearName, true, 1));
         }
     } else {
         const int firstMonth = m_firstMonth;
@@ -241,7 +242,8 @@ bool TableWriter::Finish(bool complete, std::string& error)
             if (complete) {
                 writeSummary(m_seriesSummary[no], yearName, firstMonth == 1 ? 6 : 9, false, to);
                 if (m_seriesSummary[no].Years() > 0)
-                    to.Append(SeasonStatisticsLines(m_seriesStatistics[no].Result(), yearName, false, firstMonth));
+                    to.Append(
+                        SeasonStatisticsLines(std::move(m_seriesStatistics[no]).Result(), yearName, false, firstMonth));
             }
         };
         std::string spoolError;

@@ -115,6 +115,10 @@ private slots:
     void walshLawlerClasses_data();
     void walshLawlerClasses();
     void straightLine();
+    void mannKendallInRuns_data();
+    void mannKendallInRuns();
+    void longSeriesSpentAlike_data();
+    void longSeriesSpentAlike();
     void againstDirectComputation_data();
     void againstDirectComputation();
     void pairwiseSlopeSelection_data();
@@ -322,6 +326,126 @@ void TestSeasonStatistics::straightLine()
     QCOMPARE(result.mannKendallS, std::optional(30.0 * 29 / 2));
     QCOMPARE(result.firstTrendYear, 1990);
     QCOMPARE(result.lastTrendYear, 2019);
+}
+
+void TestSeasonStatistics::mannKendallInRuns_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("levels"); // values drawn from this many steps; 0: no two alike
+    QTest::addColumn<int>("runLength");
+    QTest::addColumn<quint64>("seed");
+
+    QTest::addRow("one value") << 1 << 5 << 1 << quint64(1);
+    QTest::addRow("every value a run of its own") << 60 << 4 << 1 << quint64(2);
+    QTest::addRow("all alike, runs of 3") << 50 << 1 << 3 << quint64(3);
+    QTest::addRow("many ties, runs of 7") << 1000 << 3 << 7 << quint64(4);
+    QTest::addRow("some ties, a short last run") << 3001 << 500 << 64 << quint64(5);
+    QTest::addRow("no ties, runs of 1000") << 3000 << 0 << 1000 << quint64(6);
+    QTest::addRow("one run longer than the values") << 500 << 20 << 1000 << quint64(7);
+}
+
+void TestSeasonStatistics::mannKendallInRuns()
+{
+    QFETCH(int, count);
+    QFETCH(int, levels);
+    QFETCH(int, runLength);
+    QFETCH(quint64, seed);
+
+    std::mt19937_64 random(seed);
+    std::vector<double> values(static_cast<std::size_t>(count));
+    for (double& value : values)
+        value = levels == 0 ? std::uniform_real_distribution<double>(0, 1)(random)
+                            : static_cast<double>(random() % static_cast<quint64>(levels)) / 7;
+    // Every pair, and the tie groups counted in a map.
+    long long concordant = 0;
+    long long discordant = 0;
+    std::map<double, long long> groups;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        ++groups[values[i]];
+        for (std::size_t j = i + 1; j < values.size(); ++j) {
+            concordant += values[j] > values[i];
+            discordant += values[j] < values[i];
+        }
+    }
+    double ties = 0;
+    for (const auto& [value, t] : groups)
+        ties += double(t) * double(t - 1) * double(2 * t + 5);
+    const double n = count;
+
+    const MannKendallResult inRuns = MannKendall(values, static_cast<std::size_t>(runLength));
+    QCOMPARE(inRuns.concordant, concordant);
+    QCOMPARE(inRuns.discordant, discordant);
+    QCOMPARE(inRuns.pairs, static_cast<long long>(count) * (count - 1) / 2);
+    QVERIFY(near(inRuns.variance, (n * (n - 1) * (2 * n + 5) - ties) / 18, 1e-12 * n * n * n));
+    // The run length changes nothing, to the bit.
+    const MannKendallResult whole = MannKendall(values, values.size());
+    QCOMPARE(inRuns.s, whole.s);
+    QCOMPARE(inRuns.variance, whole.variance);
+    QCOMPARE(inRuns.z, whole.z);
+    QCOMPARE(inRuns.p, whole.p);
+}
+
+void TestSeasonStatistics::longSeriesSpentAlike_data()
+{
+    QTest::addColumn<bool>("newestFirst");
+    QTest::addColumn<bool>("shuffled"); // with a gap every tenth year
+    QTest::addColumn<int>("levels"); // month values drawn from this many steps
+
+    QTest::addRow("oldest first") << false << false << 1000;
+    QTest::addRow("newest first, many ties") << true << false << 3;
+    QTest::addRow("in no order, with gaps") << false << true << 1000;
+}
+
+void TestSeasonStatistics::longSeriesSpentAlike()
+{
+    // More years than one block of coefficients and than Sen's limit: the blocks are sorted and
+    // merged, in a copy or where they are, to the Mann-Kendall figures of the whole sequence.
+    QFETCH(bool, newestFirst);
+    QFETCH(bool, shuffled);
+    QFETCH(int, levels);
+    const long long years = 2 * static_cast<long long>(SeasonStatistics::RunLength) + 1234;
+    std::mt19937_64 random(42);
+    std::vector<long long> numbers;
+    for (long long i = 0; i < years; ++i)
+        numbers.push_back(newestFirst ? 3000000 - i : 1000 + i + (shuffled ? i / 9 : 0));
+    if (shuffled)
+        std::shuffle(numbers.begin(), numbers.end(), random);
+    SeasonStatistics stats;
+    std::vector<std::pair<long long, double>> byYear;
+    for (const long long number : numbers) {
+        const YearAnalysis analysis = AnalyseYear(randomYear(random, levels), 1, Measures::GiniOnly);
+        stats.Add(number, analysis);
+        if (analysis.gini)
+            byYear.emplace_back(number, *analysis.gini);
+    }
+    std::sort(byYear.begin(), byYear.end());
+    std::vector<double> ginis;
+    for (const auto& [number, gini] : byYear)
+        ginis.push_back(gini);
+    const MannKendallResult direct = MannKendall(ginis, ginis.size());
+
+    const SeasonStatisticsResult copied = stats.Result();
+    QVERIFY(copied == stats.Result());
+    QCOMPARE(copied.trendYears, qsizetype(ginis.size()));
+    QCOMPARE(copied.mannKendallS, std::optional(direct.s));
+    QCOMPARE(copied.mannKendallVariance, std::optional(direct.variance));
+    QCOMPARE(copied.mannKendallP, std::optional(direct.p));
+    QVERIFY(!copied.senSlope);
+    // The least-squares slope over the years in their order, in the same steps to the bit.
+    double meanYear = 0;
+    double meanGini = 0;
+    for (std::size_t i = 0; i < byYear.size(); ++i) {
+        meanYear += (double(byYear[i].first) - meanYear) / double(i + 1);
+        meanGini += (byYear[i].second - meanGini) / double(i + 1);
+    }
+    double squares = 0;
+    double products = 0;
+    for (const auto& [number, gini] : byYear) {
+        squares += (double(number) - meanYear) * (double(number) - meanYear);
+        products += (double(number) - meanYear) * (gini - meanGini);
+    }
+    QCOMPARE(copied.leastSquaresSlope, std::optional(products / squares));
+    QVERIFY(std::move(stats).Result() == copied);
 }
 
 void TestSeasonStatistics::againstDirectComputation_data()
