@@ -899,10 +899,12 @@ void TestSeriesReader::statisticsOffices_data()
 
     const InputKind sdmx = InputKind::Sdmx;
     const InputKind eurostat = InputKind::Eurostat;
+    // Read as a long file: each series whole, oldest first, when its last row is read.
     QTest::addRow("SDMX newest first, interleaved")
         << sdmxNewestFirst() << sdmx << QStringList {} << QStringList {} << 1
-        << QStringList { "NR / AT 2019: JAN 201901 .. DEC 201912 (flags: p in MAR)", "NR / DE 2019: JAN 1 .. DEC 12",
-               "NR / AT 2020: JAN 202001 .. DEC 202012 (flags: p in MAR)", "NR / DE 2020: JAN 1 .. DEC 12" }
+        << QStringList { "NR / AT 2019: JAN 201901 .. DEC 201912 (flags: p in MAR)",
+               "NR / AT 2020: JAN 202001 .. DEC 202012 (flags: p in MAR)", "NR / DE 2019: JAN 1 .. DEC 12",
+               "NR / DE 2020: JAN 1 .. DEC 12" }
         << "";
     QTest::addRow("SDMX --id-columns and --series")
         << sdmxNewestFirst() << sdmx << QStringList { "GEO" } << QStringList { "DE" } << 1
@@ -915,7 +917,8 @@ void TestSeriesReader::statisticsOffices_data()
         << "";
     QTest::addRow("SDMX month twice in a series")
         << QByteArray("DATAFLOW,FREQ,GEO,TIME_PERIOD,OBS_VALUE\nX,M,AT,2019-01,1\nX,M,DE,2019-01,1\nX,M,AT,2019-01,2\n")
-        << sdmx << QStringList {} << QStringList {} << 1 << QStringList {}
+        << sdmx << QStringList {} << QStringList {} << 1
+        << QStringList { "DE 2019: not covered: FEB\u2013DEC" } // true: DE ended on line 3
         << "data.csv: lines 2 and 4 both hold 2019-01 of the series \"AT\"";
     QTest::addRow("SDMX attribute among the dimensions, --id-columns")
         << QByteArray("DATAFLOW,FREQ,OBS_FLAG,GEO,TIME_PERIOD,OBS_VALUE\nX,M,p,AT,2019-01,1\nX,M,p,AT,2019-02,2\n")
@@ -977,11 +980,16 @@ void TestSeriesReader::statisticsOffices()
     QCOMPARE(result.ok, error.isEmpty());
     QCOMPARE(result.years.join("\n"), years.join("\n"));
 
-    // A pipe is read once, as a stream: the same years, or the same message.
+    // A pipe is read once, as a stream: the same years, or the same message. A file given by its
+    // name hands on each series when its last row is read; a pipe knows no series' end before its
+    // own, so there the series of one year may come together instead.
     if (error.isEmpty()) {
         Result piped = readPiped(m_dir->path() + "/pipe", content, kind, options);
         QVERIFY2(piped.ok, qPrintable(piped.error));
-        QCOMPARE(piped.years, years);
+        QStringList sorted = years;
+        sorted.sort();
+        piped.years.sort();
+        QCOMPARE(piped.years, sorted);
     }
 }
 

@@ -679,41 +679,51 @@ void TestGiniReport::flagsInEveryOutput_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QStringList>("options");
-    // The same nights of two series in two layouts, guessed or chosen.
-    QTest::addRow("SDMX-CSV") << "nights-sdmx.csv" << QStringList {};
-    QTest::addRow("SDMX-CSV chosen") << "nights-sdmx.csv" << QStringList { "--input", "sdmx" };
-    QTest::addRow("Eurostat TSV, newest first") << "nights-eurostat.tsv" << QStringList {};
-    QTest::addRow("Eurostat TSV chosen") << "nights-eurostat.tsv" << QStringList { "--input", "eurostat" };
+    QTest::addColumn<QStringList>("rows");
+    // The same nights of two series in two layouts, guessed or chosen. SDMX-CSV is read as a long
+    // file: each series' years come together when its last row is read. A Eurostat file is held
+    // whole: the series of one year together.
+    const QString dom2019 = "NR / DOM / AT,2019,0.12562961871072365,flags: e in DEC";
+    const QString for2019 = "NR / FOR / AT,2019,0.2502051782242002,flags: e in DEC";
+    const QString dom2020 = "NR / DOM / AT,2020,0.12549231775601322,flags: p in MAR, APR";
+    const QString for2020 = "NR / FOR / AT,2020,,missing: MAY (flag c); flags: p in MAR, APR";
+    const QStringList seriesWhole { dom2019, dom2020, for2019, for2020 };
+    const QStringList yearsTogether { dom2019, for2019, dom2020, for2020 };
+    QTest::addRow("SDMX-CSV") << "nights-sdmx.csv" << QStringList {} << seriesWhole;
+    QTest::addRow("SDMX-CSV chosen") << "nights-sdmx.csv" << QStringList { "--input", "sdmx" } << seriesWhole;
+    QTest::addRow("Eurostat TSV, newest first") << "nights-eurostat.tsv" << QStringList {} << yearsTogether;
+    QTest::addRow("Eurostat TSV chosen") << "nights-eurostat.tsv" << QStringList { "--input", "eurostat" }
+                                         << yearsTogether;
 }
 
 void TestGiniReport::flagsInEveryOutput()
 {
     QFETCH(QString, file);
     QFETCH(QStringList, options);
+    QFETCH(QStringList, rows);
     const QString path = GINI_TEST_DATA "/inputs/" + file;
 
     // CSV: a flagged value still counts, the flags in the note; a confidential month is a gap.
     const Run csv = report(options + QStringList { "--csv", path });
     QCOMPARE(csv.exitCode, 0);
-    const QList<QByteArray> rows = csv.out.trimmed().split('\n');
-    QCOMPARE(rows.size(), 5);
+    const QList<QByteArray> csvRows = csv.out.trimmed().split('\n');
+    QCOMPARE(csvRows.size(), 5);
     QStringList lines;
-    for (const QByteArray& row : rows.mid(1)) {
+    for (const QByteArray& row : csvRows.mid(1)) {
         const QList<QByteArray> fields = csvFields(row.trimmed());
         lines << QString::fromUtf8(fields[0] + "," + fields[1] + "," + fields[3] + "," + fields.back());
     }
-    QCOMPARE(lines,
-        QStringList({ "NR / DOM / AT,2019,0.12562961871072365,flags: e in DEC",
-            "NR / FOR / AT,2019,0.2502051782242002,flags: e in DEC",
-            "NR / DOM / AT,2020,0.12549231775601322,flags: p in MAR, APR",
-            "NR / FOR / AT,2020,,missing: MAY (flag c); flags: p in MAR, APR" }));
+    QCOMPARE(lines, rows);
     QVERIFY(csv.err.contains("gini-report: NR / FOR / AT: 1 year analysed, 1 skipped for gaps\n"));
 
     // JSON, with the indices' own note after the flags.
     const Run json = report(options + QStringList { "--json", path });
     QCOMPARE(json.exitCode, 0);
     const QList<QByteArray> objects = json.out.trimmed().split('\n');
-    QCOMPARE(QJsonDocument::fromJson(objects[2]).object()["note"].toString(), "flags: p in MAR, APR");
+    QCOMPARE(QJsonDocument::fromJson(objects[rows.indexOf(rows.filter("DOM / AT,2020").value(0))])
+                 .object()["note"]
+                 .toString(),
+        "flags: p in MAR, APR");
     QCOMPARE(QJsonDocument::fromJson(objects[0]).object()["gini"].toDouble(), 0.12562961871072365);
 
     // Screens: a line above the year's screens; the table: the note at the row's end.
