@@ -194,7 +194,9 @@ bool ReadSdmxFile(const std::string& path, const InputOptions& options, const Se
             // OBS_STATUS A is SDMX's "normal value": nothing to note.
             if (flag.empty() || (flag == "A" && columnId(columns.names[c]) == "OBS_STATUS"))
                 continue;
-            flags += (flags.empty() ? "" : " ") + std::string(flag);
+            if (!flags.empty())
+                flags += ' ';
+            flags += flag;
         }
         return true;
     };

@@ -214,8 +214,11 @@ std::string SeasonStatisticsJson(SeriesStatistics&& series, bool named)
     line += ",\"kendall_w\":" + jsonNumber(result.kendallW);
     line += ",\"season_verdict\":" + JsonString(SeasonVerdict(result));
     line += ",\"profile\":[";
-    for (int m = 0; m < MonthsPerYear; ++m)
-        line += (m > 0 ? "," : "") + jsonNumber(result.profile[m]);
+    for (int m = 0; m < MonthsPerYear; ++m) {
+        if (m > 0)
+            line += ',';
+        line += jsonNumber(result.profile[m]);
+    }
     line += "],\"profile_gini\":" + jsonNumber(result.profileGini);
     line += ",\"walsh_lawler\":" + jsonNumber(result.profileWalshLawler);
     line += ",\"regime\":" + (result.regime.empty() ? std::string("null") : JsonString(result.regime));

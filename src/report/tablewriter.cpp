@@ -141,7 +141,12 @@ namespace {
                 text += "    not defined in any year\n";
                 continue;
             }
-            const auto inYear = [&](long long year) { return "(" + yearName(year) + ")"; };
+            const auto inYear = [&](long long year) {
+                std::string text = yearName(year);
+                text.insert(text.begin(), '(');
+                text += ')';
+                return text;
+            };
             text += pad(number(i, *stats.Mean()), 10, true);
             text += pad(number(i, stats.min), 10, true);
             text += "  ";
