@@ -223,7 +223,7 @@ bench_batch_report() {
 bench_dated_input() {
     local rows=${ROWS:-1000000}
     local file=$data_dir/dated-$rows.csv
-    local python=/usr/bin/python3
+    local python=/usr/bin/python3 peers=$source_dir/bench/python
     mkdir -p "$data_dir"
     if [ ! -s "$file" ] || [ "$gendated" -nt "$file" ]; then
         "$gendated" "$rows" 20240601 "$file.part"
@@ -238,7 +238,7 @@ bench_dated_input() {
     local ours theirs
     # The peer lists one series after another, the report the series of each year together.
     ours=$("$report" --input dated --csv "$file" 2>/dev/null | awk -F, 'NR > 1 { print $1 "," $2 "," $4 }' | sort | md5sum)
-    theirs=$("$python" "$source_dir/bench/inputs/pandas_peer.py" "$file" | awk 'NR > 1' | sort | md5sum)
+    theirs=$("$python" "$peers/dated_peer.py" "$file" | awk 'NR > 1' | sort | md5sum)
     # The same rows shuffled, as a database dump without ORDER BY writes them (a file given by its
     # name is read in any order, held whole), and the sorted file through standard input (read
     # once, as a stream).
@@ -253,7 +253,7 @@ bench_dated_input() {
     measure dated "$report" --input dated --csv "$file"
     measure shuffled "$report" --input dated --csv "$shuffled"
     measure stdin sh -c '"$0" --input dated --csv - <"$1"' "$report" "$file"
-    measure pandas "$python" "$source_dir/bench/inputs/pandas_peer.py" "$file"
+    measure pandas "$python" "$peers/dated_peer.py" "$file"
     printf '  %-28s %9s %9s %11s   %6s %6s\n' "" wall cpu peak "wall/peer" "cpu/peer"
     row pandas pandas
     row dated pandas

@@ -1,5 +1,5 @@
 """The report's Gini as an analyst would write it for one year of a group: months ranked,
-cumulative shares in percent, trapezoid pairs times 0.08333333, as bench/inputs/pandas_peer.py
+cumulative shares in percent, trapezoid pairs times 0.08333333, as bench/python/dated_peer.py
 does. A year without twelve values is not analysed (None)."""
 
 import numpy as np

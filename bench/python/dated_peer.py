@@ -4,19 +4,9 @@ and compute each complete year's Gini coefficient as the report does (months ran
 shares in percent, trapezoid pairs times 0.08333333). Prints series,year,gini as CSV."""
 import sys
 
-import numpy as np
 import pandas as pd
 
-
-def gini(values):
-    ranked = np.sort(values)
-    cum = np.cumsum(ranked)
-    percent = cum / cum[-1] * 100.0
-    points = np.concatenate(([0.0], percent / 100.0))
-    total = 0.0
-    for j in range(12):
-        total = total + (points[j] + points[j + 1]) * 0.08333333
-    return 1.0 - total
+from peer_gini import gini
 
 
 def main(path):
@@ -25,9 +15,7 @@ def main(path):
     long = frame.drop(columns="date").melt(id_vars="year", var_name="series", value_name="value")
     rows = []
     for (series, year), group in long.groupby(["series", "year"], sort=False):
-        values = group["value"].to_numpy()
-        complete = len(values) == 12 and not np.isnan(values).any()
-        rows.append((series, year, gini(values) if complete else None))
+        rows.append((series, year, gini(group["value"].to_numpy())))
     out = pd.DataFrame(rows, columns=["series", "year", "gini"])
     out.to_csv(sys.stdout, index=False)
 
