@@ -222,8 +222,9 @@ namespace {
         std::thread m_thread;
     };
 
+    // `yearNo`: the years handed on.
     bool readPlain(const std::string& path, const InputSettings& settings, YearSink& sink, const ReportInput& input,
-        std::string& error)
+        long long& yearNo, std::string& error)
     {
         DataFile file;
         if (!file.Open(path)) {
@@ -231,7 +232,6 @@ namespace {
             return false;
         }
         sink.Open(input);
-        long long yearNo = 0;
         if (settings.readAhead) {
             std::optional<PlainReadAhead> ahead;
             try {
@@ -397,8 +397,17 @@ bool ReadReportYears(const std::string& path, const InputSettings& settings, Yea
                 error += ' ' + AssumedKindHint(input.kind, why);
             return false;
         }
-        // A plain file keeps the plain reader's messages as they were.
-        return readPlain(path, settings, sink, input, error);
+        // A plain file keeps the plain reader's messages as they were. A pipe read as one by default
+        // that fails before its first year may well be an export with a header: the message says
+        // how to read another layout.
+        long long years = 0;
+        const bool ok = readPlain(path, settings, sink, input, years, error);
+        std::error_code status;
+        if (!ok && years == 0 && !settings.kind && !std::filesystem::is_regular_file(path, status)
+            && (path == "-" || std::filesystem::exists(path, status)))
+            error += " (read as a plain data file: a pipe is read once, so its layout is not guessed; --input dated, "
+                     "table, long, sdmx or eurostat reads another layout)";
+        return ok;
     }
 
     SeriesStream stream(settings, sink);

@@ -1000,6 +1000,21 @@ void TestGiniReport::pipesAndStandardInput()
     QVERIFY(process.waitForFinished(60'000));
     QCOMPARE(process.exitCode(), 2);
     QVERIFY(process.readAllStandardError().contains("standard input: --decompose reads the file twice"));
+
+    // Without --input an export with a header fails as a plain file would, and the message says
+    // which option reads it.
+    if (!options.contains("dated"))
+        return;
+    process.start(QStringLiteral(GINI_REPORT), QStringList { "--csv", "-" });
+    QVERIFY(process.waitForStarted());
+    process.write(input);
+    process.closeWriteChannel();
+    QVERIFY(process.waitForFinished(60'000));
+    QCOMPARE(process.exitCode(), 1);
+    QCOMPARE(process.readAllStandardError().trimmed(),
+        "gini-report: standard input: line 1, field 1: \"date\" is not a number (read as a plain data file: a pipe "
+        "is read once, so its layout is not guessed; --input dated, table, long, sdmx or eurostat reads another "
+        "layout)");
 }
 
 // -o: the whole report or nothing; an older file stays until a new one is complete.
