@@ -909,6 +909,24 @@ void TestSeriesReader::statisticsOffices_data()
     QTest::addRow("SDMX --id-columns and --series")
         << sdmxNewestFirst() << sdmx << QStringList { "GEO" } << QStringList { "DE" } << 1
         << QStringList { "DE 2019: JAN 1 .. DEC 12", "DE 2020: JAN 1 .. DEC 12" } << "";
+    // Three years newest first are held whole: the flags wait with their rows.
+    QByteArray threeYears = "DATAFLOW,FREQ,GEO,TIME_PERIOD,OBS_VALUE,OBS_FLAG\n";
+    for (int year = 2021; year >= 2019; --year) {
+        for (int m = 12; m >= 1; --m) {
+            const bool confidential = year == 2020 && m == 5;
+            threeYears += "X,M,AT," + QString("%1-%2").arg(year).arg(m, 2, 10, QChar('0')).toUtf8() + ","
+                + (confidential ? QByteArray() : QByteArray::number(year * 100 + m))
+                + (confidential  ? ",c\n"
+                        : m == 3 ? ",p\n"
+                                 : ",\n");
+        }
+    }
+    QTest::addRow("SDMX flags of rows held out of order")
+        << threeYears << sdmx << QStringList {} << QStringList {} << 1
+        << QStringList { "AT 2019: JAN 201901 .. DEC 201912 (flags: p in MAR)",
+               "AT 2020: missing: MAY (flag c); flags: p in MAR",
+               "AT 2021: JAN 202101 .. DEC 202112 (flags: p in MAR)" }
+        << "";
     QTest::addRow("SDMX flags in a season from October")
         << sdmxNewestFirst() << sdmx << QStringList {} << QStringList { "NR / AT" } << 10
         << QStringList { "NR / AT 2018/19: not covered: OCT\u2013DEC; flags: p in MAR",
