@@ -314,8 +314,13 @@ DataFile::Read DataFile::ReadField(double& value)
     if (peek() == ',' || peek() == '\n')
         return fail("a value is missing (an empty field)", field);
 
-    // Keep the whole field in the buffer so it can be parsed in place.
-    if (m_in.End() - m_in.Pos() <= FieldLimit && !fill() && m_in.Failed())
+    // Keep the whole field in the buffer so it can be parsed in place. A field whose end is in
+    // the buffer already needs no read: from a pipe, that read would wait for the next line.
+    const auto fieldEnds = [&] {
+        const char* const limit = m_in.Data() + m_in.End();
+        return std::find_if(static_cast<const char*>(m_in.Data() + m_in.Pos()), limit, isFieldEnd) != limit;
+    };
+    if (m_in.End() - m_in.Pos() <= FieldLimit && !fieldEnds() && !fill() && m_in.Failed())
         return failRead();
     const char* const first = m_in.Data() + m_in.Pos();
     const char* const limit = m_in.Data() + m_in.End();

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace gini {
@@ -26,6 +28,12 @@ namespace {
         0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178 };
 
     constexpr char32_t Replacement = 0xFFFD;
+
+    bool bytesWaiting(int descriptor)
+    {
+        pollfd wait { descriptor, POLLIN, 0 };
+        return ::poll(&wait, 1, 0) > 0;
+    }
 
     char* putUtf8(char* out, char32_t c)
     {
@@ -77,6 +85,8 @@ bool InputFile::Open(const std::string& path, Encoding encoding, bool decodeUtf1
         m_error = "cannot open \"" + m_name + "\": " + std::strerror(errno);
         return false;
     }
+    struct stat status { };
+    m_readsCanWait = ::fstat(::fileno(m_file.get()), &status) != 0 || !S_ISREG(status.st_mode);
     m_buffer.resize(ReaderBuffer);
     if (!Fill() && Failed()) {
         m_file.reset();
@@ -126,30 +136,44 @@ void InputFile::Close()
     m_raw = {};
     m_pos = m_end = m_rawEnd = 0;
     m_eof = false;
+    m_failed = false;
+    m_readsCanWait = false;
     m_decode = Decode::None;
     m_utf16 = "";
     m_error.clear();
 }
 
-bool InputFile::Failed() const { return m_file && std::ferror(m_file.get()); }
+bool InputFile::Failed() const { return m_file && m_failed; }
 
 // A short read is the file's end or an error: the end is marked now, or a field that reaches it
-// would look cut off by the buffer.
+// would look cut off by the buffer. From a pipe or a terminal the read also stops when the lines
+// that have come end and no more bytes are waiting: their years are reported before the next
+// wait, and as the read ends at a line end no field is cut by it.
 std::size_t InputFile::readRaw(char* into, std::size_t size)
 {
-    if (m_eof || size == 0)
+    if (m_eof || m_failed || size == 0)
         return 0;
-    std::size_t got = std::fread(into, 1, size, m_file.get());
-    // A signal (a profiler's or a fuzzer's timer) can break a wait on a pipe: read on.
-    while (got < size && std::ferror(m_file.get()) && errno == EINTR) {
-        std::clearerr(m_file.get());
-        got += std::fread(into + got, 1, size - got, m_file.get());
-    }
-    if (got < size) {
-        if (std::ferror(m_file.get()))
-            m_error = "cannot read \"" + m_name + "\": " + std::strerror(errno);
-        else
+    const int descriptor = ::fileno(m_file.get());
+    std::size_t got = 0;
+    while (got < size) {
+        const ssize_t read = ::read(descriptor, into + got, size - got);
+        if (read == 0) {
             m_eof = true;
+            break;
+        }
+        if (read < 0) {
+            // A signal (a profiler's or a fuzzer's timer) can break a wait on a pipe: read on.
+            if (errno == EINTR)
+                continue;
+            m_failed = true;
+            m_error = "cannot read \"" + m_name + "\": " + std::strerror(errno);
+            break;
+        }
+        got += static_cast<std::size_t>(read);
+        // A line feed byte ends a line in every encoding read here but UTF-16.
+        const bool lineEnds = into[got - 1] == '\n' && m_decode != Decode::Utf16Le && m_decode != Decode::Utf16Be;
+        if (m_readsCanWait && lineEnds && !bytesWaiting(descriptor))
+            break;
     }
     return got;
 }
@@ -178,7 +202,12 @@ bool InputFile::Fill()
 
 bool InputFile::Grow(std::size_t limit)
 {
-    if (!m_file || m_buffer.size() >= limit)
+    if (!m_file)
+        return false;
+    // A read from a pipe may have stopped short of the buffer's end: fill the room there is first.
+    if (m_end < m_buffer.size())
+        return Fill();
+    if (m_buffer.size() >= limit)
         return false;
     m_buffer.resize(std::min(limit, 2 * m_buffer.size()));
     return Fill();

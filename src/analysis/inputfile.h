@@ -77,6 +77,8 @@ private:
     std::size_t m_pos = 0;
     std::size_t m_end = 0;
     bool m_eof = false;
+    bool m_failed = false;
+    bool m_readsCanWait = false; // a pipe or a terminal, not a file on disk
     Decode m_decode = Decode::None;
     const char* m_utf16 = "";
     std::vector<char> m_raw; // bytes read but not yet decoded

@@ -8,7 +8,14 @@
 
 #include <QTest>
 
+#include <sys/stat.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <fstream>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -33,6 +40,8 @@ private slots:
     void handlerThatThrowsStopsTheReader();
     void seriesEndsAtItsLastRow_data();
     void seriesEndsAtItsLastRow();
+    void pipedYearsComeWithTheirLines_data();
+    void pipedYearsComeWithTheirLines();
 
 private:
     std::unique_ptr<gini::test::ScratchDir> m_dir;
@@ -195,6 +204,67 @@ void TestYearStream::seriesEndsAtItsLastRow()
         {}, input, error);
     QVERIFY2(ok, error.c_str());
     QCOMPARE(handed, years);
+}
+
+void TestYearStream::pipedYearsComeWithTheirLines_data()
+{
+    QTest::addColumn<bool>("readAhead");
+    QTest::addRow("read on this thread") << false;
+    QTest::addRow("read ahead on a second thread") << true;
+}
+
+// A program writing to a pipe sees each year reported once its line is written, not when the
+// reader's buffer fills or the pipe closes; pieces of a line that come apart still make one year.
+void TestYearStream::pipedYearsComeWithTheirLines()
+{
+    QFETCH(bool, readAhead);
+    struct Piece {
+        const char* text;
+        std::size_t yearsThen; // the years that must be reported before the next piece is written
+    };
+    const std::vector<Piece> pieces = {
+        { "1,2,3,4,5,6,7,8,9,10,11,1", 0 },
+        { "2\r", 0 },
+        { "\n", 1 },
+        { "13,14,15,16,17,18,19,20,21,22,23,24\n", 2 },
+        { "25,26,27,28,29,30,31,32,33,34,35,3", 2 },
+        { "6\n", 3 },
+    };
+    const std::string path = m_dir->filePath("pipe").toStdString();
+    QCOMPARE(::mkfifo(path.c_str(), 0600), 0);
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<double> totals;
+    bool late = false; // a year was still not reported after a generous wait
+    std::thread writer([&] {
+        std::ofstream out(path, std::ios::binary);
+        for (const Piece& piece : pieces) {
+            out << piece.text << std::flush;
+            std::unique_lock lock(mutex);
+            if (!changed.wait_for(lock, std::chrono::seconds(10), [&] { return totals.size() >= piece.yearsThen; }))
+                late = true;
+            lock.unlock();
+            // Apart in time, so that the reader finds each piece on its own.
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    gini::InputSettings settings;
+    settings.readAhead = readAhead;
+    gini::ReportInput input;
+    std::string error;
+    const bool ok = gini::ReadReportYears(
+        path, settings, {},
+        [&](const gini::ReportYear& year) {
+            const std::lock_guard lock(mutex);
+            totals.push_back(year.analysis->total);
+            changed.notify_all();
+        },
+        {}, input, error);
+    writer.join();
+    QVERIFY2(ok, error.c_str());
+    QVERIFY(!late);
+    QCOMPARE(totals, (std::vector<double> { 78, 222, 366 }));
 }
 
 QTEST_GUILESS_MAIN(TestYearStream)
