@@ -19,6 +19,10 @@
 #include <system_error>
 #include <thread>
 
+#ifdef __linux__
+#include <sched.h>
+#endif
+
 namespace gini {
 namespace {
 
@@ -79,6 +83,27 @@ namespace {
         sink.Year({ {}, 0, { label.data(), static_cast<std::size_t>(labelEnd - label.data()) }, yearNo, 1, &year, {} });
     }
 
+    // Whether a read from the input can wait: a pipe, a terminal or standard input, as opposed to
+    // a file on disk, whose reads never hold up years already parsed.
+    bool readsCanWait(const std::string& path)
+    {
+        std::error_code failed;
+        return path == "-" || !std::filesystem::is_regular_file(path, failed);
+    }
+
+    // Whether a second thread can run beside this one. On one processor it would only take turns
+    // with the caller and add the handover's cost to the same work.
+    bool secondProcessor()
+    {
+#ifdef __linux__
+        cpu_set_t allowed;
+        CPU_ZERO(&allowed);
+        if (sched_getaffinity(0, sizeof allowed, &allowed) == 0)
+            return CPU_COUNT(&allowed) > 1;
+#endif
+        return std::thread::hardware_concurrency() != 1;
+    }
+
     // The plain file read ahead: a thread reads, parses and analyses the years into blocks, the
     // caller takes the blocks in order and writes them. Reading and analysing are about a third of
     // a CSV report's work, writing the numbers' text the rest; on two cores they overlap. A fixed
@@ -95,6 +120,7 @@ namespace {
             : m_path(path)
             , m_file(file)
             , m_settings(settings)
+            , m_readsCanWait(readsCanWait(path))
         {
             for (std::size_t i = 0; i < PlainBlocks; ++i) {
                 m_blocks.emplace_back(std::make_unique<Block>());
@@ -114,18 +140,26 @@ namespace {
                 m_free.insert(m_free.end(), m_full.begin(), m_full.end());
                 m_full.clear();
             }
-            m_changed.notify_all();
+            m_forReader.notify_one();
             m_thread.join();
         }
 
         PlainReadAhead(const PlainReadAhead&) = delete;
         PlainReadAhead& operator=(const PlainReadAhead&) = delete;
 
-        // The next block of years, or null when the reader has finished.
+        // The next block of years, or null when the reader has finished. A caller that has to
+        // wait is woken when several blocks are ready, not for each: waking a sleeping thread
+        // costs more than the work on a block.
         Block* Next()
         {
             std::unique_lock lock(m_mutex);
-            m_changed.wait(lock, [this] { return !m_full.empty() || m_finished; });
+            if (m_full.empty() && !m_finished) {
+                m_callerWaits = true;
+                m_forCaller.wait(lock,
+                    [this] { return m_finished || (!m_full.empty() && (m_full.size() >= WakeBlocks || m_handOnNow)); });
+                m_callerWaits = false;
+            }
+            m_handOnNow = false;
             if (m_full.empty())
                 return nullptr;
             Block* const block = m_full.front();
@@ -136,11 +170,14 @@ namespace {
         void Done(Block* block)
         {
             block->size = 0;
+            bool wake = false;
             {
                 const std::lock_guard lock(m_mutex);
                 m_free.push_back(block);
+                wake = m_readerWaits && m_free.size() >= WakeBlocks;
             }
-            m_changed.notify_all();
+            if (wake)
+                m_forReader.notify_one();
         }
 
         // After Next gave null: how the reading ended, as readPlainYears tells it.
@@ -153,10 +190,16 @@ namespace {
         }
 
     private:
+        // A block is woken for in groups of this many; the queue holds twice as many.
+        static constexpr std::size_t WakeBlocks = PlainBlocks / 2;
+
         void run()
         {
             try {
-                m_file.BeforeRead([this] { publish(); });
+                // Before a read that may wait, the years so far go on at once: a terminal shows
+                // each year as soon as it is computed.
+                if (m_readsCanWait)
+                    m_file.BeforeRead([this] { publish(true); });
                 m_ok = readPlainYears(
                     m_path, m_file, m_settings,
                     [this](const MonthValues& values) {
@@ -164,11 +207,11 @@ namespace {
                             return false;
                         AnalyseYear(values, 1, m_settings.measures, m_current->years[m_current->size++]);
                         if (m_current->size == PlainBlockYears)
-                            publish();
+                            publish(false);
                         return true;
                     },
                     m_error);
-                publish();
+                publish(true);
             } catch (...) {
                 m_failure = std::current_exception();
             }
@@ -177,13 +220,14 @@ namespace {
                 const std::lock_guard lock(m_mutex);
                 m_finished = true;
             }
-            m_changed.notify_all();
+            m_forCaller.notify_one();
         }
 
         // Hands the years read so far on and takes a free block for the next, waiting for one.
-        void publish()
+        // `now`: the caller is woken even for a single block.
+        void publish(bool now)
         {
-            if (!m_current || m_current->size == 0)
+            if (!m_current)
                 return;
             std::unique_lock lock(m_mutex);
             if (m_stop) {
@@ -191,12 +235,22 @@ namespace {
                 m_current->size = 0;
                 return;
             }
-            m_full.push_back(m_current);
-            m_changed.notify_all();
-            m_changed.wait(lock, [this] { return !m_free.empty() || m_stop; });
+            if (m_current->size > 0) {
+                m_full.push_back(m_current);
+                m_current = nullptr;
+            }
+            m_handOnNow = m_handOnNow || (now && !m_full.empty());
+            if (m_callerWaits && (m_full.size() >= WakeBlocks || m_handOnNow))
+                m_forCaller.notify_one();
+            if (m_current)
+                return;
+            if (m_free.empty()) {
+                m_readerWaits = true;
+                m_forReader.wait(lock, [this] { return m_free.size() >= WakeBlocks || m_stop; });
+                m_readerWaits = false;
+            }
             if (m_stop)
                 m_stopped.store(true, std::memory_order_relaxed);
-            m_current = nullptr;
             if (!m_free.empty()) {
                 m_current = m_free.back();
                 m_free.pop_back();
@@ -206,11 +260,16 @@ namespace {
         const std::string& m_path;
         DataFile& m_file;
         const InputSettings& m_settings;
+        const bool m_readsCanWait;
         std::vector<std::unique_ptr<Block>> m_blocks;
         std::mutex m_mutex;
-        std::condition_variable m_changed;
+        std::condition_variable m_forCaller;
+        std::condition_variable m_forReader;
         std::vector<Block*> m_free; // guarded by m_mutex
         std::deque<Block*> m_full; // guarded by m_mutex, in the file's order
+        bool m_callerWaits = false; // guarded by m_mutex
+        bool m_readerWaits = false; // guarded by m_mutex
+        bool m_handOnNow = false; // guarded by m_mutex: a block the caller should not wait on
         bool m_stop = false; // guarded by m_mutex: the caller has left
         bool m_finished = false; // guarded by m_mutex: the reader has left
         std::atomic<bool> m_stopped { false }; // the reader's own view of m_stop
@@ -232,7 +291,7 @@ namespace {
             return false;
         }
         sink.Open(input);
-        if (settings.readAhead) {
+        if (settings.readAhead && secondProcessor()) {
             std::optional<PlainReadAhead> ahead;
             try {
                 ahead.emplace(path, file, settings);

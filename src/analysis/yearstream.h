@@ -37,9 +37,10 @@ struct InputSettings {
     std::optional<double> YearCount;
     Measures measures = Measures::GiniOnly;
     // Plain: the file read, parsed and analysed on a second thread while the years are handed
-    // on, in blocks of PlainBlockYears years, at most PlainBlocks of them at once. A block goes
-    // on when it is full and before each read from the file, so years from a pipe or a terminal
-    // are handed on as they come. The sink is called on the caller's thread either way.
+    // on, in blocks of PlainBlockYears years, at most PlainBlocks of them at once, when the
+    // process may run on more than one processor. A block goes on when it is full and, from a
+    // pipe or a terminal, before each read that may wait, so such years are handed on as they
+    // come. The sink is called on the caller's thread either way.
     bool readAhead = true;
 };
 
