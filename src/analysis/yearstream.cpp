@@ -1,6 +1,7 @@
 #include "yearstream.h"
 
 #include "datafile.h"
+#include "processors.h"
 #include "seasons.h"
 
 #include <algorithm>
@@ -18,10 +19,6 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
-
-#ifdef __linux__
-#include <sched.h>
-#endif
 
 namespace gini {
 namespace {
@@ -89,19 +86,6 @@ namespace {
     {
         std::error_code failed;
         return path == "-" || !std::filesystem::is_regular_file(path, failed);
-    }
-
-    // Whether a second thread can run beside this one. On one processor it would only take turns
-    // with the caller and add the handover's cost to the same work.
-    bool secondProcessor()
-    {
-#ifdef __linux__
-        cpu_set_t allowed;
-        CPU_ZERO(&allowed);
-        if (sched_getaffinity(0, sizeof allowed, &allowed) == 0)
-            return CPU_COUNT(&allowed) > 1;
-#endif
-        return std::thread::hardware_concurrency() != 1;
     }
 
     // The plain file read ahead: a thread reads, parses and analyses the years into blocks, the
@@ -291,7 +275,7 @@ namespace {
             return false;
         }
         sink.Open(input);
-        if (settings.readAhead && secondProcessor()) {
+        if (settings.readAhead && SecondProcessor()) {
             std::optional<PlainReadAhead> ahead;
             try {
                 ahead.emplace(path, file, settings);

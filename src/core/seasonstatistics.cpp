@@ -1,13 +1,24 @@
 #include "seasonstatistics.h"
 
+#include "processors.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <limits>
+#include <new>
 #include <numbers>
 #include <stdexcept>
+#include <system_error>
+#include <thread>
+#include <tuple>
 #include <utility>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 namespace gini {
 namespace {
@@ -39,122 +50,278 @@ namespace {
         std::uint64_t m_state = 0x5eed5eed5eed5eedULL;
     };
 
-    // One merge of two sorted neighbours of `in` into `out`, counting the pairs that change order.
-    struct Merge {
-        const double* in;
-        double* out;
-        std::size_t i;
-        std::size_t mid;
-        std::size_t j;
-        std::size_t hi;
-        std::size_t at;
+    // One merge of two sorted sequences, counting the pairs that change order: a value taken from
+    // the later sequence is below every value still waiting in the earlier one. Equal values are
+    // no inversion: the earlier one goes first. `earlierLeft` counts all of the earlier sequence
+    // still waiting, beyond `a` too when it is kept in blocks.
+    struct Merging {
+        const double* a = nullptr;
+        const double* aEnd = nullptr;
+        const double* b = nullptr;
+        const double* bEnd = nullptr;
+        double* out = nullptr;
+        long long earlierLeft = 0;
         long long inversions = 0;
 
-        Merge(const std::vector<double>& from, std::vector<double>& to, std::size_t lo, std::size_t width)
-            : in(from.data())
-            , out(to.data())
-            , i(std::min(lo, from.size()))
-            , mid(std::min(lo + width, from.size()))
-            , j(mid)
-            , hi(std::min(lo + 2 * width, from.size()))
-            , at(i)
+        // Steps that can be taken without looking at the ends: each takes one value from a side.
+        std::size_t Safe() const { return static_cast<std::size_t>(std::min(aEnd - a, bEnd - b)); }
+
+        // `count` steps, no more than Safe(). Without a jump on the comparison: on values in no
+        // order half of such jumps would be mispredicted.
+        void Steps(std::size_t count) { stepsSideBySide(*this, nullptr, count); }
+
+        // Two merges step by step side by side: each step waits for the comparison before it,
+        // and two independent ones keep the processor twice as busy. Kept in locals, so that all
+        // of it stays in registers.
+        static void stepsSideBySide(Merging& first, Merging* second, std::size_t count)
         {
-        }
-        bool Busy() const { return i < mid && j < hi; }
-        // Without a jump on the comparison: on values in no order half of such jumps would be
-        // mispredicted. Equal values are no inversion: the left one goes first.
-        void Step()
-        {
-            const bool right = in[j] < in[i];
-            const auto mask = -static_cast<long long>(right);
-            out[at++] = in[right ? j : i];
-            inversions += static_cast<long long>(mid - i) & mask;
-            j += right;
-            i += !right;
-        }
-        void Finish()
-        {
-            while (i < mid)
-                out[at++] = in[i++];
-            while (j < hi)
-                out[at++] = in[j++];
+            const double* a1 = first.a;
+            const double* b1 = first.b;
+            double* out1 = first.out;
+            long long left1 = first.earlierLeft;
+            long long inversions1 = first.inversions;
+            const auto step
+                = [](const double*& a, const double*& b, double*& out, long long& left, long long& inversions) {
+                      const bool later = *b < *a;
+                      const auto mask = -static_cast<long long>(later);
+                      *out++ = *(later ? b : a);
+                      inversions += left & mask;
+                      left -= 1 + mask;
+                      b += later;
+                      a += !later;
+                  };
+            if (second) {
+                const double* a2 = second->a;
+                const double* b2 = second->b;
+                double* out2 = second->out;
+                long long left2 = second->earlierLeft;
+                long long inversions2 = second->inversions;
+                for (std::size_t i = 0; i < count; ++i) {
+                    step(a1, b1, out1, left1, inversions1);
+                    step(a2, b2, out2, left2, inversions2);
+                }
+                *second = { a2, second->aEnd, b2, second->bEnd, out2, left2, inversions2 };
+            } else {
+                for (std::size_t i = 0; i < count; ++i)
+                    step(a1, b1, out1, left1, inversions1);
+            }
+            first = { a1, first.aEnd, b1, first.bEnd, out1, left1, inversions1 };
         }
     };
 
-    // Counts the pairs i < j with values[i] > values[j] and leaves the values sorted. Two merges
-    // go step by step side by side: each step waits for the comparison before it, and two
-    // independent ones keep the processor twice as busy.
-    long long sortCountingInversions(std::vector<double>& values)
+    // Runs both merges to the end of one of their sides, side by side in stretches as long as
+    // neither can reach an end.
+    void mergeSideBySide(Merging& first, Merging& second)
+    {
+        for (std::size_t safe; (safe = std::min(first.Safe(), second.Safe())) > 0;)
+            Merging::stepsSideBySide(first, &second, safe);
+        for (Merging* merging : { &first, &second }) {
+            for (std::size_t safe; (safe = merging->Safe()) > 0;)
+                merging->Steps(safe);
+        }
+    }
+
+    // Counts the pairs i < j with values[i] > values[j] and leaves the values sorted; `merged` is
+    // room the caller keeps from one call to the next.
+    long long sortCountingInversions(GiniBlock& values, GiniBlock& merged)
     {
         const std::size_t n = values.size();
-        std::vector<double> merged(n);
+        merged.resize(n);
         long long inversions = 0;
+        const auto merging = [](const double* in, double* out, std::size_t n, std::size_t lo, std::size_t width) {
+            const std::size_t mid = std::min(lo + width, n);
+            const std::size_t hi = std::min(lo + 2 * width, n);
+            return Merging { in + std::min(lo, n), in + mid, in + mid, in + hi, out + std::min(lo, n),
+                static_cast<long long>(mid - std::min(lo, n)) };
+        };
         for (std::size_t width = 1; width < n; width *= 2) {
+            const double* in = values.data();
+            double* out = merged.data();
             for (std::size_t lo = 0; lo < n; lo += 4 * width) {
-                Merge first(values, merged, lo, width);
-                Merge second(values, merged, lo + 2 * width, width);
-                while (first.Busy() && second.Busy()) {
-                    first.Step();
-                    second.Step();
+                Merging first = merging(in, out, n, lo, width);
+                Merging second = merging(in, out, n, lo + 2 * width, width);
+                mergeSideBySide(first, second);
+                // What is left of a side follows as it is.
+                for (const Merging& done : { first, second }) {
+                    double* end = std::copy(done.a, done.aEnd, done.out);
+                    std::copy(done.b, done.bEnd, end);
+                    inversions += done.inversions;
                 }
-                while (first.Busy())
-                    first.Step();
-                while (second.Busy())
-                    second.Step();
-                first.Finish();
-                second.Finish();
-                inversions += first.inversions + second.inversions;
             }
             values.swap(merged);
         }
         return inversions;
     }
 
+    // A sorted sequence too long for one block of memory: blocks of at most `length` values, each
+    // block full but the last. Merging two frees each block of theirs as soon as it is used and
+    // reuses it, so memory grows by about one block, not by the sequences' length.
+    class BlockMerge {
+    public:
+        explicit BlockMerge(std::size_t length)
+            : m_length(length)
+        {
+        }
+
+        using Sequence = std::vector<GiniBlock>;
+
+        // `earlier` then `later` in time, merged into one; gives the pairs that changed order.
+        long long Merge(Sequence&& earlier, Sequence&& later, Sequence& out)
+        {
+            long long earlierLeft = 0;
+            for (const GiniBlock& block : earlier)
+                earlierLeft += static_cast<long long>(block.size());
+            std::size_t aBlock = 0;
+            std::size_t bBlock = 0;
+            const double* a = earlier.empty() ? nullptr : earlier[0].data();
+            const double* b = later.empty() ? nullptr : later[0].data();
+            long long inversions = 0;
+            GiniBlock block = takeBlock();
+            std::size_t used = 0;
+            const auto putOut = [&] {
+                block.resize(used);
+                out.push_back(std::move(block));
+                block = takeBlock();
+                used = 0;
+            };
+            // Moves on to the next block of a side when its current one is used up.
+            const auto advance = [&](Sequence& side, std::size_t& index, const double*& at) {
+                while (index < side.size() && at == side[index].data() + side[index].size()) {
+                    m_free.push_back(std::move(side[index]));
+                    ++index;
+                    at = index < side.size() ? side[index].data() : nullptr;
+                }
+            };
+            advance(earlier, aBlock, a);
+            advance(later, bBlock, b);
+            while (aBlock < earlier.size() && bBlock < later.size()) {
+                if (used == m_length)
+                    putOut();
+                const GiniBlock& aSide = earlier[aBlock];
+                const GiniBlock& bSide = later[bBlock];
+                Merging merging { a, aSide.data() + aSide.size(), b, bSide.data() + bSide.size(), block.data() + used,
+                    earlierLeft };
+                const std::size_t safe = std::min(merging.Safe(), m_length - used);
+                merging.Steps(safe);
+                used += safe;
+                inversions += merging.inversions;
+                earlierLeft = merging.earlierLeft;
+                a = merging.a;
+                b = merging.b;
+                advance(earlier, aBlock, a);
+                advance(later, bBlock, b);
+            }
+            // The rest of the side that is left, in order.
+            for (auto [side, index, at] : { std::tuple { &earlier, aBlock, a }, std::tuple { &later, bBlock, b } }) {
+                for (; index < side->size(); ++index, at = index < side->size() ? (*side)[index].data() : nullptr) {
+                    const double* const end = (*side)[index].data() + (*side)[index].size();
+                    while (at != end) {
+                        if (used == m_length)
+                            putOut();
+                        const std::size_t count = std::min(static_cast<std::size_t>(end - at), m_length - used);
+                        std::copy(at, at + count, block.data() + used);
+                        at += count;
+                        used += count;
+                    }
+                    m_free.push_back(std::move((*side)[index]));
+                }
+            }
+            if (used > 0)
+                putOut();
+            m_free.push_back(std::move(block));
+            earlier.clear();
+            later.clear();
+            return inversions;
+        }
+
+    private:
+        // A block of `m_length` values to write over: one given back, or a new one.
+        GiniBlock takeBlock()
+        {
+            while (!m_free.empty()) {
+                GiniBlock block = std::move(m_free.back());
+                m_free.pop_back();
+                if (block.capacity() >= m_length) {
+                    block.resize(m_length);
+                    return block;
+                }
+            }
+            return GiniBlock(m_length);
+        }
+
+        std::size_t m_length;
+        std::vector<GiniBlock> m_free;
+    };
+
     // The Mann-Kendall counts of a sequence held in runs, in time order (reversed: newest first).
-    // Each run is sorted where it is, counting the pairs within it; a merge of the sorted runs then
-    // counts the pairs across them and meets equal values side by side for the tie groups. Memory
-    // beyond the runs: one run's length, and a few numbers a run.
-    MannKendallResult mannKendallOfRuns(std::vector<std::vector<double>>& runs, bool reversed)
+    // Each run is sorted where it is, counting the pairs within it; neighbouring runs are then
+    // merged two by two, counting the pairs across them, until one sorted sequence is left, in
+    // which equal values stand side by side for the tie groups. Memory beyond the runs: about two
+    // runs' length.
+    MannKendallResult mannKendallOfRuns(std::vector<GiniBlock>& runs, bool reversed)
     {
         MannKendallResult out;
         long long n = 0;
-        long long inversions = 0;
-        for (std::vector<double>& run : runs) {
+        std::size_t longest = 1;
+        for (const GiniBlock& run : runs) {
             n += static_cast<long long>(run.size());
-            inversions += sortCountingInversions(run);
+            longest = std::max(longest, run.size());
         }
         out.pairs = n * (n - 1) / 2;
 
-        // A value taken from run r is below every value still waiting in an earlier run: equal
-        // ones leave the earlier run first. A Fenwick tree over the runs counts those waiting.
-        const std::size_t k = runs.size();
-        std::vector<long long> waiting(k + 1, 0);
-        const auto change = [&](std::size_t run, long long by) {
-            for (std::size_t i = run + 1; i <= k; i += i & (~i + 1))
-                waiting[i] += by;
+        // The runs are sorted apart from one another: on two threads, where there are two runs
+        // and a second processor, as nothing else is left to do by now.
+        std::vector<long long> within(runs.size(), 0);
+        const auto sortRuns = [&](std::size_t from, std::size_t to) {
+            GiniBlock merged;
+            for (std::size_t r = from; r < to; ++r)
+                within[r] = sortCountingInversions(runs[r], merged);
         };
-        const auto waitingBefore = [&](std::size_t run) {
-            long long count = 0;
-            for (std::size_t i = run; i > 0; i -= i & (~i + 1))
-                count += waiting[i];
-            return count;
-        };
-        struct Head {
-            double value;
-            std::size_t run;
-        };
-        const auto later
-            = [](const Head& a, const Head& b) { return a.value > b.value || (a.value == b.value && a.run > b.run); };
-        std::vector<Head> heads;
-        std::vector<std::size_t> next(k, 0);
-        for (std::size_t r = 0; r < k; ++r) {
-            if (runs[r].empty())
-                continue;
-            change(r, static_cast<long long>(runs[r].size()));
-            heads.push_back({ runs[r][0], r });
+        const std::size_t half = runs.size() >= 2 && SecondProcessor() ? runs.size() / 2 : runs.size();
+        std::exception_ptr failure;
+        std::thread helper;
+        if (half < runs.size()) {
+            try {
+                helper = std::thread([&] {
+                    try {
+                        sortRuns(half, runs.size());
+                    } catch (...) {
+                        failure = std::current_exception();
+                    }
+                });
+            } catch (const std::system_error&) {
+                sortRuns(half, runs.size()); // no thread to be had
+            }
         }
-        std::make_heap(heads.begin(), heads.end(), later);
+        try {
+            sortRuns(0, half);
+        } catch (...) {
+            if (helper.joinable())
+                helper.join();
+            throw;
+        }
+        if (helper.joinable())
+            helper.join();
+        if (failure)
+            std::rethrow_exception(failure);
+        long long inversions = 0;
+        for (const long long count : within)
+            inversions += count;
 
+        std::vector<BlockMerge::Sequence> sequences;
+        for (GiniBlock& run : runs)
+            sequences.emplace_back().push_back(std::move(run));
+        BlockMerge blocks(longest);
+        while (sequences.size() > 1) {
+            std::vector<BlockMerge::Sequence> merged((sequences.size() + 1) / 2);
+            for (std::size_t i = 0; i + 1 < sequences.size(); i += 2)
+                inversions += blocks.Merge(std::move(sequences[i]), std::move(sequences[i + 1]), merged[i / 2]);
+            if (sequences.size() % 2 == 1)
+                merged.back() = std::move(sequences.back());
+            sequences = std::move(merged);
+        }
+
+        // Equal values side by side: the tie groups.
         long long tiedPairs = 0;
         double tieTerm = 0;
         long long group = 0;
@@ -164,35 +331,18 @@ namespace {
             tiedPairs += group * (group - 1) / 2;
             tieTerm += t * (t - 1) * (2 * t + 5);
         };
-        const auto meet = [&](double value) {
-            if (group > 0 && value == groupValue) {
-                ++group;
-                return;
-            }
-            if (group > 0)
-                closeGroup();
-            group = 1;
-            groupValue = value;
-        };
-        if (k == 1) {
-            // One run, sorted already: only the tie groups to find.
-            for (const double value : runs[0])
-                meet(value);
-            heads.clear();
-        }
-        while (!heads.empty()) {
-            std::pop_heap(heads.begin(), heads.end(), later);
-            const Head head = heads.back();
-            heads.pop_back();
-            if (k > 1) {
-                inversions += waitingBefore(head.run);
-                change(head.run, -1);
-            }
-            meet(head.value);
-            const std::vector<double>& run = runs[head.run];
-            if (++next[head.run] < run.size()) {
-                heads.push_back({ run[next[head.run]], head.run });
-                std::push_heap(heads.begin(), heads.end(), later);
+        if (!sequences.empty()) {
+            for (const GiniBlock& block : sequences[0]) {
+                for (const double value : block) {
+                    if (group > 0 && value == groupValue) {
+                        ++group;
+                        continue;
+                    }
+                    if (group > 0)
+                        closeGroup();
+                    group = 1;
+                    groupValue = value;
+                }
             }
         }
         if (group > 0)
@@ -328,11 +478,35 @@ namespace {
 
 } // namespace
 
+void* AllocateLargeBlock(std::size_t bytes)
+{
+    constexpr std::size_t Large = std::size_t { 2 } << 20;
+    if (bytes < Large)
+        return ::operator new(bytes);
+    const std::size_t rounded = (bytes + Large - 1) / Large * Large;
+    void* const block = std::aligned_alloc(Large, rounded);
+    if (!block)
+        throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+    // Only advice: where large pages are not to be had, the block is made of small ones.
+    ::madvise(block, rounded, MADV_HUGEPAGE);
+#endif
+    return block;
+}
+
+void FreeLargeBlock(void* block, std::size_t bytes)
+{
+    if (bytes < (std::size_t { 2 } << 20))
+        ::operator delete(block, bytes);
+    else
+        std::free(block);
+}
+
 MannKendallResult MannKendall(std::span<const double> values, std::size_t runLength)
 {
     if (runLength < 1)
         throw std::invalid_argument("MannKendall needs runs of 1 value or more");
-    std::vector<std::vector<double>> runs;
+    std::vector<GiniBlock> runs;
     for (std::size_t i = 0; i < values.size(); i += runLength) {
         const auto first = values.begin() + static_cast<std::ptrdiff_t>(i);
         runs.emplace_back(first, first + static_cast<std::ptrdiff_t>(std::min(runLength, values.size() - i)));
@@ -617,8 +791,13 @@ void SeasonStatistics::Add(long long year, const YearAnalysis& analysis)
     ++m_years;
     if (analysis.gini && std::isfinite(*analysis.gini)) {
         addTrendYear(year);
-        if (m_gini.empty() || m_gini.back().size() == RunLength)
+        if (m_gini.empty() || m_gini.back().size() == RunLength) {
+            // A series this long keeps going: its later blocks are taken whole at once rather
+            // than grown and copied. The first grows, as most series are short.
             m_gini.emplace_back();
+            if (m_gini.size() > 1)
+                m_gini.back().reserve(RunLength);
+        }
         m_gini.back().push_back(*analysis.gini);
         ++m_giniCount;
     }
@@ -704,7 +883,7 @@ SeasonStatisticsResult SeasonStatistics::Result() &&
     // Years in no order are sorted here.
     const std::size_t n = m_giniCount;
     out.trendYears = static_cast<long long>(n);
-    std::vector<std::vector<double>> runs = std::move(m_gini);
+    std::vector<GiniBlock> runs = std::move(m_gini);
     std::vector<long long> sortedYears;
     bool reversed = false;
     long long oldest = m_firstYear;
@@ -721,7 +900,7 @@ SeasonStatisticsResult SeasonStatistics::Result() &&
                 order[i] = i;
             std::sort(order.begin(), order.end(),
                 [&](std::size_t a, std::size_t b) { return m_trendYear[a] < m_trendYear[b]; });
-            std::vector<std::vector<double>> sortedRuns;
+            std::vector<GiniBlock> sortedRuns;
             sortedYears.resize(n);
             for (std::size_t i = 0; i < n; ++i) {
                 if (i % RunLength == 0)

@@ -57,6 +57,21 @@ struct SeasonStatisticsResult {
     bool operator==(const SeasonStatisticsResult&) const = default;
 };
 
+// An allocator for the long blocks of coefficients: a block of 2 MiB or more is placed where the
+// system can back it with large pages. A long series otherwise touches thousands of fresh pages,
+// each a fault that costs more than the work done on it.
+void* AllocateLargeBlock(std::size_t bytes);
+void FreeLargeBlock(void* block, std::size_t bytes);
+template <class T> struct LargeBlockAllocator {
+    using value_type = T;
+    LargeBlockAllocator() = default;
+    template <class U> LargeBlockAllocator(const LargeBlockAllocator<U>&) { }
+    T* allocate(std::size_t n) { return static_cast<T*>(AllocateLargeBlock(n * sizeof(T))); }
+    void deallocate(T* block, std::size_t n) { FreeLargeBlock(block, n * sizeof(T)); }
+    template <class U> bool operator==(const LargeBlockAllocator<U>&) const { return true; }
+};
+using GiniBlock = std::vector<double, LargeBlockAllocator<double>>;
+
 // Running statistics of one series, fed year by year in any order of years.
 // Memory: the Gini coefficient of each year, in blocks of RunLength, and its year number unless the
 // years follow one another (8 or 16 bytes a year); the rest is kept as running sums (rank sums and
@@ -68,7 +83,7 @@ public:
     // n (n - 1) / 2 pairwise slopes, which at this bound already take a good second.
     static constexpr long long SenYearLimit = 10000;
     // The coefficients are kept and sorted in blocks of this many.
-    static constexpr std::size_t RunLength = std::size_t { 1 } << 16;
+    static constexpr std::size_t RunLength = std::size_t { 1 } << 18; // 2 MiB, one large page
 
     void Add(long long year, const YearAnalysis& analysis);
     // A year that is not analysed (a gap, a year that could not be read).
@@ -89,7 +104,7 @@ private:
     long long m_firstYear = 0;
     long long m_step = 0;
     std::vector<long long> m_trendYear;
-    std::vector<std::vector<double>> m_gini; // in the order given, blocks of RunLength
+    std::vector<GiniBlock> m_gini; // in the order given, blocks of RunLength
     std::size_t m_giniCount = 0;
     long long m_seasonYears = 0;
     std::array<long long, MonthsPerYear> m_doubleRankSum {}; // twice the rank sums, by calendar month
