@@ -3,8 +3,10 @@
 #include "yearrecord.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -230,6 +232,45 @@ bool DataFile::readPlainField(double& value)
     return true;
 }
 
+namespace {
+
+    // A plain decimal as from_chars reads it in its fixed format, up to `last`: where it ends, or
+    // nullptr when it is none or does not fit a double. Up to 15 digits with up to 22 decimals
+    // (nearly every value of a data file) the digits as an integer and the power of ten are both
+    // exact doubles, so their quotient is the correctly rounded value, the one from_chars gives,
+    // at a fraction of its cost; anything longer is left to from_chars.
+    const char* readDecimal(const char* first, const char* last, double& value)
+    {
+        const bool minus = *first == '-';
+        const char* p = first + (minus ? 1 : 0);
+        const auto digit = [&] { return p != last && static_cast<unsigned char>(*p - '0') < 10; };
+        std::uint64_t digits = 0; // wraps past 19 digits, used only up to 15
+        const char* const wholeStart = p;
+        for (; digit(); ++p)
+            digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
+        std::ptrdiff_t count = p - wholeStart;
+        std::ptrdiff_t decimals = 0;
+        if (p != last && *p == '.') {
+            const char* const decimalsStart = ++p;
+            for (; digit(); ++p)
+                digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
+            decimals = p - decimalsStart;
+            count += decimals;
+        }
+        static constexpr std::array<double, 23> powers { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
+            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22 };
+        if (count > 0 && count <= 15 && decimals < static_cast<std::ptrdiff_t>(powers.size())) {
+            value = static_cast<double>(digits) / powers[static_cast<std::size_t>(decimals)];
+            if (minus)
+                value = -value;
+            return p;
+        }
+        const auto [end, ec] = std::from_chars(first, last, value, std::chars_format::fixed);
+        return ec == std::errc {} ? end : nullptr;
+    }
+
+} // namespace
+
 DataFile::Read DataFile::ReadYear(MonthValues& values)
 {
     // The common shape, plain values each followed by a comma or a line end, read as
@@ -259,9 +300,8 @@ DataFile::Read DataFile::ReadYear(MonthValues& values)
             const char* const digits = first + (*first == '-' ? 1 : 0);
             if (static_cast<unsigned char>(*digits - '0') >= 10 && *digits != '.')
                 break;
-            const auto [last, ec] = std::from_chars(
-                first, first + FieldLimit, values[static_cast<std::size_t>(month)], std::chars_format::fixed);
-            if (ec != std::errc {})
+            const char* const last = readDecimal(first, first + FieldLimit, values[static_cast<std::size_t>(month)]);
+            if (!last)
                 break;
             const bool crlf = last[0] == '\r' && last[1] == '\n';
             if (*last != ',' && *last != '\n' && !crlf)

@@ -291,10 +291,12 @@ namespace {
                 return ahead->Finish(error);
             }
         }
+        YearAnalysis year; // one for every year: it is handed on and done with before the next
         return readPlainYears(
             path, file, settings,
             [&](const MonthValues& values) {
-                handOn(sink, ++yearNo, AnalyseYear(values, 1, settings.measures));
+                AnalyseYear(values, 1, settings.measures, year);
+                handOn(sink, ++yearNo, year);
                 return true;
             },
             error);

@@ -3,9 +3,13 @@
 
 #include <QTest>
 
+#include <bit>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <limits>
+#include <random>
 #include <thread>
 
 #include <sys/stat.h>
@@ -42,6 +46,7 @@ private slots:
     void fieldsAcrossBufferBoundaries();
     void valuesAtTheLimits_data();
     void valuesAtTheLimits();
+    void yearsReadAsFromChars();
     void lastFieldAcrossTheBuffer_data();
     void lastFieldAcrossTheBuffer();
     void offendingFieldAcrossTheBuffer_data();
@@ -283,6 +288,49 @@ void TestDataFile::valuesAtTheLimits()
     QCOMPARE(file.ReadField(read), DataFile::Read::Value);
     QCOMPARE(read, -value);
     QVERIFY(std::signbit(read));
+}
+
+// Whole years of plain values are read by a shorter way than single fields: it must give
+// from_chars' value to the last bit, at the edges of that way (15 digits, 22 decimals) and for
+// seeded random numbers of every length and form, in a file larger than the buffer.
+void TestDataFile::yearsReadAsFromChars()
+{
+    std::vector<std::string> texts { "0", "-0", "-0.0", ".5", "-.25", "7.", "2.675", "123456789012345",
+        "1234567890123456", "9007199254740993", "99999999999999.9", "0.0000000000000000000001",
+        "0.00000000000000000000001", "1.7976931348623157", "000000000000000012.5", "4503599627370497.5",
+        "0.1000000000000000055511151231257827" };
+    std::mt19937_64 random(20241214);
+    while (texts.size() < 30000 || texts.size() % 12 != 0) {
+        std::string text = random() % 3 == 0 ? "-" : "";
+        const auto whole = random() % 18; // none: ".5"
+        const auto decimals = whole == 0 ? 1 + random() % 24 : random() % 25;
+        for (std::uint64_t d = 0; d < whole + decimals; ++d)
+            text += static_cast<char>('0' + random() % 10);
+        if (decimals > 0)
+            text.insert(text.size() - decimals, 1, '.');
+        texts.push_back(text);
+    }
+    QByteArray content;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        content += QByteArray::fromStdString(texts[i]) + (i % 12 == 11 ? "\r\n" : ",");
+    QVERIFY(content.size() > qsizetype(2 * DataFile::BufferSize()));
+    DataFile file;
+    QVERIFY(file.Open(write(content)));
+    for (std::size_t first = 0; first < texts.size(); first += 12) {
+        MonthValues year {};
+        QCOMPARE(file.ReadYear(year), DataFile::Read::Value);
+        for (std::size_t m = 0; m < 12; ++m) {
+            const std::string& text = texts[first + m];
+            double expected = 0;
+            std::from_chars(text.data(), text.data() + text.size(), expected, std::chars_format::fixed);
+            if (std::bit_cast<std::uint64_t>(year[m]) != std::bit_cast<std::uint64_t>(expected))
+                QFAIL(qPrintable(QString("%1 read as %2, from_chars gives %3")
+                                     .arg(QString::fromStdString(text))
+                                     .arg(year[m], 0, 'g', 17)
+                                     .arg(expected, 0, 'g', 17)));
+        }
+    }
+    QVERIFY(file.AtEnd());
 }
 
 void TestDataFile::lastFieldAcrossTheBuffer_data()
