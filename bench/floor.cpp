@@ -8,20 +8,25 @@
 // shares are taken in the file's order of the months, so that they, and the coefficient from
 // them, have the digits of real shares without the cost of ordering them; the numbers are not
 // the report's.
+//
+// `--numbers 25` writes as many numbers a year as a line of `--json` or `--csv --indices` holds:
+// the floor of those, set beside the CSV's, says how far apart the outputs must be.
 
 #include "blocklines.h"
 
 #include <array>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
+#include <string_view>
 #include <vector>
 
 namespace {
 
 constexpr int MonthsPerYear = 12;
 constexpr double IntervalWeight = 0.08333333;
-// More than the longest row: a year number and fourteen numbers of at most 24 characters.
-constexpr std::size_t RowRoom = 512;
+// More than the longest row: a year number and 25 numbers of at most 25 characters each.
+constexpr std::size_t RowRoom = 1024;
 
 // Fills values from one line; false when a field is not a number or not followed by its comma
 // or the line end.
@@ -49,7 +54,9 @@ bool parseYear(const char*& p, const char* end, std::array<double, MonthsPerYear
 
 char* appendNumber(char* p, double value) { return std::to_chars(p, p + 24, value).ptr; }
 
-char* writeYear(char* p, long long year, const std::array<double, MonthsPerYear>& values)
+// `extra`: that many more numbers a year, the months' own shares, so that a line holds as many
+// numbers as a JSON line's 25 (`--numbers 25`).
+char* writeYear(char* p, long long year, const std::array<double, MonthsPerYear>& values, int extra)
 {
     std::array<double, MonthsPerYear> cum;
     cum[0] = values[0];
@@ -75,6 +82,10 @@ char* writeYear(char* p, long long year, const std::array<double, MonthsPerYear>
         *p++ = ',';
         p = appendNumber(p, share);
     }
+    for (int j = 0; j < extra; ++j) {
+        *p++ = ',';
+        p = appendNumber(p, values[j] / total * 100.0);
+    }
     *p++ = '\r';
     *p++ = '\n';
     return p;
@@ -84,8 +95,12 @@ char* writeYear(char* p, long long year, const std::array<double, MonthsPerYear>
 
 int main(int argc, char* argv[])
 {
-    if (argc != 2) {
-        std::fputs("usage: gini-bench-floor FILE\n", stderr);
+    // The CSV row's 14 numbers, or up to 25.
+    int numbers = 14;
+    if (argc == 4 && std::string_view(argv[2]) == "--numbers")
+        std::from_chars(argv[3], argv[3] + std::strlen(argv[3]), numbers);
+    if ((argc != 2 && argc != 4) || numbers < 14 || numbers > 14 + MonthsPerYear - 1) {
+        std::fputs("usage: gini-bench-floor FILE [--numbers 14..25]\n", stderr);
         return 2;
     }
     std::FILE* in = std::fopen(argv[1], "rb");
@@ -104,7 +119,7 @@ int main(int argc, char* argv[])
                 bad = true;
                 return;
             }
-            used = writeYear(used, ++year, values);
+            used = writeYear(used, ++year, values, numbers - 14);
             if (static_cast<std::size_t>(used - out.data()) >= BlockSize) {
                 std::fwrite(out.data(), 1, static_cast<std::size_t>(used - out.data()), stdout);
                 used = out.data();

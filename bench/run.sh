@@ -152,6 +152,7 @@ bench_batch_report() {
     command -v taskset >/dev/null || one_core=()
     for ((i = 0; i < runs; i++)); do
         sample floor "$floor" "$file"
+        sample floor-25 "$floor" "$file" --numbers 25
         sample csv "$report" --csv "$file"
         sample csv-indices "$report" --csv --indices "$file"
         sample json "$report" --json "$file"
@@ -160,7 +161,7 @@ bench_batch_report() {
             sample csv-1core "${one_core[@]}" "$report" --csv "$file"
         fi
     done
-    for name in floor csv csv-indices json; do
+    for name in floor floor-25 csv csv-indices json; do
         settle $name
     done
     if ((${#one_core[@]})); then
@@ -179,6 +180,7 @@ bench_batch_report() {
     row csv-2x
     printf '  %-28s %9s %9s %11s   %6s %6s\n' "" wall cpu peak "wall/floor" "cpu/floor"
     row floor floor
+    row floor-25 floor
     row csv floor
     if ((${#one_core[@]})); then
         row floor-1core floor
@@ -196,8 +198,12 @@ bench_batch_report() {
     echo "  goals"
     verdict "gini-report --csv <= 1.5x the bare parse (cpu: $(ratio "${CPU[csv]}" "${CPU[bare]}")x)" \
         "$(echo "${CPU[csv]} <= 1.5 * ${CPU[bare]}" | bc)"
-    verdict "gini-report --csv <= 1.15x the floor's cpu (cpu: $(ratio "${CPU[csv]}" "${CPU[floor]}")x)" \
-        "$(echo "${CPU[csv]} <= 1.15 * ${CPU[floor]}" | bc)"
+    # Two busy threads take more CPU between them than one doing the same work, as the two cores
+    # share parts of the processor: the CPU goal is judged on one core.
+    if ((${#one_core[@]})); then
+        verdict "on one core --csv <= 1.15x the floor's cpu (cpu: $(ratio "${CPU[csv-1core]}" "${CPU[floor-1core]}")x)" \
+            "$(echo "${CPU[csv-1core]} <= 1.15 * ${CPU[floor-1core]}" | bc)"
+    fi
     verdict "gini-report --csv wall <= 0.75x the floor's (wall: $(ratio "${WALL[csv]}" "${WALL[floor]}")x)" \
         "$(echo "${WALL[csv]} <= 0.75 * ${WALL[floor]}" | bc)"
     if ((${#one_core[@]})); then
@@ -208,7 +214,13 @@ bench_batch_report() {
     verdict "--csv peak memory does not grow on a file twice as large ($(mb "${PEAK[csv-2x]}") MB)" \
         "$(echo "${PEAK[csv-2x]} <= ${PEAK[csv]} + 512" | bc)"
     verdict "screens >= 100 MB/s of input ($screens_rate MB/s)" "$(echo "$screens_rate >= 100" | bc)"
+    # A JSON line and a CSV row with the indices hold 25 numbers in their shortest text against the
+    # CSV row's 14; the floor writing 25 says how far apart the two must stay.
     local mode
+    for mode in csv-indices json; do
+        verdict "gini-report --${mode/-/ --} <= 1.3x --csv (cpu: $(ratio "${CPU[$mode]}" "${CPU[csv]}")x; floors of 25 and 14 numbers: $(ratio "${CPU[floor-25]}" "${CPU[floor]}")x)" \
+            "$(echo "${CPU[$mode]} <= 1.3 * ${CPU[csv]}" | bc)"
+    done
     for mode in indices json; do
         verdict "gini-report --$mode <= 1.5x --csv (cpu: $(ratio "${CPU[$mode]}" "${CPU[csv]}")x)" \
             "$(echo "${CPU[$mode]} <= 1.5 * ${CPU[csv]}" | bc)"
