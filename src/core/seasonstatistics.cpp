@@ -158,8 +158,10 @@ namespace {
     // reuses it, so memory grows by about one block, not by the sequences' length.
     class BlockMerge {
     public:
-        explicit BlockMerge(std::size_t length)
+        // `spare`: blocks to write into before any is freed (the sorts' own room).
+        BlockMerge(std::size_t length, std::vector<GiniBlock>&& spare)
             : m_length(length)
+            , m_free(std::move(spare))
         {
         }
 
@@ -272,8 +274,8 @@ namespace {
         // The runs are sorted apart from one another: on two threads, where there are two runs
         // and a second processor, as nothing else is left to do by now.
         std::vector<long long> within(runs.size(), 0);
-        const auto sortRuns = [&](std::size_t from, std::size_t to) {
-            GiniBlock merged;
+        std::vector<GiniBlock> room(2); // each thread's, kept for the merges after
+        const auto sortRuns = [&](std::size_t from, std::size_t to, GiniBlock& merged) {
             for (std::size_t r = from; r < to; ++r)
                 within[r] = sortCountingInversions(runs[r], merged);
         };
@@ -284,17 +286,17 @@ namespace {
             try {
                 helper = std::thread([&] {
                     try {
-                        sortRuns(half, runs.size());
+                        sortRuns(half, runs.size(), room[1]);
                     } catch (...) {
                         failure = std::current_exception();
                     }
                 });
             } catch (const std::system_error&) {
-                sortRuns(half, runs.size()); // no thread to be had
+                sortRuns(half, runs.size(), room[1]); // no thread to be had
             }
         }
         try {
-            sortRuns(0, half);
+            sortRuns(0, half, room[0]);
         } catch (...) {
             if (helper.joinable())
                 helper.join();
@@ -311,7 +313,7 @@ namespace {
         std::vector<BlockMerge::Sequence> sequences;
         for (GiniBlock& run : runs)
             sequences.emplace_back().push_back(std::move(run));
-        BlockMerge blocks(longest);
+        BlockMerge blocks(longest, std::move(room));
         while (sequences.size() > 1) {
             std::vector<BlockMerge::Sequence> merged((sequences.size() + 1) / 2);
             for (std::size_t i = 0; i + 1 < sequences.size(); i += 2)
