@@ -73,11 +73,14 @@ namespace {
         return true;
     }
 
-    void handOn(YearSink& sink, long long yearNo, const YearAnalysis& year)
+    void handOn(YearSink& sink, long long yearNo, const YearAnalysis& year, std::string_view rendered = {})
     {
         std::array<char, 24> label;
         const char* const labelEnd = std::to_chars(label.data(), label.data() + label.size(), yearNo).ptr;
-        sink.Year({ {}, 0, { label.data(), static_cast<std::size_t>(labelEnd - label.data()) }, yearNo, 1, &year, {} });
+        ReportYear handed { {}, 0, { label.data(), static_cast<std::size_t>(labelEnd - label.data()) }, yearNo, 1,
+            &year, {} };
+        handed.rendered = rendered;
+        sink.Year(handed);
     }
 
     // Whether a read from the input can wait: a pipe, a terminal or standard input, as opposed to
@@ -98,6 +101,16 @@ namespace {
         struct Block {
             std::vector<YearAnalysis> years = std::vector<YearAnalysis>(PlainBlockYears);
             std::size_t size = 0;
+            std::string text; // the years' text the reader made, one after another
+            std::vector<std::size_t> textEnds; // where each year's text ends; equal ends: none made
+
+            std::string_view Rendered(std::size_t i) const
+            {
+                if (textEnds.empty())
+                    return {};
+                const std::size_t begin = i == 0 ? 0 : textEnds[i - 1];
+                return std::string_view(text).substr(begin, textEnds[i] - begin);
+            }
         };
 
         PlainReadAhead(const std::string& path, DataFile& file, const InputSettings& settings)
@@ -138,6 +151,8 @@ namespace {
         {
             std::unique_lock lock(m_mutex);
             if (m_full.empty() && !m_finished) {
+                // The caller is ahead: the reader makes less of the text.
+                m_renderShare = std::max(m_renderShare - 1, 0);
                 m_callerWaits = true;
                 m_forCaller.wait(lock,
                     [this] { return m_finished || (!m_full.empty() && (m_full.size() >= WakeBlocks || m_handOnNow)); });
@@ -154,6 +169,8 @@ namespace {
         void Done(Block* block)
         {
             block->size = 0;
+            block->text.clear();
+            block->textEnds.clear();
             bool wake = false;
             {
                 const std::lock_guard lock(m_mutex);
@@ -176,6 +193,9 @@ namespace {
     private:
         // A block is woken for in groups of this many; the queue holds twice as many.
         static constexpr std::size_t WakeBlocks = PlainBlocks / 2;
+        // The reader makes the text of `share` years in every RenderSteps, the share moved by one
+        // each time a thread has to wait for the other.
+        static constexpr int RenderSteps = 8;
 
         void run()
         {
@@ -189,8 +209,16 @@ namespace {
                     [this](const MonthValues& values) {
                         if (m_stopped.load(std::memory_order_relaxed) || !m_current)
                             return false;
-                        AnalyseYear(values, 1, m_settings.measures, m_current->years[m_current->size++]);
-                        if (m_current->size == PlainBlockYears)
+                        Block& block = *m_current;
+                        const YearAnalysis& year = block.years[block.size];
+                        AnalyseYear(values, 1, m_settings.measures, block.years[block.size++]);
+                        ++m_yearNo;
+                        if (m_settings.render) {
+                            if (static_cast<int>(m_yearNo % RenderSteps) < m_readerShare)
+                                m_settings.render(m_yearNo, year, block.text);
+                            block.textEnds.push_back(block.text.size());
+                        }
+                        if (block.size == PlainBlockYears)
                             publish(false);
                         return true;
                     },
@@ -229,6 +257,8 @@ namespace {
             if (m_current)
                 return;
             if (m_free.empty()) {
+                // The reader is ahead: it makes more of the text.
+                m_renderShare = std::min(m_renderShare + 1, RenderSteps);
                 m_readerWaits = true;
                 m_forReader.wait(lock, [this] { return m_free.size() >= WakeBlocks || m_stop; });
                 m_readerWaits = false;
@@ -239,6 +269,7 @@ namespace {
                 m_current = m_free.back();
                 m_free.pop_back();
             }
+            m_readerShare = m_renderShare;
         }
 
         const std::string& m_path;
@@ -254,6 +285,9 @@ namespace {
         bool m_callerWaits = false; // guarded by m_mutex
         bool m_readerWaits = false; // guarded by m_mutex
         bool m_handOnNow = false; // guarded by m_mutex: a block the caller should not wait on
+        int m_renderShare = RenderSteps / 2; // guarded by m_mutex
+        int m_readerShare = RenderSteps / 2; // the reader's copy of it
+        long long m_yearNo = 0; // the reader's
         bool m_stop = false; // guarded by m_mutex: the caller has left
         bool m_finished = false; // guarded by m_mutex: the reader has left
         std::atomic<bool> m_stopped { false }; // the reader's own view of m_stop
@@ -285,7 +319,7 @@ namespace {
             if (ahead) {
                 while (PlainReadAhead::Block* const block = ahead->Next()) {
                     for (std::size_t i = 0; i < block->size; ++i)
-                        handOn(sink, ++yearNo, block->years[i]);
+                        handOn(sink, ++yearNo, block->years[i], block->Rendered(i));
                     ahead->Done(block);
                 }
                 return ahead->Finish(error);

@@ -26,7 +26,15 @@ struct ReportYear {
     // The series' last year: no later one follows. Set where the reader knows it (see SeasonYear);
     // a series may also end without it.
     bool last = false;
+    // A plain file read ahead: the year's text as InputSettings::render made it on the reader's
+    // thread, or "" when it was left to the sink.
+    std::string_view rendered {};
 };
+
+// The text a sink writes for a year of a plain data file, given its running number: made on the
+// reader's thread for part of the years when the file is read ahead, so that the two threads share
+// the writing too. Appends to `text`; must give exactly what the sink itself would write.
+using YearRenderer = std::function<void(long long yearNo, const YearAnalysis& year, std::string& text)>;
 
 struct InputSettings {
     std::optional<InputKind> kind; // none: decided from the file's first non-blank line
@@ -42,6 +50,9 @@ struct InputSettings {
     // pipe or a terminal, before each read that may wait, so such years are handed on as they
     // come. The sink is called on the caller's thread either way.
     bool readAhead = true;
+    // With the read-ahead: the sink's text for some of the years, as much as keeps the threads
+    // equally busy, is made by the reader (ReportYear::rendered).
+    YearRenderer render {};
 };
 
 inline constexpr std::size_t PlainBlockYears = 512;

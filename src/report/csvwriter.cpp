@@ -2,6 +2,7 @@
 
 #include "reporttext.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 
@@ -43,22 +44,12 @@ namespace {
         return appendNumber(p, percent);
     }
 
-    // Numbers, the fixed month labels and the fixed notes only, none of which needs quoting. An
-    // undefined share, coefficient or index is an empty field.
-    // `lead`: the year number, or the series and the year label, ready to copy. `readerNote`: what
-    // the reader noted of the year (a statistics office's flags), text from the file, quoted.
-    void writeRow(std::string_view lead, const YearAnalysis& year, bool indices, bool note, std::string_view readerNote,
-        BlockOutput& out)
+    // The fields after the lead: total, Gini coefficient, the twelve shares, the lowest and highest
+    // month, and with `indices` the indices. Numbers and the fixed month labels only, none of
+    // which needs quoting; an undefined share, coefficient or index is an empty field.
+    char* appendFields(char* p, const YearAnalysis& year, bool indices)
     {
         const bool shares = year.shares == Shares::Defined;
-        // A lead that leaves the rest of the row its room is copied with it; a long series name
-        // goes on its own.
-        const bool shortLead = lead.size() <= BlockOutput::Room / 2;
-        if (!shortLead)
-            out.Append(lead);
-        char* p = out.Reserve();
-        if (shortLead)
-            p = AppendText(p, lead);
         *p++ = ',';
         if (std::isfinite(year.total))
             p = appendNumber(p, year.total);
@@ -81,6 +72,24 @@ namespace {
                     p = appendNumber(p, *value);
             }
         }
+        return p;
+    }
+
+    // `lead`: the year number, or the series and the year label, ready to copy. `readerNote`: what
+    // the reader noted of the year (a statistics office's flags), text from the file, quoted. The
+    // notes are fixed texts but for that one.
+    void writeRow(std::string_view lead, const YearAnalysis& year, bool indices, bool note, std::string_view readerNote,
+        BlockOutput& out)
+    {
+        // A lead that leaves the rest of the row its room is copied with it; a long series name
+        // goes on its own.
+        const bool shortLead = lead.size() <= BlockOutput::Room / 2;
+        if (!shortLead)
+            out.Append(lead);
+        char* p = out.Reserve();
+        if (shortLead)
+            p = AppendText(p, lead);
+        p = appendFields(p, year, indices);
         if (indices || note) {
             *p++ = ',';
             if (!readerNote.empty()) {
@@ -119,9 +128,24 @@ void CsvWriter::Open(const ReportInput& input)
     writeHeader(m_series, m_indices, m_out);
 }
 
+void RenderPlainCsvRow(long long yearNo, const YearAnalysis& year, bool indices, std::string& text)
+{
+    std::array<char, BlockOutput::Room> row;
+    char* p = std::to_chars(row.data(), row.data() + 24, yearNo).ptr;
+    p = appendFields(p, year, indices);
+    if (indices) {
+        *p++ = ',';
+        p = AppendText(p, year.indices.note);
+    }
+    p = AppendText(p, "\r\n");
+    text.append(row.data(), p);
+}
+
 void CsvWriter::Year(const ReportYear& year)
 {
-    if (!m_series) {
+    if (!m_series && !year.rendered.empty()) {
+        m_out.Append(year.rendered);
+    } else if (!m_series) {
         writeRow(year.label, *year.analysis, m_indices, false, {}, m_out);
     } else {
         const std::string lead = CsvField(year.series) + ',' + std::string(year.label);

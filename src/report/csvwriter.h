@@ -9,6 +9,10 @@ namespace gini {
 // Gini coefficient, the twelve cumulative percentages, the lowest and highest month; with
 // `indices` the index columns and a note. Series input leads each row with the series and ends it
 // with the note always, as a skipped year has one.
+// The row CsvWriter writes for year `yearNo` of a plain data file, appended to `text`: for the
+// thread that reads the file ahead (InputSettings::render).
+void RenderPlainCsvRow(long long yearNo, const YearAnalysis& year, bool indices, std::string& text);
+
 class CsvWriter : public YearSink {
 public:
     CsvWriter(BlockOutput& out, bool indices);

@@ -3,6 +3,7 @@
 #include "reporttext.h"
 
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <utility>
 
@@ -43,14 +44,10 @@ namespace {
     }
     static_assert(keysMatchNames());
 
-    // `lead`: the object's first keys, {"year":1 or {"series":"Oslo","year":"1949".
-    // `readerNote`: what the reader noted of the year (a statistics office's flags), before the
-    // analysis's own note.
-    void writeLine(std::string_view lead, const YearAnalysis& year, std::string_view readerNote, BlockOutput& out)
+    // The keys and values after the object's first keys, up to the note's key.
+    char* appendFields(char* p, const YearAnalysis& year)
     {
         const bool shares = year.shares == Shares::Defined;
-        out.Append(lead);
-        char* p = out.Reserve();
         p = AppendText(p, ",\"total\":");
         p = appendJsonNumber(p, year.total);
         p = AppendText(p, ",\"gini\":");
@@ -70,7 +67,16 @@ namespace {
             p = AppendText(p, IndexJsonKeys[i]);
             p = appendJsonNumber(p, values[i]);
         }
-        p = AppendText(p, ",\"note\":");
+        return AppendText(p, ",\"note\":");
+    }
+
+    // `lead`: the object's first keys, {"year":1 or {"series":"Oslo","year":"1949".
+    // `readerNote`: what the reader noted of the year (a statistics office's flags), before the
+    // analysis's own note.
+    void writeLine(std::string_view lead, const YearAnalysis& year, std::string_view readerNote, BlockOutput& out)
+    {
+        out.Append(lead);
+        char* p = appendFields(out.Reserve(), year);
         if (!readerNote.empty()) {
             out.Commit(p);
             const std::string_view own = year.indices.note;
@@ -99,6 +105,17 @@ namespace {
 
 } // namespace
 
+void RenderPlainJsonLine(long long yearNo, const YearAnalysis& year, std::string& text)
+{
+    std::array<char, BlockOutput::Room> line;
+    char* p = AppendText(line.data(), "{\"year\":");
+    p = std::to_chars(p, p + 24, yearNo).ptr;
+    p = appendFields(p, year);
+    p = AppendJsonString(p, year.indices.note);
+    p = AppendText(p, "}\n");
+    text.append(line.data(), p);
+}
+
 JsonWriter::JsonWriter(BlockOutput& out)
     : m_out(out)
 {
@@ -114,7 +131,9 @@ void JsonWriter::Open(const ReportInput& input)
 
 void JsonWriter::Year(const ReportYear& year)
 {
-    if (!m_series) {
+    if (!m_series && !year.rendered.empty()) {
+        m_out.Append(year.rendered);
+    } else if (!m_series) {
         std::string lead = "{\"year\":";
         lead += year.label;
         writeLine(lead, *year.analysis, {}, m_out);

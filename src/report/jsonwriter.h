@@ -8,6 +8,10 @@
 
 namespace gini {
 
+// The line JsonWriter writes for year `yearNo` of a plain data file, appended to `text`: for the
+// thread that reads the file ahead (InputSettings::render).
+void RenderPlainJsonLine(long long yearNo, const YearAnalysis& year, std::string& text);
+
 // JSON Lines: one object a year, keys in a fixed order; numbers as the CSV writes them (the
 // shortest text that reads back as the same double), null where a value is not defined. Series
 // input leads each object with the series and has the year's label as a string. After the last

@@ -88,6 +88,12 @@ bool WriteReport(const std::string& path, const ReportOptions& options, std::FIL
     InputSettings settings { options.input, options.inputOptions, options.YearCount,
         showsIndices(options) ? Measures::WithIndices : Measures::GiniOnly };
     settings.readAhead = options.readAhead;
+    if (options.format == ReportFormat::Csv && !options.summary && !options.decompose)
+        settings.render = [indices = options.indices](long long yearNo, const YearAnalysis& year, std::string& text) {
+            RenderPlainCsvRow(yearNo, year, indices, text);
+        };
+    if (options.format == ReportFormat::Json && !options.decompose)
+        settings.render = RenderPlainJsonLine;
     std::vector<std::string> parts;
     if (options.decompose && !readParts(path, settings, parts, error, input))
         return false;

@@ -461,18 +461,22 @@ void TestReport::readAheadWritesTheSame_data()
     const int years = int(gini::PlainBlockYears * gini::PlainBlocks) * 3 + 17;
     QTest::addColumn<QByteArray>("data");
     QTest::addColumn<int>("format");
+    QTest::addColumn<bool>("indices");
     QTest::addColumn<double>("count");
     QTest::addColumn<int>("rows"); // the years written
     QTest::addColumn<bool>("complete");
     const auto csv = int(gini::ReportFormat::Csv);
-    QTest::addRow("CSV of a file larger than the queue") << manyYears(years) << csv << 0.0 << years << true;
+    // The CSV rows of part of the years are written on the reader's thread.
+    QTest::addRow("CSV of a file larger than the queue") << manyYears(years) << csv << false << 0.0 << years << true;
+    QTest::addRow("CSV with the indices") << manyYears(years) << csv << true << 0.0 << years << true;
     QTest::addRow("JSON Lines of a file larger than the queue")
-        << manyYears(years) << int(gini::ReportFormat::Json) << 0.0 << years << true;
+        << manyYears(years) << int(gini::ReportFormat::Json) << false << 0.0 << years << true;
     QTest::addRow("a bad field part-way")
-        << manyYears(years, years - 900, "12.5x") << csv << 0.0 << years - 900 << false;
-    QTest::addRow("a blank inside a value part-way") << manyYears(years, 5000, "1 234") << csv << 0.0 << 5000 << false;
-    QTest::addRow("a short last year") << manyYears(years) + "1,2,3\n" << csv << 0.0 << years << false;
-    QTest::addRow("a count of years") << manyYears(years) << csv << 4099.5 << 4099 << true;
+        << manyYears(years, years - 900, "12.5x") << csv << false << 0.0 << years - 900 << false;
+    QTest::addRow("a blank inside a value part-way")
+        << manyYears(years, 5000, "1 234") << csv << true << 0.0 << 5000 << false;
+    QTest::addRow("a short last year") << manyYears(years) + "1,2,3\n" << csv << false << 0.0 << years << false;
+    QTest::addRow("a count of years") << manyYears(years) << csv << false << 4099.5 << 4099 << true;
 }
 
 // The years read on a second thread come out as on one: every byte, the fault and its message.
@@ -480,11 +484,13 @@ void TestReport::readAheadWritesTheSame()
 {
     QFETCH(QByteArray, data);
     QFETCH(int, format);
+    QFETCH(bool, indices);
     QFETCH(double, count);
     QFETCH(int, rows);
     QFETCH(bool, complete);
     gini::ReportOptions options;
     options.format = gini::ReportFormat(format);
+    options.indices = indices;
     if (count > 0)
         options.YearCount = count;
     options.readAhead = false;
