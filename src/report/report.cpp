@@ -94,6 +94,8 @@ bool WriteReport(const std::string& path, const ReportOptions& options, std::FIL
         };
     if (options.format == ReportFormat::Json && !options.decompose)
         settings.render = RenderPlainJsonLine;
+    if (options.format == ReportFormat::Table && !options.decompose)
+        settings.render = RenderPlainTableRow;
     std::vector<std::string> parts;
     if (options.decompose && !readParts(path, settings, parts, error, input))
         return false;

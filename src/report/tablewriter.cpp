@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <functional>
 #include <utility>
@@ -73,13 +74,11 @@ namespace {
         out.Commit(p);
     }
 
-    // `readerNote`: what the reader noted of the year (a statistics office's flags), after the
-    // analysis's own note.
-    void writeRow(
-        std::string_view label, int yearWidth, const YearAnalysis& year, std::string_view readerNote, BlockOutput& out)
+    // The row without its line end. `noted`: the reader noted something of the year, which
+    // follows the row.
+    char* appendRow(char* p, std::string_view label, int yearWidth, const YearAnalysis& year, bool noted)
     {
         NumberBuffer buffer;
-        char* p = out.Reserve();
         p = appendField(p, label, yearWidth);
         *p++ = ' ';
         p = appendField(p, std::isfinite(year.total) ? TotalText(buffer, year.total) : "", TotalWidth);
@@ -93,13 +92,19 @@ namespace {
         *p++ = ' ';
         p = appendLeft(p, year.lowest, LabelWidth);
         *p++ = ' ';
-        if (year.indices.note.empty() && readerNote.empty()) {
-            p = AppendText(p, year.highest);
-        } else {
-            p = appendLeft(p, year.highest, LabelWidth);
-            *p++ = ' ';
-            p = AppendText(p, year.indices.note);
-        }
+        if (year.indices.note.empty() && !noted)
+            return AppendText(p, year.highest);
+        p = appendLeft(p, year.highest, LabelWidth);
+        *p++ = ' ';
+        return AppendText(p, year.indices.note);
+    }
+
+    // `readerNote`: what the reader noted of the year (a statistics office's flags), after the
+    // analysis's own note.
+    void writeRow(
+        std::string_view label, int yearWidth, const YearAnalysis& year, std::string_view readerNote, BlockOutput& out)
+    {
+        char* p = appendRow(out.Reserve(), label, yearWidth, year, !readerNote.empty());
         if (!readerNote.empty()) {
             out.Commit(p);
             out.Append((year.indices.note.empty() ? "" : "; ") + Printable(readerNote) + "\n");
@@ -183,6 +188,17 @@ namespace {
 
 } // namespace
 
+void RenderPlainTableRow(long long yearNo, const YearAnalysis& year, std::string& text)
+{
+    std::array<char, 24> label;
+    const char* const labelEnd = std::to_chars(label.data(), label.data() + label.size(), yearNo).ptr;
+    std::array<char, BlockOutput::Room> row;
+    char* p = appendRow(
+        row.data(), { label.data(), static_cast<std::size_t>(labelEnd - label.data()) }, YearWidth, year, false);
+    *p++ = '\n';
+    text.append(row.data(), p);
+}
+
 TableWriter::TableWriter(BlockOutput& out, int firstMonth)
     : m_out(out)
     , m_firstMonth(firstMonth)
@@ -200,7 +216,10 @@ void TableWriter::Open(const ReportInput& input)
 void TableWriter::Year(const ReportYear& year)
 {
     if (!m_spool) {
-        writeRow(year.label, YearWidth, *year.analysis, {}, m_out);
+        if (!year.rendered.empty())
+            m_out.Append(year.rendered);
+        else
+            writeRow(year.label, YearWidth, *year.analysis, {}, m_out);
         m_summary.Add(year.year, *year.analysis);
         m_statistics.Add(year.year, *year.analysis);
         m_out.YearDone();

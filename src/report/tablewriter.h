@@ -11,6 +11,10 @@
 
 namespace gini {
 
+// The row TableWriter writes for year `yearNo` of a plain data file, appended to `text`: for the
+// thread that reads the file ahead (InputSettings::render).
+void RenderPlainTableRow(long long yearNo, const YearAnalysis& year, std::string& text);
+
 // The seasonality indices for the terminal: one aligned line a year, then the mean, minimum and
 // maximum of each index over the years and the trend of the Gini coefficient, then its season
 // statistics (the trend tested, the stable season, the typical year). Each series of a

@@ -471,6 +471,8 @@ void TestReport::readAheadWritesTheSame_data()
     QTest::addRow("CSV with the indices") << manyYears(years) << csv << true << 0.0 << years << true;
     QTest::addRow("JSON Lines of a file larger than the queue")
         << manyYears(years) << int(gini::ReportFormat::Json) << false << 0.0 << years << true;
+    QTest::addRow("the indices' table, a bad field part-way")
+        << manyYears(years, 4000, "7,,8") << int(gini::ReportFormat::Table) << false << 0.0 << 4000 << false;
     QTest::addRow("a bad field part-way")
         << manyYears(years, years - 900, "12.5x") << csv << false << 0.0 << years - 900 << false;
     QTest::addRow("a blank inside a value part-way")
@@ -501,8 +503,8 @@ void TestReport::readAheadWritesTheSame()
     QCOMPARE(two.ok, one.ok);
     QCOMPARE(two.lines.size(), one.lines.size());
     QVERIFY(two.lines == one.lines);
-    // The CSV's header, or the JSON Lines' summary after a complete file.
-    const int extra = format == int(gini::ReportFormat::Csv) || complete ? 1 : 0;
+    // The CSV's and the table's header, or the JSON Lines' summary after a complete file.
+    const int extra = format != int(gini::ReportFormat::Json) || complete ? 1 : 0;
     QCOMPARE(one.lines.size(), rows + extra);
     QCOMPARE(one.ok, complete);
     if (!complete)
