@@ -499,7 +499,7 @@ void* AllocateLargeBlock(std::size_t bytes)
 void FreeLargeBlock(void* block, std::size_t bytes)
 {
     if (bytes < (std::size_t { 2 } << 20))
-        ::operator delete(block, bytes);
+        ::operator delete(block);
     else
         std::free(block);
 }

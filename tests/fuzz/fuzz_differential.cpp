@@ -1,4 +1,4 @@
-// The reader against a second parser written from the README's description of the data file,
+// The reader, field by field and year by year as the batch report reads it, against a second parser
 // with none of the reader's streaming: the whole input split into lines, the lines into fields.
 // Both must read the same values, bit for bit, and stop at the same field: at the file's end, or
 // failing on the same line and field. Where they disagree, the README decides which is wrong.
@@ -117,6 +117,29 @@ Outcome reader(const std::string& path)
     return outcome;
 }
 
+// The same read as the batch report reads it: twelve values at a time, by the year's own way.
+Outcome readerByYears(const std::string& path)
+{
+    Outcome outcome;
+    gini::DataFile file;
+    FUZZ_CHECK(file.Open(path));
+    gini::MonthValues year {};
+    gini::DataFile::Read read;
+    while ((read = file.ReadYear(year)) == gini::DataFile::Read::Value)
+        outcome.values.insert(outcome.values.end(), year.begin(), year.end());
+    // The values of a year cut short by the end or a fault were read all the same.
+    const auto partial = static_cast<std::size_t>(file.ValuesRead()) - outcome.values.size();
+    FUZZ_CHECK(partial < year.size());
+    outcome.values.insert(outcome.values.end(), year.begin(), year.begin() + static_cast<std::ptrdiff_t>(partial));
+    outcome.failed = read == gini::DataFile::Read::Failed;
+    if (outcome.failed) {
+        const std::string& error = file.Error();
+        FUZZ_CHECK(
+            std::sscanf(error.c_str() + path.size(), ": line %lld, field %lld: ", &outcome.line, &outcome.field) == 2);
+    }
+    return outcome;
+}
+
 void report(const char* what, const Outcome& expected, const Outcome& actual)
 {
     std::fprintf(stderr,
@@ -133,17 +156,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     static FuzzFile input;
     const Outcome expected = reference(std::string_view(reinterpret_cast<const char*>(data), size));
-    const Outcome actual = reader(input.Write(data, size));
-    if (expected.values.size() != actual.values.size())
-        report("a different number of values", expected, actual);
-    for (std::size_t i = 0; i < expected.values.size(); ++i) {
-        if (std::memcmp(&expected.values[i], &actual.values[i], sizeof(double)) != 0) {
-            std::fprintf(
-                stderr, "value %zu: %.17g expected, %.17g read\n", i + 1, expected.values[i], actual.values[i]);
-            report("a different value", expected, actual);
+    const std::string& path = input.Write(data, size);
+    for (const Outcome& actual : { reader(path), readerByYears(path) }) {
+        if (expected.values.size() != actual.values.size())
+            report("a different number of values", expected, actual);
+        for (std::size_t i = 0; i < expected.values.size(); ++i) {
+            if (std::memcmp(&expected.values[i], &actual.values[i], sizeof(double)) != 0) {
+                std::fprintf(
+                    stderr, "value %zu: %.17g expected, %.17g read\n", i + 1, expected.values[i], actual.values[i]);
+                report("a different value", expected, actual);
+            }
         }
+        if (expected.failed != actual.failed || expected.line != actual.line || expected.field != actual.field)
+            report("a different end", expected, actual);
     }
-    if (expected.failed != actual.failed || expected.line != actual.line || expected.field != actual.field)
-        report("a different end", expected, actual);
     return 0;
 }
