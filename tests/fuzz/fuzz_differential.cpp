@@ -99,6 +99,17 @@ Outcome reference(std::string_view file)
     return outcome;
 }
 
+// How the reading ended: at the file's end, or failing at the line and field its message names.
+void ended(const gini::DataFile& file, gini::DataFile::Read read, const std::string& path, Outcome& outcome)
+{
+    outcome.failed = read == gini::DataFile::Read::Failed;
+    if (outcome.failed) {
+        const std::string& error = file.Error();
+        FUZZ_CHECK(
+            std::sscanf(error.c_str() + path.size(), ": line %lld, field %lld: ", &outcome.line, &outcome.field) == 2);
+    }
+}
+
 Outcome reader(const std::string& path)
 {
     Outcome outcome;
@@ -108,12 +119,7 @@ Outcome reader(const std::string& path)
     gini::DataFile::Read read;
     while ((read = file.ReadField(value)) == gini::DataFile::Read::Value)
         outcome.values.push_back(value);
-    outcome.failed = read == gini::DataFile::Read::Failed;
-    if (outcome.failed) {
-        const std::string& error = file.Error();
-        FUZZ_CHECK(
-            std::sscanf(error.c_str() + path.size(), ": line %lld, field %lld: ", &outcome.line, &outcome.field) == 2);
-    }
+    ended(file, read, path, outcome);
     return outcome;
 }
 
@@ -131,12 +137,7 @@ Outcome readerByYears(const std::string& path)
     const auto partial = static_cast<std::size_t>(file.ValuesRead()) - outcome.values.size();
     FUZZ_CHECK(partial < year.size());
     outcome.values.insert(outcome.values.end(), year.begin(), year.begin() + static_cast<std::ptrdiff_t>(partial));
-    outcome.failed = read == gini::DataFile::Read::Failed;
-    if (outcome.failed) {
-        const std::string& error = file.Error();
-        FUZZ_CHECK(
-            std::sscanf(error.c_str() + path.size(), ": line %lld, field %lld: ", &outcome.line, &outcome.field) == 2);
-    }
+    ended(file, read, path, outcome);
     return outcome;
 }
 
