@@ -205,8 +205,9 @@ bool InputFile::Grow(std::size_t limit)
     if (!m_file)
         return false;
     // A read from a pipe may have stopped short of the buffer's end: fill the room there is first.
-    if (m_end < m_buffer.size())
-        return Fill();
+    // A decoded text leaves a few bytes free for one more character and may add nothing there.
+    if (m_end < m_buffer.size() && Fill())
+        return true;
     if (m_buffer.size() >= limit)
         return false;
     m_buffer.resize(std::min(limit, 2 * m_buffer.size()));

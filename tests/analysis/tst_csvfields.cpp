@@ -23,6 +23,7 @@ private slots:
     void badRecords_data();
     void badRecords();
     void longFileKeepsLineNumbers();
+    void delimiterOfAHeaderLongerThanTheBuffer_data();
     void delimiterOfAHeaderLongerThanTheBuffer();
     void cells_data();
     void cells();
@@ -164,15 +165,32 @@ constexpr char NoGrouping = NumberFormat::NoGrouping;
 
 } // namespace
 
+void TestCsvFields::delimiterOfAHeaderLongerThanTheBuffer_data()
+{
+    QTest::addColumn<int>("encoding");
+    QTest::addColumn<bool>("utf16");
+    QTest::newRow("UTF-8") << int(InputFile::Encoding::Utf8) << false;
+    // A decoded file leaves a few bytes of its buffer free for one more character.
+    QTest::newRow("Windows-1252") << int(InputFile::Encoding::Windows1252) << false;
+    QTest::newRow("UTF-16LE") << int(InputFile::Encoding::Utf8) << true;
+}
+
 void TestCsvFields::delimiterOfAHeaderLongerThanTheBuffer()
 {
+    QFETCH(int, encoding);
+    QFETCH(bool, utf16);
     // Fields full of commas fill the first buffer; the semicolons after it are more.
     const qsizetype withCommas = qsizetype(InputFile::BufferSize()) / 1000 + 10;
     const qsizetype count = 1 + withCommas + 500 * withCommas + 10 + 1;
     const QByteArray header = "date;" + (QByteArray("a,").repeated(500) + ";").repeated(withCommas)
         + QByteArray("s;").repeated(500 * withCommas + 10) + "last\n";
+    QByteArray content = header + "2019-01;1\n";
+    if (utf16) {
+        const QString text = QString::fromLatin1(content);
+        content = QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    }
     CsvReader csv;
-    QVERIFY(csv.Open(write(header + "2019-01;1\n")));
+    QVERIFY(csv.Open(write(content), InputFile::Encoding(encoding)));
     std::vector<std::string> fields;
     QCOMPARE(csv.ReadRecord(fields), CsvReader::Next::Record);
     QCOMPARE(csv.Delimiter(), ';');
