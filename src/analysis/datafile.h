@@ -43,6 +43,8 @@ public:
     // them were read, otherwise what ReadField gave for the first that was not.
     Read ReadYear(MonthValues& values);
 
+    // A pipe, a terminal or standard input rather than a file on disk: a read may wait.
+    bool ReadsCanWait() const { return m_in.ReadsCanWait(); }
     // Called before each read from the file, which may wait on a pipe or a terminal: a reader
     // on a thread of its own hands on what it has so far.
     void BeforeRead(std::function<void()> hook) { m_beforeRead = std::move(hook); }

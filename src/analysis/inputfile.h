@@ -57,6 +57,8 @@ public:
     // Makes the buffer larger, up to `limit` bytes, and fills it: for a line that must be seen
     // whole. False when it is that large already or nothing more was read.
     bool Grow(std::size_t limit);
+    // A pipe, a terminal or standard input rather than a file on disk: a read may wait.
+    bool ReadsCanWait() const { return m_readsCanWait; }
     // The file has nothing more to read (what is in the buffer may still be used).
     bool AtEof() const { return m_eof && m_rawEnd == 0; }
     bool Failed() const;

@@ -77,25 +77,15 @@ namespace {
     {
         std::array<char, 24> label;
         const char* const labelEnd = std::to_chars(label.data(), label.data() + label.size(), yearNo).ptr;
-        ReportYear handed { {}, 0, { label.data(), static_cast<std::size_t>(labelEnd - label.data()) }, yearNo, 1,
-            &year, {} };
-        handed.rendered = rendered;
-        sink.Year(handed);
-    }
-
-    // Whether a read from the input can wait: a pipe, a terminal or standard input, as opposed to
-    // a file on disk, whose reads never hold up years already parsed.
-    bool readsCanWait(const std::string& path)
-    {
-        std::error_code failed;
-        return path == "-" || !std::filesystem::is_regular_file(path, failed);
+        sink.Year({ {}, 0, { label.data(), static_cast<std::size_t>(labelEnd - label.data()) }, yearNo, 1, &year, {},
+            false, rendered });
     }
 
     // The plain file read ahead: a thread reads, parses and analyses the years into blocks, the
-    // caller takes the blocks in order and writes them. Reading and analysing are about a third of
-    // a CSV report's work, writing the numbers' text the rest; on two cores they overlap. A fixed
-    // number of blocks bounds the memory. A caller that leaves early waits for a read in progress
-    // to end: the reader stops only between reads.
+    // caller takes the blocks in order and writes them. Writing the numbers' text is most of a
+    // report's work, so the reader also makes the text of as many years as keeps both threads
+    // busy (InputSettings::render). A fixed number of blocks bounds the memory. A caller that
+    // leaves early waits for a read in progress to end: the reader stops only between reads.
     class PlainReadAhead {
     public:
         struct Block {
@@ -117,7 +107,6 @@ namespace {
             : m_path(path)
             , m_file(file)
             , m_settings(settings)
-            , m_readsCanWait(readsCanWait(path))
         {
             for (std::size_t i = 0; i < PlainBlocks; ++i) {
                 m_blocks.emplace_back(std::make_unique<Block>());
@@ -202,7 +191,7 @@ namespace {
             try {
                 // Before a read that may wait, the years so far go on at once: a terminal shows
                 // each year as soon as it is computed.
-                if (m_readsCanWait)
+                if (m_file.ReadsCanWait())
                     m_file.BeforeRead([this] { publish(true); });
                 m_ok = readPlainYears(
                     m_path, m_file, m_settings,
@@ -275,7 +264,6 @@ namespace {
         const std::string& m_path;
         DataFile& m_file;
         const InputSettings& m_settings;
-        const bool m_readsCanWait;
         std::vector<std::unique_ptr<Block>> m_blocks;
         std::mutex m_mutex;
         std::condition_variable m_forCaller;
