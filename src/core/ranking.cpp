@@ -2,14 +2,17 @@
 
 #include <cmath>
 #include <string_view>
+#include <utility>
 
 namespace gini {
 namespace {
 
     // The neighbour-exchange sort itself. One body for the counting overload and for years with a
-    // NaN, whose place only this sort defines; the counters vanish at compile time when not wanted.
+    // NaN, whose place only this sort defines; the counters and the months' order vanish at compile
+    // time when not wanted.
     template <bool Counted>
-    void exchangeSort(MonthValues& MonthValue, MonthLabels& MonthLabel, [[maybe_unused]] RankCounts* counts)
+    void exchangeSort(MonthValues& MonthValue, MonthLabels& MonthLabel, [[maybe_unused]] RankCounts* counts,
+        std::array<int, MonthsPerYear>* order)
     {
         for (int pass = 1; pass <= MonthsPerYear - 1; ++pass) {
             const int passLimit = MonthsPerYear - pass;
@@ -28,6 +31,8 @@ namespace {
                 MonthLabel[j + 1] = MonthLabel[j];
                 MonthValue[j] = savedValue;
                 MonthLabel[j] = savedLabel;
+                if (order)
+                    std::swap((*order)[j], (*order)[j + 1]);
                 exchanged = true;
                 if constexpr (Counted)
                     ++counts->exchanges;
@@ -70,7 +75,7 @@ namespace {
 // exchange sort's. Each month's place in it is the number of months before it in that order,
 // counted without a single branch, where the exchange sort mispredicts about every other step on
 // a year of random values.
-void RankMonths(MonthValues& MonthValue, MonthLabels& MonthLabel)
+void RankMonths(MonthValues& MonthValue, MonthLabels& MonthLabel, MonthPlaces& places)
 {
     const MonthValues value = MonthValue;
     std::array<int, MonthsPerYear> place;
@@ -80,7 +85,12 @@ void RankMonths(MonthValues& MonthValue, MonthLabels& MonthLabel)
         for (const double v : value)
             nan |= std::isnan(v);
         if (nan) {
-            exchangeSort<false>(MonthValue, MonthLabel, nullptr);
+            std::array<int, MonthsPerYear> order; // the month now at each place
+            for (int i = 0; i < MonthsPerYear; ++i)
+                order[i] = i;
+            exchangeSort<false>(MonthValue, MonthLabel, nullptr, &order);
+            for (int r = 0; r < MonthsPerYear; ++r)
+                places[order[r]] = static_cast<std::uint8_t>(r);
             return;
         }
         // Sixty-six comparisons, unrolled: not one of them is a jump.
@@ -101,13 +111,20 @@ void RankMonths(MonthValues& MonthValue, MonthLabels& MonthLabel)
     for (int i = 0; i < MonthsPerYear; ++i) {
         MonthValue[place[i]] = value[i];
         MonthLabel[place[i]] = label[i];
+        places[i] = static_cast<std::uint8_t>(place[i]);
     }
+}
+
+void RankMonths(MonthValues& MonthValue, MonthLabels& MonthLabel)
+{
+    MonthPlaces place;
+    RankMonths(MonthValue, MonthLabel, place);
 }
 
 void RankMonths(MonthValues& MonthValue, MonthLabels& MonthLabel, RankCounts& counts)
 {
     counts = {};
-    exchangeSort<true>(MonthValue, MonthLabel, &counts);
+    exchangeSort<true>(MonthValue, MonthLabel, &counts, nullptr);
 }
 
 } // namespace gini

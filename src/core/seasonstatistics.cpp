@@ -400,65 +400,6 @@ namespace {
         }
     }
 
-    struct RankedMonth {
-        double value;
-        int month;
-    };
-
-    // A sorting network of 39 comparisons in 9 layers for twelve items (Dobbelaere's list of
-    // smallest known networks): no branch depends on the values, so a year of random months costs
-    // no mispredicted jump, which made an insertion sort three times slower.
-    void sortTwelve(std::array<RankedMonth, MonthsPerYear>& items)
-    {
-        static constexpr std::array<std::array<int, 2>, 39> Network { {
-            { 0, 8 }, { 1, 7 }, { 2, 6 }, { 3, 11 }, { 4, 10 }, { 5, 9 }, //
-            { 0, 1 }, { 2, 5 }, { 3, 4 }, { 6, 9 }, { 7, 8 }, { 10, 11 }, //
-            { 0, 2 }, { 1, 6 }, { 5, 10 }, { 9, 11 }, //
-            { 0, 3 }, { 1, 2 }, { 4, 6 }, { 5, 7 }, { 8, 11 }, { 9, 10 }, //
-            { 1, 4 }, { 3, 5 }, { 6, 8 }, { 7, 10 }, //
-            { 1, 3 }, { 2, 5 }, { 6, 9 }, { 8, 10 }, //
-            { 2, 3 }, { 4, 5 }, { 6, 7 }, { 8, 9 }, //
-            { 4, 6 }, { 5, 7 }, //
-            { 3, 4 }, { 5, 6 }, { 7, 8 }, //
-        } };
-        for (const auto& [a, b] : Network) {
-            const double first = items[a].value;
-            const double second = items[b].value;
-            const int firstMonth = items[a].month;
-            const int secondMonth = items[b].month;
-            const bool swap = second < first;
-            items[a].value = std::min(first, second);
-            items[b].value = std::max(first, second);
-            items[a].month = swap ? secondMonth : firstMonth;
-            items[b].month = swap ? firstMonth : secondMonth;
-        }
-    }
-
-    // Tells the twelve calendar labels apart by their second and third letters; the table is built,
-    // and checked for two labels on one key, when the program is compiled.
-    constexpr int labelKey(std::string_view label) { return label.size() < 3 ? 0 : ((label[1] * 7) ^ label[2]) & 63; }
-    constexpr std::array<int, 64> MonthByLabelKey = [] {
-        std::array<int, 64> table {};
-        table.fill(-1);
-        for (int m = 0; m < MonthsPerYear; ++m) {
-            const int key = labelKey(CalendarMonthLabels[m]);
-            if (table[key] >= 0)
-                throw "two month labels on one key";
-            table[key] = m;
-        }
-        return table;
-    }();
-
-    // The texts of the calendar labels, by MonthByLabelKey's month + 1; a key of no month finds a
-    // text no label points to (an empty label's is null).
-    constexpr char NoLabel[] = "";
-    constexpr std::array<const char*, MonthsPerYear + 1> CalendarLabelText = [] {
-        std::array<const char*, MonthsPerYear + 1> table { NoLabel };
-        for (int m = 0; m < MonthsPerYear; ++m)
-            table[static_cast<std::size_t>(m + 1)] = CalendarMonthLabels[m].data();
-        return table;
-    }();
-
     void addNote(std::string& note, std::string_view text)
     {
         if (!note.empty())
@@ -808,63 +749,53 @@ void SeasonStatistics::Add(long long year, const YearAnalysis& analysis)
         return;
     ++m_seasonYears;
 
-    // The year comes ranked already: its months in rising order with their calendar labels, the
-    // very texts of CalendarMonthLabels as AnalyseYear gives them. Other labels are compared as
-    // text, and a label that is not a calendar month's (a year put together by hand) has the year
-    // ranked here instead.
-    const MonthValues& value = analysis.MonthValue;
-    std::array<int, MonthsPerYear> months;
-    bool same = true;
-    bool tied = false;
-    for (int r = 0; r < MonthsPerYear; ++r) {
-        const std::string_view label = analysis.MonthLabel[r];
-        months[r] = MonthByLabelKey[labelKey(label)];
-        same &= CalendarLabelText[static_cast<std::size_t>(months[r] + 1)] == label.data();
-        tied |= r > 0 && value[r] == value[r - 1];
+    // The year comes ranked already, with each month's place. A year put together by hand
+    // without the places is ranked here.
+    const MonthValues* ranked = &analysis.MonthValue;
+    MonthPlaces place = analysis.place;
+    unsigned taken = 0;
+    for (const std::uint8_t p : place)
+        taken |= 1U << (p & 31);
+    MonthValues ownRanking;
+    if (taken != (1U << MonthsPerYear) - 1) {
+        ownRanking = analysis.calendar;
+        MonthLabels labels;
+        RankMonths(ownRanking, labels, place);
+        ranked = &ownRanking;
     }
+    const MonthValues& value = *ranked;
+    const MonthValues& calendar = analysis.calendar;
+    const int first = analysis.firstMonth - 1;
+    const auto monthOf = [first](int i) { return i + first < MonthsPerYear ? i + first : i + first - MonthsPerYear; };
     // One division a year instead of twelve: a share differs from value / total by a rounding at most.
     const double perTotal = 1 / analysis.total;
-    // Most years: no two months alike, so the ranks are 1 to 12.
-    if (same && !tied) {
-        for (int r = 0; r < MonthsPerYear; ++r) {
-            m_doubleRankSum[months[r]] += 2 * r + 2;
-            m_shareSum[months[r]] += value[r] * perTotal;
-        }
-        if (value[MonthsPerYear - 1] > value[MonthsPerYear - 2])
-            ++m_peakCount[months[MonthsPerYear - 1]];
-        return;
-    }
-    std::array<RankedMonth, MonthsPerYear> ranked;
+    const bool singlePeak = value[MonthsPerYear - 1] > value[MonthsPerYear - 2];
+    bool tied = false;
+    for (int r = 1; r < MonthsPerYear; ++r)
+        tied |= value[r] == value[r - 1];
+    // Twice each place's rank: 2 to 24, or where months are equal twice their mid-rank, a whole
+    // number.
+    std::array<int, MonthsPerYear> doubleRank;
     for (int r = 0; r < MonthsPerYear; ++r)
-        ranked[r] = { value[r], months[r] };
-    bool labelled = same;
-    if (!same) {
-        labelled = true;
-        for (int r = 0; r < MonthsPerYear; ++r) {
-            const int month = ranked[r].month;
-            labelled = labelled && month >= 0 && CalendarMonthLabels[month] == analysis.MonthLabel[r];
+        doubleRank[r] = 2 * r + 2;
+    if (tied) {
+        for (int start = 0; start < MonthsPerYear;) {
+            int end = start + 1;
+            while (end < MonthsPerYear && value[end] == value[start])
+                ++end;
+            for (int r = start; r < end; ++r)
+                doubleRank[r] = start + 1 + end;
+            const long long t = end - start;
+            m_tieSum += t * t * t - t;
+            start = end;
         }
     }
-    if (!labelled) {
-        for (int i = 0, m = analysis.firstMonth - 1; i < MonthsPerYear; ++i, m = m + 1 == MonthsPerYear ? 0 : m + 1)
-            ranked[i] = { analysis.calendar[i], m };
-        sortTwelve(ranked);
+    for (int i = 0; i < MonthsPerYear; ++i) {
+        const int month = monthOf(i);
+        m_doubleRankSum[month] += doubleRank[place[i]];
+        m_shareSum[month] += calendar[i] * perTotal;
+        m_peakCount[month] += singlePeak && place[i] == MonthsPerYear - 1;
     }
-    // Each group of equal values gets its mid-rank; twice the mid-rank is a whole number.
-    for (int start = 0; start < MonthsPerYear;) {
-        int end = start + 1;
-        while (end < MonthsPerYear && ranked[end].value == ranked[start].value)
-            ++end;
-        for (int r = start; r < end; ++r)
-            m_doubleRankSum[ranked[r].month] += start + 1 + end;
-        const long long t = end - start;
-        m_tieSum += t * t * t - t;
-        start = end;
-    }
-    for (const RankedMonth& item : ranked)
-        m_shareSum[item.month] += item.value * perTotal;
-    if (ranked[MonthsPerYear - 1].value > ranked[MonthsPerYear - 2].value)
-        ++m_peakCount[ranked[MonthsPerYear - 1].month];
 }
 
 SeasonStatisticsResult SeasonStatistics::Result() const&

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace gini {
@@ -68,6 +69,12 @@ template <class T> struct LargeBlockAllocator {
     template <class U> LargeBlockAllocator(const LargeBlockAllocator<U>&) { }
     T* allocate(std::size_t n) { return static_cast<T*>(AllocateLargeBlock(n * sizeof(T))); }
     void deallocate(T* block, std::size_t n) { FreeLargeBlock(block, n * sizeof(T)); }
+    // Every block is written before it is read, so room made by resize is not zeroed first.
+    template <class U> void construct(U* at) noexcept { ::new (static_cast<void*>(at)) U; }
+    template <class U, class... Args> void construct(U* at, Args&&... args)
+    {
+        ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+    }
     template <class U> bool operator==(const LargeBlockAllocator<U>&) const { return true; }
 };
 using GiniBlock = std::vector<double, LargeBlockAllocator<double>>;

@@ -174,7 +174,7 @@ void AnalyseYear(const MonthValues& values, int firstMonth, Measures measures, Y
     year.firstMonth = firstMonth;
     year.MonthValue = values;
     year.MonthLabel = LabelsFrom[firstMonth - 1];
-    RankMonths(year.MonthValue, year.MonthLabel);
+    RankMonths(year.MonthValue, year.MonthLabel, year.place);
     year.shares = AccumulateShares(year.MonthValue, year.CumValue, year.CumPercent);
     year.total = year.CumValue.back();
     year.gini.reset();

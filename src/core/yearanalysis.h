@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lorenz.h"
+#include "ranking.h"
 #include "yearrecord.h"
 
 #include <array>
@@ -53,6 +54,7 @@ struct YearAnalysis {
     int firstMonth = 1; // calendar month of calendar[0]
     MonthValues MonthValue {}; // ranked (RankMonths)
     MonthLabels MonthLabel {}; // ranked labels
+    MonthPlaces place {}; // each month of `calendar`'s place in MonthValue; all 0 in a year not ranked
     double total = 0; // the year total: CumValue(12)
     Shares shares = Shares::ZeroTotal;
     CumValues CumValue {};

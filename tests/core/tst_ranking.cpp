@@ -42,10 +42,21 @@ bool sameAsExchangeSort(const MonthValues& values, QString& why)
     MonthValues ranked = values;
     MonthLabels rankedLabels = CalendarMonthLabels;
     RankMonths(ranked, rankedLabels);
-    if (joined(rankedLabels) == joined(sortedLabels) && bits(ranked) == bits(sorted))
+    // The ranking that also gives the places: the same order, and each month found at its place.
+    MonthValues placed = values;
+    MonthLabels placedLabels = CalendarMonthLabels;
+    MonthPlaces place;
+    RankMonths(placed, placedLabels, place);
+    QStringList misplaced;
+    for (int i = 0; i < MonthsPerYear; ++i) {
+        if (place[i] >= MonthsPerYear || placedLabels[place[i]] != CalendarMonthLabels[i])
+            misplaced << QString("month %1 at place %2").arg(i + 1).arg(place[i]);
+    }
+    if (joined(rankedLabels) == joined(sortedLabels) && bits(ranked) == bits(sorted)
+        && joined(placedLabels) == joined(sortedLabels) && bits(placed) == bits(sorted) && misplaced.isEmpty())
         return true;
     why = "exchange sort: " + joined(sortedLabels) + " / " + bits(sorted) + "\nranking: " + joined(rankedLabels) + " / "
-        + bits(ranked);
+        + bits(ranked) + "\nwith places: " + joined(placedLabels) + " / " + bits(placed) + " " + misplaced.join(", ");
     return false;
 }
 

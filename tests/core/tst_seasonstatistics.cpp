@@ -127,7 +127,7 @@ private slots:
     void tooFewYears();
     void repeatedYear();
     void typicalYear();
-    void yearsWithoutLabels();
+    void yearsNotRanked();
     void pValueText_data();
     void pValueText();
     void verdicts_data();
@@ -717,9 +717,9 @@ void TestSeasonStatistics::typicalYear()
     QCOMPARE(QString::fromStdString(SeasonVerdict(result)), "a stable season (p < 0.001)");
 }
 
-void TestSeasonStatistics::yearsWithoutLabels()
+void TestSeasonStatistics::yearsNotRanked()
 {
-    // A year put together by hand, without the ranked labels AnalyseYear gives, is ranked by the
+    // A year put together by hand, without the ranking AnalyseYear gives, is ranked by the
     // statistics themselves, to the same result.
     std::mt19937_64 random(21);
     SeasonStatistics labelled;
@@ -728,6 +728,7 @@ void TestSeasonStatistics::yearsWithoutLabels()
         YearAnalysis year = AnalyseYear(randomYear(random, 6), 1 + i % 12);
         labelled.Add(1950 + i, year);
         year.MonthLabel = {};
+        year.place = {};
         unlabelled.Add(1950 + i, year);
     }
     QVERIFY(labelled.Result() == unlabelled.Result());
