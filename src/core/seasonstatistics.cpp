@@ -3,6 +3,7 @@
 #include "processors.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -50,103 +51,164 @@ namespace {
         std::uint64_t m_state = 0x5eed5eed5eed5eedULL;
     };
 
+    // The values as whole numbers in the same order: a merge then picks and counts with masks,
+    // without a jump, and its values never pass through the floating-point unit.
+    using SortKey = std::uint64_t;
+    using KeyBlock = std::vector<SortKey, LargeBlockAllocator<SortKey>>;
+
+    // Finite values and infinities keep their order; -0 and 0 become one key.
+    SortKey sortKey(double value)
+    {
+        const auto bits = std::bit_cast<std::uint64_t>(value + 0.0);
+        return bits >> 63 ? ~bits : bits | (std::uint64_t { 1 } << 63);
+    }
+
     // One merge of two sorted sequences, counting the pairs that change order: a value taken from
     // the later sequence is below every value still waiting in the earlier one. Equal values are
     // no inversion: the earlier one goes first. `earlierLeft` counts all of the earlier sequence
     // still waiting, beyond `a` too when it is kept in blocks.
     struct Merging {
-        const double* a = nullptr;
-        const double* aEnd = nullptr;
-        const double* b = nullptr;
-        const double* bEnd = nullptr;
-        double* out = nullptr;
+        const SortKey* a = nullptr;
+        const SortKey* aEnd = nullptr;
+        const SortKey* b = nullptr;
+        const SortKey* bEnd = nullptr;
+        SortKey* out = nullptr;
         long long earlierLeft = 0;
         long long inversions = 0;
 
-        // Steps that can be taken without looking at the ends: each takes one value from a side.
-        std::size_t Safe() const { return static_cast<std::size_t>(std::min(aEnd - a, bEnd - b)); }
-
-        // `count` steps, no more than Safe(). Without a jump on the comparison: on values in no
-        // order half of such jumps would be mispredicted.
-        void Steps(std::size_t count) { stepsSideBySide(*this, nullptr, count); }
-
-        // Two merges step by step side by side: each step waits for the comparison before it,
-        // and two independent ones keep the processor twice as busy. Kept in locals, so that all
-        // of it stays in registers.
-        static void stepsSideBySide(Merging& first, Merging* second, std::size_t count)
+        // Merges until a side is used up or `room` values are written.
+        void Run(std::size_t room)
         {
-            const double* a1 = first.a;
-            const double* b1 = first.b;
-            double* out1 = first.out;
-            long long left1 = first.earlierLeft;
-            long long inversions1 = first.inversions;
-            const auto step
-                = [](const double*& a, const double*& b, double*& out, long long& left, long long& inversions) {
-                      const bool later = *b < *a;
-                      const auto mask = -static_cast<long long>(later);
-                      *out++ = *(later ? b : a);
-                      inversions += left & mask;
-                      left -= 1 + mask;
-                      b += later;
-                      a += !later;
-                  };
-            if (second) {
-                const double* a2 = second->a;
-                const double* b2 = second->b;
-                double* out2 = second->out;
-                long long left2 = second->earlierLeft;
-                long long inversions2 = second->inversions;
-                for (std::size_t i = 0; i < count; ++i) {
-                    step(a1, b1, out1, left1, inversions1);
-                    step(a2, b2, out2, left2, inversions2);
+            for (;;) {
+                const auto aLeft = static_cast<std::size_t>(aEnd - a);
+                const auto bLeft = static_cast<std::size_t>(bEnd - b);
+                if (aLeft == 0 || bLeft == 0 || room == 0)
+                    return;
+                // A stretch that cannot end a side reads both sides' next values as it goes.
+                const std::size_t ahead = std::min({ aLeft - 1, bLeft - 1, room });
+                if (ahead > 0) {
+                    steps<true>(ahead);
+                    room -= ahead;
+                } else {
+                    steps<false>(1);
+                    --room;
                 }
-                *second = { a2, second->aEnd, b2, second->bEnd, out2, left2, inversions2 };
-            } else {
-                for (std::size_t i = 0; i < count; ++i)
-                    step(a1, b1, out1, left1, inversions1);
             }
-            first = { a1, first.aEnd, b1, first.bEnd, out1, left1, inversions1 };
+        }
+
+    private:
+        // `count` steps without a jump: on values in no order half of such jumps would be
+        // mispredicted. With `readAhead` the next value of each side is read while the step before
+        // is still comparing, so that each step waits only for that comparison, not for a read;
+        // no side may then end within the stretch.
+        template <bool readAhead> void steps(std::size_t count)
+        {
+            const SortKey* at = a;
+            const SortKey* bt = b;
+            SortKey* to = out;
+            long long left = earlierLeft;
+            long long found = inversions;
+            SortKey ka = *at;
+            SortKey kb = *bt;
+            for (std::size_t i = 0; i < count; ++i) {
+                const SortKey nextA = readAhead ? at[1] : 0;
+                const SortKey nextB = readAhead ? bt[1] : 0;
+                const SortKey later = -static_cast<SortKey>(kb < ka); // all ones: the later side's goes first
+                *to++ = ka ^ ((ka ^ kb) & later);
+                found += left & static_cast<long long>(later);
+                left -= 1 + static_cast<long long>(later);
+                at += ~later & 1;
+                bt += later & 1;
+                if constexpr (readAhead) {
+                    ka = nextA ^ ((nextA ^ ka) & later);
+                    kb = kb ^ ((kb ^ nextB) & later);
+                }
+            }
+            *this = { at, aEnd, bt, bEnd, to, left, found };
         }
     };
 
-    // Runs both merges to the end of one of their sides, side by side in stretches as long as
-    // neither can reach an end.
-    void mergeSideBySide(Merging& first, Merging& second)
-    {
-        for (std::size_t safe; (safe = std::min(first.Safe(), second.Safe())) > 0;)
-            Merging::stepsSideBySide(first, &second, safe);
-        for (Merging* merging : { &first, &second }) {
-            for (std::size_t safe; (safe = merging->Safe()) > 0;)
-                merging->Steps(safe);
+    // A sorting network for eight values: 19 comparisons in 6 rounds.
+    constexpr std::size_t Eight = 8;
+    constexpr std::array<std::array<int, 2>, 19> EightNetwork { {
+        { 0, 2 }, { 1, 3 }, { 4, 6 }, { 5, 7 }, //
+        { 0, 4 }, { 1, 5 }, { 2, 6 }, { 3, 7 }, //
+        { 0, 1 }, { 2, 3 }, { 4, 5 }, { 6, 7 }, //
+        { 2, 4 }, { 3, 5 }, //
+        { 1, 4 }, { 3, 6 }, //
+        { 1, 2 }, { 3, 4 }, { 5, 6 }, //
+    } };
+    // A network that sorts every sequence of 0s and 1s sorts every sequence.
+    static_assert([] {
+        for (unsigned bits = 0; bits < (1U << Eight); ++bits) {
+            std::array<unsigned, Eight> v {};
+            for (std::size_t i = 0; i < Eight; ++i)
+                v[i] = bits >> i & 1;
+            for (const auto& [a, b] : EightNetwork) {
+                const unsigned low = std::min(v[a], v[b]);
+                v[b] = std::max(v[a], v[b]);
+                v[a] = low;
+            }
+            if (!std::is_sorted(v.begin(), v.end()))
+                return false;
         }
+        return true;
+    }());
+
+    // Sorts each group of eight where it is, and what is left after the last, and counts the pairs
+    // within them that change order. The merges' first three rounds would cost more: their
+    // stretches are too short to pay for setting up.
+    long long sortEights(SortKey* values, std::size_t n)
+    {
+        long long inversions = 0;
+        std::size_t start = 0;
+        for (; start + Eight <= n; start += Eight) {
+            std::array<SortKey, Eight> v;
+            std::copy(values + start, values + start + Eight, v.begin());
+#pragma GCC unroll 8
+            for (std::size_t i = 0; i < Eight; ++i) {
+#pragma GCC unroll 8
+                for (std::size_t j = i + 1; j < Eight; ++j)
+                    inversions += v[j] < v[i];
+            }
+            for (const auto& [a, b] : EightNetwork) {
+                const SortKey low = std::min(v[a], v[b]);
+                v[b] = std::max(v[a], v[b]);
+                v[a] = low;
+            }
+            std::copy(v.begin(), v.end(), values + start);
+        }
+        // Fewer than eight: an insertion sort, each move an inversion.
+        for (std::size_t i = start + 1; i < n; ++i) {
+            const SortKey value = values[i];
+            std::size_t j = i;
+            for (; j > start && value < values[j - 1]; --j) {
+                values[j] = values[j - 1];
+                ++inversions;
+            }
+            values[j] = value;
+        }
+        return inversions;
     }
 
     // Counts the pairs i < j with values[i] > values[j] and leaves the values sorted; `merged` is
     // room the caller keeps from one call to the next.
-    long long sortCountingInversions(GiniBlock& values, GiniBlock& merged)
+    long long sortCountingInversions(KeyBlock& values, KeyBlock& merged)
     {
         const std::size_t n = values.size();
         merged.resize(n);
-        long long inversions = 0;
-        const auto merging = [](const double* in, double* out, std::size_t n, std::size_t lo, std::size_t width) {
-            const std::size_t mid = std::min(lo + width, n);
-            const std::size_t hi = std::min(lo + 2 * width, n);
-            return Merging { in + std::min(lo, n), in + mid, in + mid, in + hi, out + std::min(lo, n),
-                static_cast<long long>(mid - std::min(lo, n)) };
-        };
-        for (std::size_t width = 1; width < n; width *= 2) {
-            const double* in = values.data();
-            double* out = merged.data();
-            for (std::size_t lo = 0; lo < n; lo += 4 * width) {
-                Merging first = merging(in, out, n, lo, width);
-                Merging second = merging(in, out, n, lo + 2 * width, width);
-                mergeSideBySide(first, second);
+        long long inversions = sortEights(values.data(), n);
+        for (std::size_t width = Eight; width < n; width *= 2) {
+            const SortKey* in = values.data();
+            SortKey* out = merged.data();
+            for (std::size_t lo = 0; lo < n; lo += 2 * width) {
+                const std::size_t mid = std::min(lo + width, n);
+                const std::size_t hi = std::min(lo + 2 * width, n);
+                Merging merging { in + lo, in + mid, in + mid, in + hi, out + lo, static_cast<long long>(mid - lo) };
+                merging.Run(hi - lo);
                 // What is left of a side follows as it is.
-                for (const Merging& done : { first, second }) {
-                    double* end = std::copy(done.a, done.aEnd, done.out);
-                    std::copy(done.b, done.bEnd, end);
-                    inversions += done.inversions;
-                }
+                std::copy(merging.b, merging.bEnd, std::copy(merging.a, merging.aEnd, merging.out));
+                inversions += merging.inversions;
             }
             values.swap(merged);
         }
@@ -159,26 +221,26 @@ namespace {
     class BlockMerge {
     public:
         // `spare`: blocks to write into before any is freed (the sorts' own room).
-        BlockMerge(std::size_t length, std::vector<GiniBlock>&& spare)
+        BlockMerge(std::size_t length, std::vector<KeyBlock>&& spare)
             : m_length(length)
             , m_free(std::move(spare))
         {
         }
 
-        using Sequence = std::vector<GiniBlock>;
+        using Sequence = std::vector<KeyBlock>;
 
         // `earlier` then `later` in time, merged into one; gives the pairs that changed order.
         long long Merge(Sequence&& earlier, Sequence&& later, Sequence& out)
         {
             long long earlierLeft = 0;
-            for (const GiniBlock& block : earlier)
+            for (const KeyBlock& block : earlier)
                 earlierLeft += static_cast<long long>(block.size());
             std::size_t aBlock = 0;
             std::size_t bBlock = 0;
-            const double* a = earlier.empty() ? nullptr : earlier[0].data();
-            const double* b = later.empty() ? nullptr : later[0].data();
+            const SortKey* a = earlier.empty() ? nullptr : earlier[0].data();
+            const SortKey* b = later.empty() ? nullptr : later[0].data();
             long long inversions = 0;
-            GiniBlock block = takeBlock();
+            KeyBlock block = takeBlock();
             std::size_t used = 0;
             const auto putOut = [&] {
                 block.resize(used);
@@ -187,7 +249,7 @@ namespace {
                 used = 0;
             };
             // Moves on to the next block of a side when its current one is used up.
-            const auto advance = [&](Sequence& side, std::size_t& index, const double*& at) {
+            const auto advance = [&](Sequence& side, std::size_t& index, const SortKey*& at) {
                 while (index < side.size() && at == side[index].data() + side[index].size()) {
                     m_free.push_back(std::move(side[index]));
                     ++index;
@@ -199,13 +261,12 @@ namespace {
             while (aBlock < earlier.size() && bBlock < later.size()) {
                 if (used == m_length)
                     putOut();
-                const GiniBlock& aSide = earlier[aBlock];
-                const GiniBlock& bSide = later[bBlock];
+                const KeyBlock& aSide = earlier[aBlock];
+                const KeyBlock& bSide = later[bBlock];
                 Merging merging { a, aSide.data() + aSide.size(), b, bSide.data() + bSide.size(), block.data() + used,
                     earlierLeft };
-                const std::size_t safe = std::min(merging.Safe(), m_length - used);
-                merging.Steps(safe);
-                used += safe;
+                merging.Run(m_length - used);
+                used = static_cast<std::size_t>(merging.out - block.data());
                 inversions += merging.inversions;
                 earlierLeft = merging.earlierLeft;
                 a = merging.a;
@@ -216,7 +277,7 @@ namespace {
             // The rest of the side that is left, in order.
             for (auto [side, index, at] : { std::tuple { &earlier, aBlock, a }, std::tuple { &later, bBlock, b } }) {
                 for (; index < side->size(); ++index, at = index < side->size() ? (*side)[index].data() : nullptr) {
-                    const double* const end = (*side)[index].data() + (*side)[index].size();
+                    const SortKey* const end = (*side)[index].data() + (*side)[index].size();
                     while (at != end) {
                         if (used == m_length)
                             putOut();
@@ -238,34 +299,47 @@ namespace {
 
     private:
         // A block of `m_length` values to write over: one given back, or a new one.
-        GiniBlock takeBlock()
+        KeyBlock takeBlock()
         {
             while (!m_free.empty()) {
-                GiniBlock block = std::move(m_free.back());
+                KeyBlock block = std::move(m_free.back());
                 m_free.pop_back();
                 if (block.capacity() >= m_length) {
                     block.resize(m_length);
                     return block;
                 }
             }
-            return GiniBlock(m_length);
+            return KeyBlock(m_length);
         }
 
         std::size_t m_length;
-        std::vector<GiniBlock> m_free;
+        std::vector<KeyBlock> m_free;
     };
+
+    // The runs as keys; each run's memory is given back as soon as it is read.
+    std::vector<KeyBlock> keysOf(std::vector<GiniBlock>& runs)
+    {
+        std::vector<KeyBlock> keys;
+        keys.reserve(runs.size());
+        for (GiniBlock& run : runs) {
+            KeyBlock& key = keys.emplace_back(run.size());
+            std::transform(run.begin(), run.end(), key.begin(), sortKey);
+            GiniBlock().swap(run);
+        }
+        return keys;
+    }
 
     // The Mann-Kendall counts of a sequence held in runs, in time order (reversed: newest first).
     // Each run is sorted where it is, counting the pairs within it; neighbouring runs are then
     // merged two by two, counting the pairs across them, until one sorted sequence is left, in
     // which equal values stand side by side for the tie groups. Memory beyond the runs: about two
     // runs' length.
-    MannKendallResult mannKendallOfRuns(std::vector<GiniBlock>& runs, bool reversed)
+    MannKendallResult mannKendallOfRuns(std::vector<KeyBlock>& runs, bool reversed)
     {
         MannKendallResult out;
         long long n = 0;
         std::size_t longest = 1;
-        for (const GiniBlock& run : runs) {
+        for (const KeyBlock& run : runs) {
             n += static_cast<long long>(run.size());
             longest = std::max(longest, run.size());
         }
@@ -274,8 +348,8 @@ namespace {
         // The runs are sorted apart from one another: on two threads, where there are two runs
         // and a second processor, as nothing else is left to do by now.
         std::vector<long long> within(runs.size(), 0);
-        std::vector<GiniBlock> room(2); // each thread's, kept for the merges after
-        const auto sortRuns = [&](std::size_t from, std::size_t to, GiniBlock& merged) {
+        std::vector<KeyBlock> room(2); // each thread's, kept for the merges after
+        const auto sortRuns = [&](std::size_t from, std::size_t to, KeyBlock& merged) {
             for (std::size_t r = from; r < to; ++r)
                 within[r] = sortCountingInversions(runs[r], merged);
         };
@@ -311,7 +385,7 @@ namespace {
             inversions += count;
 
         std::vector<BlockMerge::Sequence> sequences;
-        for (GiniBlock& run : runs)
+        for (KeyBlock& run : runs)
             sequences.emplace_back().push_back(std::move(run));
         BlockMerge blocks(longest, std::move(room));
         while (sequences.size() > 1) {
@@ -327,15 +401,15 @@ namespace {
         long long tiedPairs = 0;
         double tieTerm = 0;
         long long group = 0;
-        double groupValue = 0;
+        SortKey groupValue = 0;
         const auto closeGroup = [&] {
             const auto t = static_cast<double>(group);
             tiedPairs += group * (group - 1) / 2;
             tieTerm += t * (t - 1) * (2 * t + 5);
         };
         if (!sequences.empty()) {
-            for (const GiniBlock& block : sequences[0]) {
-                for (const double value : block) {
+            for (const KeyBlock& block : sequences[0]) {
+                for (const SortKey value : block) {
                     if (group > 0 && value == groupValue) {
                         ++group;
                         continue;
@@ -449,10 +523,11 @@ MannKendallResult MannKendall(std::span<const double> values, std::size_t runLen
 {
     if (runLength < 1)
         throw std::invalid_argument("MannKendall needs runs of 1 value or more");
-    std::vector<GiniBlock> runs;
+    std::vector<KeyBlock> runs;
     for (std::size_t i = 0; i < values.size(); i += runLength) {
         const auto first = values.begin() + static_cast<std::ptrdiff_t>(i);
-        runs.emplace_back(first, first + static_cast<std::ptrdiff_t>(std::min(runLength, values.size() - i)));
+        KeyBlock& run = runs.emplace_back(std::min(runLength, values.size() - i));
+        std::transform(first, first + static_cast<std::ptrdiff_t>(run.size()), run.begin(), sortKey);
     }
     return mannKendallOfRuns(runs, false);
 }
@@ -882,7 +957,8 @@ SeasonStatisticsResult SeasonStatistics::Result() &&
     } else if (repeatedYear) {
         addNote(out.note, "a year appears twice: no trend test");
     } else if (static_cast<long long>(n) > SenYearLimit) {
-        const MannKendallResult test = mannKendallOfRuns(runs, reversed);
+        std::vector<KeyBlock> keys = keysOf(runs);
+        const MannKendallResult test = mannKendallOfRuns(keys, reversed);
         out.mannKendallS = test.s;
         out.mannKendallVariance = test.variance;
         out.mannKendallZ = test.z;

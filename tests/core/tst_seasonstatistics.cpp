@@ -334,14 +334,17 @@ void TestSeasonStatistics::mannKendallInRuns_data()
     QTest::addColumn<int>("levels"); // values drawn from this many steps; 0: no two alike
     QTest::addColumn<int>("runLength");
     QTest::addColumn<quint64>("seed");
+    QTest::addColumn<bool>("signs"); // values about 0, with zeros of both signs
 
-    QTest::addRow("one value") << 1 << 5 << 1 << quint64(1);
-    QTest::addRow("every value a run of its own") << 60 << 4 << 1 << quint64(2);
-    QTest::addRow("all alike, runs of 3") << 50 << 1 << 3 << quint64(3);
-    QTest::addRow("many ties, runs of 7") << 1000 << 3 << 7 << quint64(4);
-    QTest::addRow("some ties, a short last run") << 3001 << 500 << 64 << quint64(5);
-    QTest::addRow("no ties, runs of 1000") << 3000 << 0 << 1000 << quint64(6);
-    QTest::addRow("one run longer than the values") << 500 << 20 << 1000 << quint64(7);
+    QTest::addRow("one value") << 1 << 5 << 1 << quint64(1) << false;
+    QTest::addRow("every value a run of its own") << 60 << 4 << 1 << quint64(2) << false;
+    QTest::addRow("all alike, runs of 3") << 50 << 1 << 3 << quint64(3) << false;
+    QTest::addRow("many ties, runs of 7") << 1000 << 3 << 7 << quint64(4) << false;
+    QTest::addRow("some ties, a short last run") << 3001 << 500 << 64 << quint64(5) << false;
+    QTest::addRow("no ties, runs of 1000") << 3000 << 0 << 1000 << quint64(6) << false;
+    QTest::addRow("one run longer than the values") << 500 << 20 << 1000 << quint64(7) << false;
+    QTest::addRow("both signs, 0 and -0 alike, runs of 16") << 2000 << 9 << 16 << quint64(8) << true;
+    QTest::addRow("both signs, no ties") << 2000 << 0 << 64 << quint64(9) << true;
 }
 
 void TestSeasonStatistics::mannKendallInRuns()
@@ -350,12 +353,19 @@ void TestSeasonStatistics::mannKendallInRuns()
     QFETCH(int, levels);
     QFETCH(int, runLength);
     QFETCH(quint64, seed);
+    QFETCH(bool, signs);
 
     std::mt19937_64 random(seed);
     std::vector<double> values(static_cast<std::size_t>(count));
-    for (double& value : values)
+    for (double& value : values) {
         value = levels == 0 ? std::uniform_real_distribution<double>(0, 1)(random)
                             : static_cast<double>(random() % static_cast<quint64>(levels)) / 7;
+        if (signs) {
+            value -= levels == 0 ? 0.5 : static_cast<double>(levels / 2) / 7;
+            if (value == 0 && random() % 2 == 0)
+                value = -0.0;
+        }
+    }
     // Every pair, and the tie groups counted in a map.
     long long concordant = 0;
     long long discordant = 0;
