@@ -316,25 +316,25 @@ namespace {
         std::vector<KeyBlock> m_free;
     };
 
-    // The runs as keys; each run's memory is given back as soon as it is read.
-    std::vector<KeyBlock> keysOf(std::vector<GiniBlock>& runs)
+    // The runs from `first` on as keys, after those in `keys`; each run's memory is given back as
+    // soon as it is read.
+    void appendKeys(std::vector<GiniBlock>& runs, std::size_t first, std::vector<KeyBlock>& keys)
     {
-        std::vector<KeyBlock> keys;
         keys.reserve(runs.size());
-        for (GiniBlock& run : runs) {
-            KeyBlock& key = keys.emplace_back(run.size());
-            std::transform(run.begin(), run.end(), key.begin(), sortKey);
-            GiniBlock().swap(run);
+        for (std::size_t r = first; r < runs.size(); ++r) {
+            KeyBlock& key = keys.emplace_back(runs[r].size());
+            std::transform(runs[r].begin(), runs[r].end(), key.begin(), sortKey);
+            GiniBlock().swap(runs[r]);
         }
-        return keys;
     }
 
     // The Mann-Kendall counts of a sequence held in runs, in time order (reversed: newest first).
-    // Each run is sorted where it is, counting the pairs within it; neighbouring runs are then
-    // merged two by two, counting the pairs across them, until one sorted sequence is left, in
-    // which equal values stand side by side for the tie groups. Memory beyond the runs: about two
-    // runs' length.
-    MannKendallResult mannKendallOfRuns(std::vector<KeyBlock>& runs, bool reversed)
+    // Each run is sorted where it is, counting the pairs within it (the first `sortedRuns` are
+    // sorted already, with `sortedInversions` within them); neighbouring runs are then merged two
+    // by two, counting the pairs across them, until one sorted sequence is left, in which equal
+    // values stand side by side for the tie groups. Memory beyond the runs: about two runs' length.
+    MannKendallResult mannKendallOfRuns(
+        std::vector<KeyBlock>& runs, bool reversed, std::size_t sortedRuns = 0, long long sortedInversions = 0)
     {
         MannKendallResult out;
         long long n = 0;
@@ -353,7 +353,9 @@ namespace {
             for (std::size_t r = from; r < to; ++r)
                 within[r] = sortCountingInversions(runs[r], merged);
         };
-        const std::size_t half = runs.size() >= 2 && SecondProcessor() ? runs.size() / 2 : runs.size();
+        const std::size_t unsorted = runs.size() - sortedRuns;
+        const std::size_t half
+            = unsorted >= 2 && SecondProcessor() ? sortedRuns + unsorted / 2 : runs.size();
         std::exception_ptr failure;
         std::thread helper;
         if (half < runs.size()) {
@@ -370,7 +372,7 @@ namespace {
             }
         }
         try {
-            sortRuns(0, half, room[0]);
+            sortRuns(sortedRuns, half, room[0]);
         } catch (...) {
             if (helper.joinable())
                 helper.join();
@@ -380,7 +382,7 @@ namespace {
             helper.join();
         if (failure)
             std::rethrow_exception(failure);
-        long long inversions = 0;
+        long long inversions = sortedInversions;
         for (const long long count : within)
             inversions += count;
 
@@ -778,9 +780,75 @@ std::string SeasonVerdict(const SeasonStatisticsResult& result)
     return std::string(p < Significance ? "a stable season (" : "no stable season (") + PValueText(p) + ")";
 }
 
+struct SeasonStatistics::Presorted {
+    std::vector<KeyBlock> sorted; // the first full blocks, each sorted
+    long long inversions = 0; // within them
+    KeyBlock room;
+    std::thread running; // sorting the last of `sorted`
+    bool failed = false; // no more blocks are sorted ahead; Result sorts them all
+
+    void Wait()
+    {
+        if (running.joinable())
+            running.join();
+    }
+    ~Presorted() { Wait(); }
+};
+
+SeasonStatistics::PresortedHandle::PresortedHandle() noexcept = default;
+
+SeasonStatistics::PresortedHandle::PresortedHandle(const PresortedHandle&) noexcept { }
+
+SeasonStatistics::PresortedHandle::PresortedHandle(PresortedHandle&&) noexcept = default;
+
+SeasonStatistics::PresortedHandle& SeasonStatistics::PresortedHandle::operator=(const PresortedHandle&) noexcept
+{
+    state.reset();
+    return *this;
+}
+
+SeasonStatistics::PresortedHandle& SeasonStatistics::PresortedHandle::operator=(PresortedHandle&&) noexcept = default;
+
+SeasonStatistics::PresortedHandle::~PresortedHandle() = default;
+
+// Sorting a block takes a small part of the time it takes to read and analyse its years, so each
+// one is done long before the next is full.
+void SeasonStatistics::presortLastBlock()
+{
+    if (!m_presorted.state) {
+        if (!SecondProcessor())
+            return;
+        m_presorted.state = std::make_unique<Presorted>();
+    }
+    Presorted& presorted = *m_presorted.state;
+    presorted.Wait();
+    if (presorted.failed || presorted.sorted.size() + 1 != m_gini.size())
+        return;
+    const GiniBlock& full = m_gini.back();
+    KeyBlock& keys = presorted.sorted.emplace_back(full.size());
+    std::transform(full.begin(), full.end(), keys.begin(), sortKey);
+    try {
+        presorted.running = std::thread([&presorted, &keys] {
+            try {
+                presorted.inversions += sortCountingInversions(keys, presorted.room);
+            } catch (...) {
+                presorted.failed = true; // memory for the room: left to Result
+            }
+        });
+    } catch (const std::system_error&) {
+        presorted.failed = true; // no thread to be had
+    }
+}
+
 void SeasonStatistics::addTrendYear(long long year)
 {
     const auto count = static_cast<long long>(m_giniCount);
+    if (m_ordered && count > 0) {
+        const long long direction = year > m_lastTrendYear ? 1 : year < m_lastTrendYear ? -1 : 0;
+        m_ordered = direction != 0 && (m_direction == 0 || direction == m_direction);
+        m_direction = direction;
+    }
+    m_lastTrendYear = year;
     if (m_consecutive) {
         long long expected = 0;
         if (count == 0) {
@@ -818,6 +886,8 @@ void SeasonStatistics::Add(long long year, const YearAnalysis& analysis)
         }
         m_gini.back().push_back(*analysis.gini);
         ++m_giniCount;
+        if (m_gini.back().size() == RunLength && m_ordered)
+            presortLastBlock();
     }
     // The season needs shares between 0 and 1: a total above 0 and no month below 0.
     if (analysis.shares != Shares::Defined || !(analysis.total > 0) || !(analysis.MonthValue[0] >= 0))
@@ -957,8 +1027,23 @@ SeasonStatisticsResult SeasonStatistics::Result() &&
     } else if (repeatedYear) {
         addNote(out.note, "a year appears twice: no trend test");
     } else if (static_cast<long long>(n) > SenYearLimit) {
-        std::vector<KeyBlock> keys = keysOf(runs);
-        const MannKendallResult test = mannKendallOfRuns(keys, reversed);
+        // The blocks sorted while the years came, if they are still in order.
+        std::vector<KeyBlock> keys;
+        long long sortedInversions = 0;
+        if (m_presorted.state) {
+            Presorted& presorted = *m_presorted.state;
+            presorted.Wait();
+            if (m_ordered && !presorted.failed) {
+                keys = std::move(presorted.sorted);
+                sortedInversions = presorted.inversions;
+            }
+            m_presorted.state.reset();
+        }
+        const std::size_t sortedRuns = keys.size();
+        for (std::size_t r = 0; r < sortedRuns; ++r)
+            GiniBlock().swap(runs[r]);
+        appendKeys(runs, sortedRuns, keys);
+        const MannKendallResult test = mannKendallOfRuns(keys, reversed, sortedRuns, sortedInversions);
         out.mannKendallS = test.s;
         out.mannKendallVariance = test.variance;
         out.mannKendallZ = test.z;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -102,6 +103,7 @@ public:
 
 private:
     void addTrendYear(long long year);
+    void presortLastBlock();
 
     long long m_years = 0;
     long long m_skipped = 0;
@@ -118,6 +120,26 @@ private:
     long long m_tieSum = 0; // sum over years and tie groups of t^3 - t
     std::array<double, MonthsPerYear> m_shareSum {}; // by calendar month
     std::array<long long, MonthsPerYear> m_peakCount {}; // by calendar month
+    // Every year with a coefficient so far is beyond the one before, all the same way.
+    bool m_ordered = true;
+    long long m_lastTrendYear = 0;
+    long long m_direction = 0;
+
+    // The full blocks of a long series in order, sorted for the Mann-Kendall count on a thread of
+    // their own while later years are still coming, where there is a second processor. A copy of
+    // the statistics sorts its own at the end.
+    struct Presorted;
+    class PresortedHandle {
+    public:
+        PresortedHandle() noexcept;
+        PresortedHandle(const PresortedHandle&) noexcept;
+        PresortedHandle& operator=(const PresortedHandle&) noexcept;
+        PresortedHandle(PresortedHandle&&) noexcept;
+        PresortedHandle& operator=(PresortedHandle&&) noexcept;
+        ~PresortedHandle();
+        std::unique_ptr<Presorted> state;
+    };
+    PresortedHandle m_presorted;
 };
 
 // --- The tests behind the figures, for any data ----------------------------------------------

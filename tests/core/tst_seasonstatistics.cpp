@@ -398,12 +398,17 @@ void TestSeasonStatistics::mannKendallInRuns()
 void TestSeasonStatistics::longSeriesSpentAlike_data()
 {
     QTest::addColumn<bool>("newestFirst");
-    QTest::addColumn<bool>("shuffled"); // with a gap every tenth year
+    QTest::addColumn<bool>("gaps"); // a gap after every ninth year
+    QTest::addColumn<QString>("order"); // "kept", "shuffled", or "last year first": out of order only at the end
     QTest::addColumn<int>("levels"); // month values drawn from this many steps
 
-    QTest::addRow("oldest first") << false << false << 1000;
-    QTest::addRow("newest first, many ties") << true << false << 3;
-    QTest::addRow("in no order, with gaps") << false << true << 1000;
+    QTest::addRow("oldest first") << false << false << "kept" << 1000;
+    QTest::addRow("newest first, many ties") << true << false << "kept" << 3;
+    QTest::addRow("oldest first, with gaps") << false << true << "kept" << 1000;
+    QTest::addRow("in no order, with gaps") << false << true << "shuffled" << 1000;
+    // Blocks sorted while the years came are of no use once the last year turns the order.
+    QTest::addRow("in order but the last year") << false << false << "last year first" << 1000;
+    QTest::addRow("newest first but the last year") << true << true << "last year first" << 50;
 }
 
 void TestSeasonStatistics::longSeriesSpentAlike()
@@ -411,15 +416,20 @@ void TestSeasonStatistics::longSeriesSpentAlike()
     // More years than one block of coefficients and than Sen's limit: the blocks are sorted and
     // merged, in a copy or where they are, to the Mann-Kendall figures of the whole sequence.
     QFETCH(bool, newestFirst);
-    QFETCH(bool, shuffled);
+    QFETCH(bool, gaps);
+    QFETCH(QString, order);
     QFETCH(int, levels);
     const long long years = 2 * static_cast<long long>(SeasonStatistics::RunLength) + 1234;
     std::mt19937_64 random(42);
     std::vector<long long> numbers;
-    for (long long i = 0; i < years; ++i)
-        numbers.push_back(newestFirst ? 3000000 - i : 1000 + i + (shuffled ? i / 9 : 0));
-    if (shuffled)
+    for (long long i = 0; i < years; ++i) {
+        const long long step = i + (gaps ? i / 9 : 0);
+        numbers.push_back(newestFirst ? 3000000 - step : 1000 + step);
+    }
+    if (order == "shuffled")
         std::shuffle(numbers.begin(), numbers.end(), random);
+    else if (order == "last year first")
+        numbers.back() = numbers.front() + (newestFirst ? 1 : -1); // before the first in the order of the rest
     SeasonStatistics stats;
     std::vector<std::pair<long long, double>> byYear;
     for (const long long number : numbers) {
