@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <limits>
 #include <new>
@@ -354,8 +355,7 @@ namespace {
                 within[r] = sortCountingInversions(runs[r], merged);
         };
         const std::size_t unsorted = runs.size() - sortedRuns;
-        const std::size_t half
-            = unsorted >= 2 && SecondProcessor() ? sortedRuns + unsorted / 2 : runs.size();
+        const std::size_t half = unsorted >= 2 && SecondProcessor() ? sortedRuns + unsorted / 2 : runs.size();
         std::exception_ptr failure;
         std::thread helper;
         if (half < runs.size()) {
@@ -910,36 +910,52 @@ void SeasonStatistics::Add(long long year, const YearAnalysis& analysis)
     }
     const MonthValues& value = *ranked;
     const MonthValues& calendar = analysis.calendar;
-    const int first = analysis.firstMonth - 1;
-    const auto monthOf = [first](int i) { return i + first < MonthsPerYear ? i + first : i + first - MonthsPerYear; };
+    // The sums run in the order of the year as given: a series' years all start in one month, so
+    // they are turned only if that month changes.
+    if (analysis.firstMonth - 1 != m_sumsFirst) {
+        const int by = (analysis.firstMonth - 1 - m_sumsFirst + MonthsPerYear) % MonthsPerYear;
+        std::rotate(m_doubleRankSum.begin(), m_doubleRankSum.begin() + by, m_doubleRankSum.end());
+        std::rotate(m_shareSum.begin(), m_shareSum.begin() + by, m_shareSum.end());
+        std::rotate(m_peakCount.begin(), m_peakCount.begin() + by, m_peakCount.end());
+        m_sumsFirst = analysis.firstMonth - 1;
+    }
     // One division a year instead of twelve: a share differs from value / total by a rounding at most.
     const double perTotal = 1 / analysis.total;
-    const bool singlePeak = value[MonthsPerYear - 1] > value[MonthsPerYear - 2];
-    bool tied = false;
-    for (int r = 1; r < MonthsPerYear; ++r)
-        tied |= value[r] == value[r - 1];
-    // Twice each place's rank: 2 to 24, or where months are equal twice their mid-rank, a whole
-    // number.
-    std::array<int, MonthsPerYear> doubleRank;
-    for (int r = 0; r < MonthsPerYear; ++r)
-        doubleRank[r] = 2 * r + 2;
-    if (tied) {
-        for (int start = 0; start < MonthsPerYear;) {
-            int end = start + 1;
-            while (end < MonthsPerYear && value[end] == value[start])
-                ++end;
-            for (int r = start; r < end; ++r)
-                doubleRank[r] = start + 1 + end;
-            const long long t = end - start;
-            m_tieSum += t * t * t - t;
-            start = end;
+    const long long singlePeak = value[MonthsPerYear - 1] > value[MonthsPerYear - 2];
+    // Neighbours compared two at a time.
+    using Pair = double __attribute__((vector_size(16)));
+    const auto pairAt = [&value](int i) {
+        Pair pair;
+        std::memcpy(&pair, &value[i], sizeof pair);
+        return pair;
+    };
+    auto equal = pairAt(0) == pairAt(1);
+    for (const int i : { 2, 4, 6, 8, 9 })
+        equal |= pairAt(i) == pairAt(i + 1);
+    if (!(equal[0] | equal[1])) {
+        for (int i = 0; i < MonthsPerYear; ++i) {
+            m_doubleRankSum[i] += 2 * place[i] + 2;
+            m_shareSum[i] += calendar[i] * perTotal;
+            m_peakCount[i] += singlePeak & (place[i] == MonthsPerYear - 1);
         }
+        return;
+    }
+    // Each group of equal values has its mid-rank; twice the mid-rank is a whole number.
+    std::array<int, MonthsPerYear> doubleRank;
+    for (int start = 0; start < MonthsPerYear;) {
+        int end = start + 1;
+        while (end < MonthsPerYear && value[end] == value[start])
+            ++end;
+        for (int r = start; r < end; ++r)
+            doubleRank[r] = start + 1 + end;
+        const long long t = end - start;
+        m_tieSum += t * t * t - t;
+        start = end;
     }
     for (int i = 0; i < MonthsPerYear; ++i) {
-        const int month = monthOf(i);
-        m_doubleRankSum[month] += doubleRank[place[i]];
-        m_shareSum[month] += calendar[i] * perTotal;
-        m_peakCount[month] += singlePeak && place[i] == MonthsPerYear - 1;
+        m_doubleRankSum[i] += doubleRank[place[i]];
+        m_shareSum[i] += calendar[i] * perTotal;
+        m_peakCount[i] += singlePeak & (place[i] == MonthsPerYear - 1);
     }
 }
 
@@ -955,6 +971,9 @@ SeasonStatisticsResult SeasonStatistics::Result() &&
     out.yearsAnalysed = m_years;
     out.yearsSkipped = m_skipped;
     out.seasonYears = m_seasonYears;
+    // Where the sums keep calendar month m (0 to 11).
+    const auto sumOf = [first = m_sumsFirst](
+                           int m) { return static_cast<std::size_t>((m - first + MonthsPerYear) % MonthsPerYear); };
 
     // The trend: the years with a coefficient, oldest first. Usually the years come one after the
     // other, oldest or newest first: then only the first is kept, and nothing is sorted or copied.
@@ -1075,7 +1094,7 @@ SeasonStatisticsResult SeasonStatistics::Result() &&
     } else {
         std::array<double, MonthsPerYear> rankSums {};
         for (int m = 0; m < MonthsPerYear; ++m)
-            rankSums[m] = static_cast<double>(m_doubleRankSum[m]) / 2;
+            rankSums[m] = static_cast<double>(m_doubleRankSum[sumOf(m)]) / 2;
         const FriedmanResult test = Friedman(rankSums, m_seasonYears, static_cast<double>(m_tieSum));
         out.friedman = test.statistic;
         out.friedmanP = test.p;
@@ -1091,7 +1110,7 @@ SeasonStatisticsResult SeasonStatistics::Result() &&
     }
     MonthValues profile {};
     for (int m = 0; m < MonthsPerYear; ++m) {
-        profile[m] = 100 * (m_shareSum[m] / static_cast<double>(m_seasonYears));
+        profile[m] = 100 * (m_shareSum[sumOf(m)] / static_cast<double>(m_seasonYears));
         out.profile[m] = profile[m];
     }
     const YearAnalysis typical = AnalyseYear(profile);
@@ -1100,10 +1119,14 @@ SeasonStatisticsResult SeasonStatistics::Result() &&
     if (out.profileWalshLawler)
         out.regime = WalshLawlerRegime(*out.profileWalshLawler);
     // The earliest calendar month wins a tie in the count.
-    const auto peak = std::max_element(m_peakCount.begin(), m_peakCount.end());
-    if (*peak > 0) {
-        out.peakMonth = static_cast<int>(peak - m_peakCount.begin()) + 1;
-        out.peakYears = *peak;
+    int peakMonth = 0;
+    for (int m = 1; m < MonthsPerYear; ++m) {
+        if (m_peakCount[sumOf(m)] > m_peakCount[sumOf(peakMonth)])
+            peakMonth = m;
+    }
+    if (m_peakCount[sumOf(peakMonth)] > 0) {
+        out.peakMonth = peakMonth + 1;
+        out.peakYears = m_peakCount[sumOf(peakMonth)];
     } else {
         addNote(out.note, "no year has a single highest month");
     }

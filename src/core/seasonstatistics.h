@@ -116,10 +116,12 @@ private:
     std::vector<GiniBlock> m_gini; // in the order given, blocks of RunLength
     std::size_t m_giniCount = 0;
     long long m_seasonYears = 0;
-    std::array<long long, MonthsPerYear> m_doubleRankSum {}; // twice the rank sums, by calendar month
+    // By month, from calendar month m_sumsFirst (0 to 11) on.
+    int m_sumsFirst = 0;
+    std::array<long long, MonthsPerYear> m_doubleRankSum {}; // twice the rank sums
     long long m_tieSum = 0; // sum over years and tie groups of t^3 - t
-    std::array<double, MonthsPerYear> m_shareSum {}; // by calendar month
-    std::array<long long, MonthsPerYear> m_peakCount {}; // by calendar month
+    std::array<double, MonthsPerYear> m_shareSum {};
+    std::array<long long, MonthsPerYear> m_peakCount {}; // years in which the month is the single highest
     // Every year with a coefficient so far is beyond the one before, all the same way.
     bool m_ordered = true;
     long long m_lastTrendYear = 0;
