@@ -329,20 +329,23 @@ namespace {
         }
     }
 
-    // The Mann-Kendall counts of a sequence held in runs, in time order (reversed: newest first).
-    // Each run is sorted where it is, counting the pairs within it (the first `sortedRuns` are
-    // sorted already, with `sortedInversions` within them); neighbouring runs are then merged two
-    // by two, counting the pairs across them, until one sorted sequence is left, in which equal
-    // values stand side by side for the tie groups. Memory beyond the runs: about two runs' length.
-    MannKendallResult mannKendallOfRuns(
-        std::vector<KeyBlock>& runs, bool reversed, std::size_t sortedRuns = 0, long long sortedInversions = 0)
+    // The Mann-Kendall counts of a sequence held in runs, in time order (reversed: newest first),
+    // after `sorted`, the sequence's beginning sorted already, with `sortedInversions` within it.
+    // Each run is sorted where it is, counting the pairs within it; neighbouring runs are then
+    // merged two by two, counting the pairs across them, until one sorted sequence is left, in
+    // which equal values stand side by side for the tie groups. Memory beyond the runs: about two
+    // runs' length.
+    MannKendallResult mannKendallOfRuns(std::vector<KeyBlock>& runs, bool reversed, BlockMerge::Sequence&& sorted = {},
+        long long sortedInversions = 0, std::vector<KeyBlock>&& spare = {})
     {
         MannKendallResult out;
         long long n = 0;
         std::size_t longest = 1;
-        for (const KeyBlock& run : runs) {
-            n += static_cast<long long>(run.size());
-            longest = std::max(longest, run.size());
+        for (const std::vector<KeyBlock>* blocks : { &sorted, &runs }) {
+            for (const KeyBlock& block : *blocks) {
+                n += static_cast<long long>(block.size());
+                longest = std::max(longest, block.size());
+            }
         }
         out.pairs = n * (n - 1) / 2;
 
@@ -354,8 +357,7 @@ namespace {
             for (std::size_t r = from; r < to; ++r)
                 within[r] = sortCountingInversions(runs[r], merged);
         };
-        const std::size_t unsorted = runs.size() - sortedRuns;
-        const std::size_t half = unsorted >= 2 && SecondProcessor() ? sortedRuns + unsorted / 2 : runs.size();
+        const std::size_t half = runs.size() >= 2 && SecondProcessor() ? runs.size() / 2 : runs.size();
         std::exception_ptr failure;
         std::thread helper;
         if (half < runs.size()) {
@@ -372,7 +374,7 @@ namespace {
             }
         }
         try {
-            sortRuns(sortedRuns, half, room[0]);
+            sortRuns(0, half, room[0]);
         } catch (...) {
             if (helper.joinable())
                 helper.join();
@@ -387,9 +389,13 @@ namespace {
             inversions += count;
 
         std::vector<BlockMerge::Sequence> sequences;
+        if (!sorted.empty())
+            sequences.push_back(std::move(sorted));
         for (KeyBlock& run : runs)
             sequences.emplace_back().push_back(std::move(run));
-        BlockMerge blocks(longest, std::move(room));
+        for (KeyBlock& block : room)
+            spare.push_back(std::move(block));
+        BlockMerge blocks(longest, std::move(spare));
         while (sequences.size() > 1) {
             std::vector<BlockMerge::Sequence> merged((sequences.size() + 1) / 2);
             for (std::size_t i = 0; i + 1 < sequences.size(); i += 2)
@@ -781,10 +787,12 @@ std::string SeasonVerdict(const SeasonStatisticsResult& result)
 }
 
 struct SeasonStatistics::Presorted {
-    std::vector<KeyBlock> sorted; // the first full blocks, each sorted
-    long long inversions = 0; // within them
+    BlockMerge::Sequence sorted; // the blocks handed so far, merged into one sorted sequence
+    long long inversions = 0; // within it
+    std::size_t blocks = 0; // handed so far
     KeyBlock room;
-    std::thread running; // sorting the last of `sorted`
+    BlockMerge merge { SeasonStatistics::RunLength, {} };
+    std::thread running; // sorting the last block handed and merging it in
     bool failed = false; // no more blocks are sorted ahead; Result sorts them all
 
     void Wait()
@@ -822,17 +830,28 @@ void SeasonStatistics::presortLastBlock()
     }
     Presorted& presorted = *m_presorted.state;
     presorted.Wait();
-    if (presorted.failed || presorted.sorted.size() + 1 != m_gini.size())
+    if (presorted.failed || presorted.blocks + 1 != m_gini.size())
         return;
     const GiniBlock& full = m_gini.back();
-    KeyBlock& keys = presorted.sorted.emplace_back(full.size());
+    KeyBlock keys(full.size());
     std::transform(full.begin(), full.end(), keys.begin(), sortKey);
+    ++presorted.blocks;
     try {
-        presorted.running = std::thread([&presorted, &keys] {
+        presorted.running = std::thread([&presorted, keys = std::move(keys)]() mutable {
             try {
-                presorted.inversions += sortCountingInversions(keys, presorted.room);
+                long long inversions = sortCountingInversions(keys, presorted.room);
+                BlockMerge::Sequence block;
+                block.push_back(std::move(keys));
+                if (presorted.sorted.empty()) {
+                    presorted.sorted = std::move(block);
+                } else {
+                    BlockMerge::Sequence merged;
+                    inversions += presorted.merge.Merge(std::move(presorted.sorted), std::move(block), merged);
+                    presorted.sorted = std::move(merged);
+                }
+                presorted.inversions += inversions;
             } catch (...) {
-                presorted.failed = true; // memory for the room: left to Result
+                presorted.failed = true; // no memory for the sort: left to Result
             }
         });
     } catch (const std::system_error&) {
@@ -1047,22 +1066,25 @@ SeasonStatisticsResult SeasonStatistics::Result() &&
         addNote(out.note, "a year appears twice: no trend test");
     } else if (static_cast<long long>(n) > SenYearLimit) {
         // The blocks sorted while the years came, if they are still in order.
-        std::vector<KeyBlock> keys;
+        BlockMerge::Sequence sorted;
         long long sortedInversions = 0;
+        std::vector<KeyBlock> spare;
         if (m_presorted.state) {
             Presorted& presorted = *m_presorted.state;
             presorted.Wait();
             if (m_ordered && !presorted.failed) {
-                keys = std::move(presorted.sorted);
+                sorted = std::move(presorted.sorted);
                 sortedInversions = presorted.inversions;
+                spare.push_back(std::move(presorted.room));
+                for (std::size_t r = 0; r < presorted.blocks; ++r)
+                    GiniBlock().swap(runs[r]);
             }
-            m_presorted.state.reset();
         }
-        const std::size_t sortedRuns = keys.size();
-        for (std::size_t r = 0; r < sortedRuns; ++r)
-            GiniBlock().swap(runs[r]);
-        appendKeys(runs, sortedRuns, keys);
-        const MannKendallResult test = mannKendallOfRuns(keys, reversed, sortedRuns, sortedInversions);
+        std::vector<KeyBlock> keys;
+        appendKeys(runs, m_presorted.state && !sorted.empty() ? m_presorted.state->blocks : 0, keys);
+        m_presorted.state.reset();
+        const MannKendallResult test
+            = mannKendallOfRuns(keys, reversed, std::move(sorted), sortedInversions, std::move(spare));
         out.mannKendallS = test.s;
         out.mannKendallVariance = test.variance;
         out.mannKendallZ = test.z;

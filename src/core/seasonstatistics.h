@@ -127,9 +127,9 @@ private:
     long long m_lastTrendYear = 0;
     long long m_direction = 0;
 
-    // The full blocks of a long series in order, sorted for the Mann-Kendall count on a thread of
-    // their own while later years are still coming, where there is a second processor. A copy of
-    // the statistics sorts its own at the end.
+    // The full blocks of a long series in order, sorted and merged into one sequence for the
+    // Mann-Kendall count on a thread of their own while later years are still coming, where there
+    // is a second processor. A copy of the statistics sorts its own at the end.
     struct Presorted;
     class PresortedHandle {
     public:
