@@ -55,7 +55,7 @@ namespace {
     // The values as whole numbers in the same order: a merge then picks and counts with masks,
     // without a jump, and its values never pass through the floating-point unit.
     using SortKey = std::uint64_t;
-    using KeyBlock = std::vector<SortKey, LargeBlockAllocator<SortKey>>;
+    using KeyBlock = GiniBlock;
 
     // Finite values and infinities keep their order; -0 and 0 become one key.
     SortKey sortKey(double value)
@@ -63,6 +63,7 @@ namespace {
         const auto bits = std::bit_cast<std::uint64_t>(value + 0.0);
         return bits >> 63 ? ~bits : bits | (std::uint64_t { 1 } << 63);
     }
+    SortKey keyOfBits(std::uint64_t bits) { return sortKey(std::bit_cast<double>(bits)); }
 
     // One merge of two sorted sequences, counting the pairs that change order: a value taken from
     // the later sequence is below every value still waiting in the earlier one. Equal values are
@@ -317,35 +318,26 @@ namespace {
         std::vector<KeyBlock> m_free;
     };
 
-    // The runs from `first` on as keys, after those in `keys`; each run's memory is given back as
-    // soon as it is read.
-    void appendKeys(std::vector<GiniBlock>& runs, std::size_t first, std::vector<KeyBlock>& keys)
+    // The coefficients' bits turned into keys where they are.
+    void turnIntoKeys(std::vector<GiniBlock>& runs)
     {
-        keys.reserve(runs.size());
-        for (std::size_t r = first; r < runs.size(); ++r) {
-            KeyBlock& key = keys.emplace_back(runs[r].size());
-            std::transform(runs[r].begin(), runs[r].end(), key.begin(), sortKey);
-            GiniBlock().swap(runs[r]);
-        }
+        for (GiniBlock& run : runs)
+            std::transform(run.begin(), run.end(), run.begin(), keyOfBits);
     }
 
-    // The Mann-Kendall counts of a sequence held in runs, in time order (reversed: newest first),
-    // after `sorted`, the sequence's beginning sorted already, with `sortedInversions` within it.
+    // The Mann-Kendall counts of a sequence held in runs, in time order (reversed: newest first).
     // Each run is sorted where it is, counting the pairs within it; neighbouring runs are then
     // merged two by two, counting the pairs across them, until one sorted sequence is left, in
     // which equal values stand side by side for the tie groups. Memory beyond the runs: about two
     // runs' length.
-    MannKendallResult mannKendallOfRuns(std::vector<KeyBlock>& runs, bool reversed, BlockMerge::Sequence&& sorted = {},
-        long long sortedInversions = 0, std::vector<KeyBlock>&& spare = {})
+    MannKendallResult mannKendallOfRuns(std::vector<KeyBlock>& runs, bool reversed)
     {
         MannKendallResult out;
         long long n = 0;
         std::size_t longest = 1;
-        for (const std::vector<KeyBlock>* blocks : { &sorted, &runs }) {
-            for (const KeyBlock& block : *blocks) {
-                n += static_cast<long long>(block.size());
-                longest = std::max(longest, block.size());
-            }
+        for (const KeyBlock& run : runs) {
+            n += static_cast<long long>(run.size());
+            longest = std::max(longest, run.size());
         }
         out.pairs = n * (n - 1) / 2;
 
@@ -384,18 +376,14 @@ namespace {
             helper.join();
         if (failure)
             std::rethrow_exception(failure);
-        long long inversions = sortedInversions;
+        long long inversions = 0;
         for (const long long count : within)
             inversions += count;
 
         std::vector<BlockMerge::Sequence> sequences;
-        if (!sorted.empty())
-            sequences.push_back(std::move(sorted));
         for (KeyBlock& run : runs)
             sequences.emplace_back().push_back(std::move(run));
-        for (KeyBlock& block : room)
-            spare.push_back(std::move(block));
-        BlockMerge blocks(longest, std::move(spare));
+        BlockMerge blocks(longest, std::move(room));
         while (sequences.size() > 1) {
             std::vector<BlockMerge::Sequence> merged((sequences.size() + 1) / 2);
             for (std::size_t i = 0; i + 1 < sequences.size(); i += 2)
@@ -786,88 +774,9 @@ std::string SeasonVerdict(const SeasonStatisticsResult& result)
     return std::string(p < Significance ? "a stable season (" : "no stable season (") + PValueText(p) + ")";
 }
 
-struct SeasonStatistics::Presorted {
-    BlockMerge::Sequence sorted; // the blocks handed so far, merged into one sorted sequence
-    long long inversions = 0; // within it
-    std::size_t blocks = 0; // handed so far
-    KeyBlock room;
-    BlockMerge merge { SeasonStatistics::RunLength, {} };
-    std::thread running; // sorting the last block handed and merging it in
-    bool failed = false; // no more blocks are sorted ahead; Result sorts them all
-
-    void Wait()
-    {
-        if (running.joinable())
-            running.join();
-    }
-    ~Presorted() { Wait(); }
-};
-
-SeasonStatistics::PresortedHandle::PresortedHandle() noexcept = default;
-
-SeasonStatistics::PresortedHandle::PresortedHandle(const PresortedHandle&) noexcept { }
-
-SeasonStatistics::PresortedHandle::PresortedHandle(PresortedHandle&&) noexcept = default;
-
-SeasonStatistics::PresortedHandle& SeasonStatistics::PresortedHandle::operator=(const PresortedHandle&) noexcept
-{
-    state.reset();
-    return *this;
-}
-
-SeasonStatistics::PresortedHandle& SeasonStatistics::PresortedHandle::operator=(PresortedHandle&&) noexcept = default;
-
-SeasonStatistics::PresortedHandle::~PresortedHandle() = default;
-
-// Sorting a block takes a small part of the time it takes to read and analyse its years, so each
-// one is done long before the next is full.
-void SeasonStatistics::presortLastBlock()
-{
-    if (!m_presorted.state) {
-        if (!SecondProcessor())
-            return;
-        m_presorted.state = std::make_unique<Presorted>();
-    }
-    Presorted& presorted = *m_presorted.state;
-    presorted.Wait();
-    if (presorted.failed || presorted.blocks + 1 != m_gini.size())
-        return;
-    const GiniBlock& full = m_gini.back();
-    KeyBlock keys(full.size());
-    std::transform(full.begin(), full.end(), keys.begin(), sortKey);
-    ++presorted.blocks;
-    try {
-        presorted.running = std::thread([&presorted, keys = std::move(keys)]() mutable {
-            try {
-                long long inversions = sortCountingInversions(keys, presorted.room);
-                BlockMerge::Sequence block;
-                block.push_back(std::move(keys));
-                if (presorted.sorted.empty()) {
-                    presorted.sorted = std::move(block);
-                } else {
-                    BlockMerge::Sequence merged;
-                    inversions += presorted.merge.Merge(std::move(presorted.sorted), std::move(block), merged);
-                    presorted.sorted = std::move(merged);
-                }
-                presorted.inversions += inversions;
-            } catch (...) {
-                presorted.failed = true; // no memory for the sort: left to Result
-            }
-        });
-    } catch (const std::system_error&) {
-        presorted.failed = true; // no thread to be had
-    }
-}
-
 void SeasonStatistics::addTrendYear(long long year)
 {
     const auto count = static_cast<long long>(m_giniCount);
-    if (m_ordered && count > 0) {
-        const long long direction = year > m_lastTrendYear ? 1 : year < m_lastTrendYear ? -1 : 0;
-        m_ordered = direction != 0 && (m_direction == 0 || direction == m_direction);
-        m_direction = direction;
-    }
-    m_lastTrendYear = year;
     if (m_consecutive) {
         long long expected = 0;
         if (count == 0) {
@@ -898,15 +807,16 @@ void SeasonStatistics::Add(long long year, const YearAnalysis& analysis)
         addTrendYear(year);
         if (m_gini.empty() || m_gini.back().size() == RunLength) {
             // A series this long keeps going: its later blocks are taken whole at once rather
-            // than grown and copied. The first grows, as most series are short.
+            // than grown and copied. The first grows, as most series are short, until an eighth
+            // of a block: fresh memory costs more than the work done on it.
             m_gini.emplace_back();
             if (m_gini.size() > 1)
                 m_gini.back().reserve(RunLength);
+        } else if (m_gini.back().size() == m_gini.back().capacity() && m_gini.back().size() >= RunLength / 8) {
+            m_gini.back().reserve(RunLength);
         }
-        m_gini.back().push_back(*analysis.gini);
+        m_gini.back().push_back(std::bit_cast<std::uint64_t>(*analysis.gini));
         ++m_giniCount;
-        if (m_gini.back().size() == RunLength && m_ordered)
-            presortLastBlock();
     }
     // The season needs shares between 0 and 1: a total above 0 and no month below 0.
     if (analysis.shares != Shares::Defined || !(analysis.total > 0) || !(analysis.MonthValue[0] >= 0))
@@ -1030,7 +940,7 @@ SeasonStatisticsResult SeasonStatistics::Result() &&
     }
     const auto gini = [&](std::size_t i) {
         const std::size_t at = reversed ? n - 1 - i : i;
-        return runs[at / RunLength][at % RunLength];
+        return std::bit_cast<double>(runs[at / RunLength][at % RunLength]);
     };
     const auto yearOf = [&](std::size_t i) {
         if (m_consecutive)
@@ -1065,26 +975,8 @@ SeasonStatisticsResult SeasonStatistics::Result() &&
     } else if (repeatedYear) {
         addNote(out.note, "a year appears twice: no trend test");
     } else if (static_cast<long long>(n) > SenYearLimit) {
-        // The blocks sorted while the years came, if they are still in order.
-        BlockMerge::Sequence sorted;
-        long long sortedInversions = 0;
-        std::vector<KeyBlock> spare;
-        if (m_presorted.state) {
-            Presorted& presorted = *m_presorted.state;
-            presorted.Wait();
-            if (m_ordered && !presorted.failed) {
-                sorted = std::move(presorted.sorted);
-                sortedInversions = presorted.inversions;
-                spare.push_back(std::move(presorted.room));
-                for (std::size_t r = 0; r < presorted.blocks; ++r)
-                    GiniBlock().swap(runs[r]);
-            }
-        }
-        std::vector<KeyBlock> keys;
-        appendKeys(runs, m_presorted.state && !sorted.empty() ? m_presorted.state->blocks : 0, keys);
-        m_presorted.state.reset();
-        const MannKendallResult test
-            = mannKendallOfRuns(keys, reversed, std::move(sorted), sortedInversions, std::move(spare));
+        turnIntoKeys(runs);
+        const MannKendallResult test = mannKendallOfRuns(runs, reversed);
         out.mannKendallS = test.s;
         out.mannKendallVariance = test.variance;
         out.mannKendallZ = test.z;

@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -78,7 +77,9 @@ template <class T> struct LargeBlockAllocator {
     }
     template <class U> bool operator==(const LargeBlockAllocator<U>&) const { return true; }
 };
-using GiniBlock = std::vector<double, LargeBlockAllocator<double>>;
+// The coefficients are kept as their bits, so that at the end they can be turned into sort keys
+// where they are, without a second block of memory for each block.
+using GiniBlock = std::vector<std::uint64_t, LargeBlockAllocator<std::uint64_t>>;
 
 // Running statistics of one series, fed year by year in any order of years.
 // Memory: the Gini coefficient of each year, in blocks of RunLength, and its year number unless the
@@ -103,7 +104,6 @@ public:
 
 private:
     void addTrendYear(long long year);
-    void presortLastBlock();
 
     long long m_years = 0;
     long long m_skipped = 0;
@@ -122,26 +122,6 @@ private:
     long long m_tieSum = 0; // sum over years and tie groups of t^3 - t
     std::array<double, MonthsPerYear> m_shareSum {};
     std::array<long long, MonthsPerYear> m_peakCount {}; // years in which the month is the single highest
-    // Every year with a coefficient so far is beyond the one before, all the same way.
-    bool m_ordered = true;
-    long long m_lastTrendYear = 0;
-    long long m_direction = 0;
-
-    // The full blocks of a long series in order, sorted and merged into one sequence for the
-    // Mann-Kendall count on a thread of their own while later years are still coming, where there
-    // is a second processor. A copy of the statistics sorts its own at the end.
-    struct Presorted;
-    class PresortedHandle {
-    public:
-        PresortedHandle() noexcept;
-        PresortedHandle(const PresortedHandle&) noexcept;
-        PresortedHandle& operator=(const PresortedHandle&) noexcept;
-        PresortedHandle(PresortedHandle&&) noexcept;
-        PresortedHandle& operator=(PresortedHandle&&) noexcept;
-        ~PresortedHandle();
-        std::unique_ptr<Presorted> state;
-    };
-    PresortedHandle m_presorted;
 };
 
 // --- The tests behind the figures, for any data ----------------------------------------------

@@ -406,7 +406,7 @@ void TestSeasonStatistics::longSeriesSpentAlike_data()
     QTest::addRow("newest first, many ties") << true << false << "kept" << 3;
     QTest::addRow("oldest first, with gaps") << false << true << "kept" << 1000;
     QTest::addRow("in no order, with gaps") << false << true << "shuffled" << 1000;
-    // Blocks sorted while the years came are of no use once the last year turns the order.
+    // One year out of order at the very end puts every block back into year order.
     QTest::addRow("in order but the last year") << false << false << "last year first" << 1000;
     QTest::addRow("newest first but the last year") << true << true << "last year first" << 50;
 }
