@@ -4,8 +4,9 @@
 #
 #   bench/run.sh            every benchmark, 5 runs each
 #   RUNS=9 bench/run.sh     more runs for a steadier median
-#   bench/run.sh chooser    only the benchmarks named (batch_report, dated_input, long_input, daily_input,
-#                           window_start, chooser, python_analyse, python_panel, panel_pages)
+#   bench/run.sh chooser    only the benchmarks named (batch_report, season_statistics, dated_input,
+#                           long_input, daily_input, window_start, chooser, python_analyse, python_panel,
+#                           panel_pages)
 #   SERIES=200 bench/run.sh python_panel   a smaller Dask panel
 #   SERIES=500 bench/run.sh panel_pages   a smaller panel of pages
 #   ROWS=100000 bench/run.sh dated_input   a smaller dated file
@@ -29,12 +30,13 @@ command -v bc >/dev/null || { echo "bench/run.sh needs bc (apt-get install bc)" 
 echo "== Release build in $build_dir"
 cmake -S "$source_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DGINI_BENCH=ON -DBUILD_TESTING=OFF >/dev/null
 # Only the programs of the benchmarks asked for: the window benchmarks pull in every window.
-benchmarks=(batch_report dated_input long_input daily_input window_start chooser panel_pages python_analyse python_panel)
+benchmarks=(batch_report season_statistics dated_input long_input daily_input window_start chooser panel_pages python_analyse python_panel)
 if (($# > 0)); then
     benchmarks=("$@")
 fi
 declare -A TARGETS=(
     [batch_report]="gini-report gini-bench-gendata gini-bench-bareparse gini-bench-floor"
+    [season_statistics]="gini-report gini-bench-gendata gini-bench-seasonstats gini-bench-report-without-statistics"
     [dated_input]="gini-report gini-bench-gendated"
     [long_input]="gini-report gini-bench-genlong"
     [daily_input]="gini-report gini-bench-gendaily"
@@ -231,6 +233,46 @@ bench_batch_report() {
 }
 
 # --- 2. dated input against a pandas peer -------------------------------------------------------
+
+# --- 1b. what the season statistics add to --indices ----------------------------------------------
+
+# `gini-report --indices` against the same report built without its tables' season statistics
+# (gini-bench-report-without-statistics), run in turns so that both see the same load; the goal is
+# judged on the median of each round's ratio. gini-bench-seasonstats then times the statistics'
+# own parts for as many years.
+bench_season_statistics() {
+    local years=${YEARS:-2000000}
+    local file without ratios=() cpuRatios=() oneCore=()
+    file=$(datafile $years)
+    without=$build_dir/bench/gini-bench-report-without-statistics
+    echo
+    echo "== Season statistics: what they add to --indices on $years years, $runs rounds"
+    for ((i = 0; i < runs; i++)); do
+        for name in with without one_with one_without; do
+            WALLS[$name]="" CPUS[$name]=""
+        done
+        sample without "$without" --indices "$file"
+        sample with "$report" --indices "$file"
+        sample one_without taskset -c 0 "$without" --indices "$file"
+        sample one_with taskset -c 0 "$report" --indices "$file"
+        ratios+=("$(echo "scale=4; ${WALLS[with]} / ${WALLS[without]}" | bc)")
+        cpuRatios+=("$(echo "scale=4; ${CPUS[with]} / ${CPUS[without]}" | bc)")
+        oneCore+=("$(echo "scale=4; ${CPUS[one_with]} / ${CPUS[one_without]}" | bc)")
+    done
+    local wall cpu one
+    wall=$(median "${ratios[@]}")
+    cpu=$(median "${cpuRatios[@]}")
+    one=$(median "${oneCore[@]}")
+    printf '  %-40s %5.2fx wall, %5.2fx CPU   (rounds: %s)\n' "two threads, with / without" "$wall" "$cpu" "${ratios[*]}"
+    printf '  %-40s %5.2fx CPU             (rounds: %s)\n' "one core (taskset -c 0), with / without" "$one" "${oneCore[*]}"
+    echo "  the statistics' parts alone, one core:"
+    taskset -c 0 "$build_dir/bench/gini-bench-seasonstats" "$years" | sed -n 's/^SeasonStatistics::/    /p'
+    echo
+    echo "  goals"
+    verdict "the summary adds under 10 % to --indices: wall, two threads" "$(echo "$wall < 1.10" | bc)"
+    verdict "the same in CPU time, two threads" "$(echo "$cpu < 1.10" | bc)"
+    verdict "the same in CPU time, one core" "$(echo "$one < 1.10" | bc)"
+}
 
 bench_dated_input() {
     local rows=${ROWS:-1000000}

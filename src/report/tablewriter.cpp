@@ -221,7 +221,9 @@ void TableWriter::Year(const ReportYear& year)
         else
             writeRow(year.label, YearWidth, *year.analysis, {}, m_out);
         m_summary.Add(year.year, *year.analysis);
+#ifndef GINI_BENCH_WITHOUT_SEASON_STATISTICS // bench/run.sh measures what they add
         m_statistics.Add(year.year, *year.analysis);
+#endif
         m_out.YearDone();
         return;
     }
@@ -256,8 +258,10 @@ bool TableWriter::Finish(bool complete, std::string& error)
         const auto yearName = [](long long year) { return std::to_string(year); };
         if (complete && m_error.empty()) {
             writeSummary(m_summary, yearName, 6, true, m_out);
+#ifndef GINI_BENCH_WITHOUT_SEASON_STATISTICS
             if (m_summary.Years() > 0)
                 m_out.Append(SeasonStatisticsLines(std::move(m_statistics).Result(), yearName, true, 1));
+#endif
         }
     } else {
         const int firstMonth = m_firstMonth;
