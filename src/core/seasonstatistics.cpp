@@ -828,8 +828,9 @@ void SeasonStatistics::Add(long long year, const YearAnalysis& analysis)
     const MonthValues* ranked = &analysis.MonthValue;
     MonthPlaces place = analysis.place;
     unsigned taken = 0;
+    // A place past the last month sets a bit above the twelve, never one of theirs.
     for (const std::uint8_t p : place)
-        taken |= 1U << (p & 31);
+        taken |= 1U << std::min<unsigned>(p, 31);
     MonthValues ownRanking;
     if (taken != (1U << MonthsPerYear) - 1) {
         ownRanking = analysis.calendar;

@@ -128,6 +128,8 @@ private slots:
     void repeatedYear();
     void typicalYear();
     void yearsNotRanked();
+    void placesNotAPermutation_data();
+    void placesNotAPermutation();
     void pValueText_data();
     void pValueText();
     void verdicts_data();
@@ -753,6 +755,49 @@ void TestSeasonStatistics::yearsNotRanked()
     }
     QVERIFY(labelled.Result() == unlabelled.Result());
     QVERIFY(labelled.Result().friedman);
+}
+
+void TestSeasonStatistics::placesNotAPermutation_data()
+{
+    QTest::addColumn<int>("levels"); // month values drawn from this many steps: few, many ties
+    QTest::addColumn<int>("month"); // the month whose place is changed
+    QTest::addColumn<int>("place"); // its place then, or -1
+    QTest::addColumn<int>("shift"); // otherwise this added to its place
+
+    QTest::addRow("a place taken twice") << 1000 << 4 << -1 << 1;
+    QTest::addRow("a place past the last month") << 1000 << 0 << 12 << 0;
+    QTest::addRow("the largest place") << 3 << 2 << 255 << 0;
+    QTest::addRow("a place 32 past its own, no ties") << 1000 << 7 << -1 << 32;
+    QTest::addRow("a place 32 past its own, ties") << 3 << 7 << -1 << 32;
+    QTest::addRow("a place 64 past its own, ties") << 3 << 11 << -1 << 64;
+}
+
+void TestSeasonStatistics::placesNotAPermutation()
+{
+    // Places that are not each of 0 to 11 once cannot be the year's ranking: the statistics rank
+    // the year themselves, to the same result as from AnalyseYear's places. A place of 32 or more
+    // must not pass for the one 32 below it.
+    QFETCH(int, levels);
+    QFETCH(int, month);
+    QFETCH(int, place);
+    QFETCH(int, shift);
+    std::mt19937_64 random(33);
+    SeasonStatistics ranked;
+    SeasonStatistics handMade;
+    for (int i = 0; i < 40; ++i) {
+        YearAnalysis year = AnalyseYear(randomYear(random, levels), 1);
+        ranked.Add(1950 + i, year);
+        const auto at = static_cast<std::size_t>(month);
+        year.place[at] = static_cast<std::uint8_t>(place >= 0 ? place : year.place[at] + shift);
+        handMade.Add(1950 + i, year);
+    }
+    const SeasonStatisticsResult expected = ranked.Result();
+    const SeasonStatisticsResult result = handMade.Result();
+    QVERIFY(expected.friedman);
+    QCOMPARE(result.friedman, expected.friedman);
+    QCOMPARE(result.peakMonth, expected.peakMonth);
+    QCOMPARE(result.peakYears, expected.peakYears);
+    QVERIFY(result == expected);
 }
 
 void TestSeasonStatistics::pValueText_data()
