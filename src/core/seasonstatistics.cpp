@@ -519,6 +519,9 @@ MannKendallResult MannKendall(std::span<const double> values, std::size_t runLen
 {
     if (runLength < 1)
         throw std::invalid_argument("MannKendall needs runs of 1 value or more");
+    // A NaN is neither above nor below any value: no pair with it has a sign.
+    if (std::any_of(values.begin(), values.end(), [](double value) { return std::isnan(value); }))
+        throw std::invalid_argument("MannKendall needs values that are numbers, not NaN");
     std::vector<KeyBlock> runs;
     for (std::size_t i = 0; i < values.size(); i += runLength) {
         const auto first = values.begin() + static_cast<std::ptrdiff_t>(i);
@@ -840,6 +843,9 @@ void SeasonStatistics::Add(long long year, const YearAnalysis& analysis)
     }
     const MonthValues& value = *ranked;
     const MonthValues& calendar = analysis.calendar;
+    if (analysis.firstMonth < 1 || analysis.firstMonth > MonthsPerYear)
+        throw std::invalid_argument(
+            "SeasonStatistics: the first month must be 1 to 12, not " + std::to_string(analysis.firstMonth));
     // The sums run in the order of the year as given: a series' years all start in one month, so
     // they are turned only if that month changes.
     if (analysis.firstMonth - 1 != m_sumsFirst) {

@@ -128,6 +128,7 @@ private slots:
     void repeatedYear();
     void typicalYear();
     void yearsNotRanked();
+    void refusals();
     void placesNotAPermutation_data();
     void placesNotAPermutation();
     void pValueText_data();
@@ -798,6 +799,30 @@ void TestSeasonStatistics::placesNotAPermutation()
     QCOMPARE(result.peakMonth, expected.peakMonth);
     QCOMPARE(result.peakYears, expected.peakYears);
     QVERIFY(result == expected);
+}
+
+void TestSeasonStatistics::refusals()
+{
+    // What has no meaning is refused, never counted: a NaN among the values, a year whose first
+    // month is no month.
+    const auto refused = [](const auto& call, const QString& words) {
+        try {
+            call();
+        } catch (const std::invalid_argument& error) {
+            return QString::fromLatin1(error.what()).contains(words);
+        }
+        return false;
+    };
+    const std::vector<double> withNaN { 0.2, std::nan(""), 0.3, 0.1 };
+    QVERIFY(refused([&] { MannKendall(withNaN); }, "NaN"));
+    QVERIFY(refused([&] { MannKendall(withNaN, 2); }, "NaN"));
+    for (const int firstMonth : { 0, 13, -5 }) {
+        YearAnalysis year = AnalyseYear(test::WorkedExample);
+        year.firstMonth = firstMonth;
+        SeasonStatistics stats;
+        QVERIFY2(refused([&] { stats.Add(2000, year); }, QString::number(firstMonth)),
+            qPrintable(QString::number(firstMonth)));
+    }
 }
 
 void TestSeasonStatistics::pValueText_data()
