@@ -193,6 +193,29 @@ namespace {
         return inversions;
     }
 
+    // One round of merges: the sorted stretches of `width` in [from, to) of `in`, two by two, into
+    // `out`; gives the pairs that changed order.
+    long long mergeRound(const SortKey* in, SortKey* out, std::size_t from, std::size_t to, std::size_t width)
+    {
+        long long inversions = 0;
+        for (std::size_t lo = from; lo < to; lo += 2 * width) {
+            const std::size_t mid = std::min(lo + width, to);
+            const std::size_t hi = std::min(lo + 2 * width, to);
+            Merging merging { in + lo, in + mid, in + mid, in + hi, out + lo, static_cast<long long>(mid - lo) };
+            merging.Run(hi - lo);
+            // What is left of a side follows as it is.
+            std::copy(merging.b, merging.bEnd, std::copy(merging.a, merging.aEnd, merging.out));
+            inversions += merging.inversions;
+        }
+        return inversions;
+    }
+
+    // The first rounds go piece by piece, each piece and its room small enough to stay in a
+    // core's own cache while all of its rounds are done; an even number of rounds leaves each
+    // piece back where it was.
+    constexpr std::size_t CachePiece = std::size_t { 1 } << 15; // 32,768 values, 256 KiB
+    static_assert(std::countr_zero(CachePiece / Eight) % 2 == 0);
+
     // Counts the pairs i < j with values[i] > values[j] and leaves the values sorted; `merged` is
     // room the caller keeps from one call to the next.
     long long sortCountingInversions(KeyBlock& values, KeyBlock& merged)
@@ -200,18 +223,17 @@ namespace {
         const std::size_t n = values.size();
         merged.resize(n);
         long long inversions = sortEights(values.data(), n);
-        for (std::size_t width = Eight; width < n; width *= 2) {
-            const SortKey* in = values.data();
+        for (std::size_t from = 0; from < n; from += CachePiece) {
+            const std::size_t to = std::min(from + CachePiece, n);
+            SortKey* in = values.data();
             SortKey* out = merged.data();
-            for (std::size_t lo = 0; lo < n; lo += 2 * width) {
-                const std::size_t mid = std::min(lo + width, n);
-                const std::size_t hi = std::min(lo + 2 * width, n);
-                Merging merging { in + lo, in + mid, in + mid, in + hi, out + lo, static_cast<long long>(mid - lo) };
-                merging.Run(hi - lo);
-                // What is left of a side follows as it is.
-                std::copy(merging.b, merging.bEnd, std::copy(merging.a, merging.aEnd, merging.out));
-                inversions += merging.inversions;
+            for (std::size_t width = Eight; width < CachePiece; width *= 2) {
+                inversions += mergeRound(in, out, from, to, width);
+                std::swap(in, out);
             }
+        }
+        for (std::size_t width = CachePiece; width < n; width *= 2) {
+            inversions += mergeRound(values.data(), merged.data(), 0, n, width);
             values.swap(merged);
         }
         return inversions;

@@ -348,6 +348,9 @@ void TestSeasonStatistics::mannKendallInRuns_data()
     QTest::addRow("one run longer than the values") << 500 << 20 << 1000 << quint64(7) << false;
     QTest::addRow("both signs, 0 and -0 alike, runs of 16") << 2000 << 9 << 16 << quint64(8) << true;
     QTest::addRow("both signs, no ties") << 2000 << 0 << 64 << quint64(9) << true;
+    // Longer than the pieces the sort does first, with a piece cut short.
+    QTest::addRow("100,000 values in one run") << 100000 << 0 << 100000 << quint64(10) << false;
+    QTest::addRow("100,000 values, many ties, runs of 40,000") << 100000 << 300 << 40000 << quint64(11) << true;
 }
 
 void TestSeasonStatistics::mannKendallInRuns()
@@ -369,15 +372,37 @@ void TestSeasonStatistics::mannKendallInRuns()
                 value = -0.0;
         }
     }
-    // Every pair, and the tie groups counted in a map.
+    // Every pair, and the tie groups counted in a map; a long series by a Fenwick tree over the
+    // values' ranks instead, which counts the earlier values below and above each.
     long long concordant = 0;
     long long discordant = 0;
     std::map<double, long long> groups;
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        ++groups[values[i]];
-        for (std::size_t j = i + 1; j < values.size(); ++j) {
-            concordant += values[j] > values[i];
-            discordant += values[j] < values[i];
+    for (const double value : values)
+        ++groups[value];
+    if (values.size() <= 5000) {
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            for (std::size_t j = i + 1; j < values.size(); ++j) {
+                concordant += values[j] > values[i];
+                discordant += values[j] < values[i];
+            }
+        }
+    } else {
+        std::map<double, std::size_t> rankOf;
+        for (const auto& [value, t] : groups)
+            rankOf.emplace(value, rankOf.size() + 1);
+        std::vector<long long> tree(rankOf.size() + 1, 0);
+        const auto upTo = [&](std::size_t rank) {
+            long long count = 0;
+            for (; rank > 0; rank -= rank & (~rank + 1))
+                count += tree[rank];
+            return count;
+        };
+        for (std::size_t j = 0; j < values.size(); ++j) {
+            const std::size_t rank = rankOf.at(values[j]);
+            concordant += upTo(rank - 1);
+            discordant += static_cast<long long>(j) - upTo(rank);
+            for (std::size_t at = rank; at < tree.size(); at += at & (~at + 1))
+                ++tree[at];
         }
     }
     double ties = 0;
