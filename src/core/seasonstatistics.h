@@ -136,7 +136,7 @@ struct MannKendallResult {
     double p = 1;
 };
 
-// values: in time order. S = concordant - discordant; the variance
+// values: in time order, none of them NaN (std::invalid_argument). S = concordant - discordant; the variance
 // [n(n-1)(2n+5) - sum over groups of equal values t(t-1)(2t+5)] / 18; Z = (S - 1) / sqrt(variance)
 // for S > 0, (S + 1) / sqrt(variance) for S < 0, 0 for S = 0; p = 2 (1 - Phi(|Z|)).
 // O(n log n): merge sorts count the discordant pairs within runs of `runLength` values and a merge
