@@ -65,69 +65,127 @@ namespace {
     }
     SortKey keyOfBits(std::uint64_t bits) { return sortKey(std::bit_cast<double>(bits)); }
 
-    // One merge of two sorted sequences, counting the pairs that change order: a value taken from
-    // the later sequence is below every value still waiting in the earlier one. Equal values are
-    // no inversion: the earlier one goes first. `earlierLeft` counts all of the earlier sequence
-    // still waiting, beyond `a` too when it is kept in blocks.
-    struct Merging {
+    // One merge of two sorted sequences `a` and `b`, counting the pairs that change order: a step
+    // that takes b's value counts every value of a still waiting (`aWaiting`: all of a's, beyond
+    // `aLeft` too when a is kept in blocks).
+    // From the front (Direction 1) a is the earlier sequence: a value taken from the later one is
+    // below every earlier one still waiting. Of equal values, no inversion, the earlier goes first.
+    // From the back (Direction -1) both are read backwards and the larger value goes first: a is
+    // then the later sequence, and a value taken from the earlier one is above every later one
+    // still waiting. Of equal values the later goes first, as it is the last in order.
+    template <int Direction> struct Merging {
+        // Where a pointer's next value stands: at it from the front, just before it from the back.
+        static constexpr std::ptrdiff_t Here = Direction > 0 ? 0 : -1;
+        static bool takesB(SortKey ka, SortKey kb) { return Direction > 0 ? kb < ka : ka < kb; }
+
         const SortKey* a = nullptr;
-        const SortKey* aEnd = nullptr;
+        std::size_t aLeft = 0;
         const SortKey* b = nullptr;
-        const SortKey* bEnd = nullptr;
+        std::size_t bLeft = 0;
         SortKey* out = nullptr;
-        long long earlierLeft = 0;
+        long long aWaiting = 0;
         long long inversions = 0;
+
+        // How many steps can read both sides' next values ahead: none may end a side.
+        std::size_t Ahead(std::size_t room) const
+        {
+            return aLeft < 2 || bLeft < 2 ? 0 : std::min({ aLeft - 1, bLeft - 1, room });
+        }
 
         // Merges until a side is used up or `room` values are written.
         void Run(std::size_t room)
         {
-            for (;;) {
-                const auto aLeft = static_cast<std::size_t>(aEnd - a);
-                const auto bLeft = static_cast<std::size_t>(bEnd - b);
-                if (aLeft == 0 || bLeft == 0 || room == 0)
-                    return;
-                // A stretch that cannot end a side reads both sides' next values as it goes.
-                const std::size_t ahead = std::min({ aLeft - 1, bLeft - 1, room });
+            while (aLeft > 0 && bLeft > 0 && room > 0) {
+                const std::size_t ahead = Ahead(room);
+                std::uint64_t bSteps = 0;
                 if (ahead > 0) {
-                    steps<true>(ahead);
+                    Steps<true> steps(*this);
+                    for (std::size_t i = 0; i < ahead; ++i)
+                        steps.Step(i, bSteps);
+                    steps.Into(*this, ahead, bSteps);
                     room -= ahead;
                 } else {
-                    steps<false>(1);
+                    Steps<false> step(*this);
+                    step.Step(0, bSteps);
+                    step.Into(*this, 1, bSteps);
                     --room;
                 }
             }
         }
 
-    private:
-        // `count` steps without a jump: on values in no order half of such jumps would be
-        // mispredicted. With `readAhead` the next value of each side is read while the step before
-        // is still comparing, so that each step waits only for that comparison, not for a read;
-        // no side may then end within the stretch.
-        template <bool readAhead> void steps(std::size_t count)
+        // Merges `room` values: what is left of a side once the other is used up follows as it is.
+        void Finish(std::size_t room)
         {
-            const SortKey* at = a;
-            const SortKey* bt = b;
-            SortKey* to = out;
-            long long left = earlierLeft;
-            long long found = inversions;
-            SortKey ka = *at;
-            SortKey kb = *bt;
-            for (std::size_t i = 0; i < count; ++i) {
-                const SortKey nextA = readAhead ? at[1] : 0;
-                const SortKey nextB = readAhead ? bt[1] : 0;
-                const SortKey later = -static_cast<SortKey>(kb < ka); // all ones: the later side's goes first
-                *to++ = ka ^ ((ka ^ kb) & later);
-                found += left & static_cast<long long>(later);
-                left -= 1 + static_cast<long long>(later);
-                at += ~later & 1;
-                bt += later & 1;
+            SortKey* const before = out;
+            Run(room);
+            room -= static_cast<std::size_t>((out - before) * Direction);
+            for (auto [from, left] : { std::pair { a, aLeft }, std::pair { b, bLeft } }) {
+                const std::size_t count = std::min(room, left);
+                if constexpr (Direction > 0)
+                    out = std::copy(from, from + count, out);
+                else
+                    out = std::copy_backward(from - count, from, out);
+                room -= count;
+            }
+        }
+
+        // A stretch of steps, its state in locals the compiler can keep in registers. With
+        // `readAhead` each side's next value is read while the step before is still comparing, so
+        // that each step waits only for that comparison, not for a read; no side may then end.
+        // Each step picks with masks, without a jump: on values in no order half of such jumps
+        // would be mispredicted.
+        template <bool readAhead> class Steps {
+        public:
+            explicit Steps(const Merging& merging)
+                : m_a(merging.a)
+                , m_b(merging.b)
+                , m_out(merging.out)
+                , m_ka(m_a[Here])
+                , m_kb(m_b[Here])
+            {
+            }
+            // The stretch's i-th step (from 0); adds i to `bSteps` if it takes b's value.
+            void Step(std::size_t i, std::uint64_t& bSteps)
+            {
+                const SortKey nextA = readAhead ? m_a[Here + Direction] : 0;
+                const SortKey nextB = readAhead ? m_b[Here + Direction] : 0;
+                const SortKey fromB = -static_cast<SortKey>(takesB(m_ka, m_kb)); // all ones: b's value goes
+                m_out[Here] = m_ka ^ ((m_ka ^ m_kb) & fromB);
+                m_out += Direction;
+                bSteps += i & fromB;
+                m_a += Direction * static_cast<std::ptrdiff_t>(~fromB & 1);
+                m_b += Direction * static_cast<std::ptrdiff_t>(fromB & 1);
                 if constexpr (readAhead) {
-                    ka = nextA ^ ((nextA ^ ka) & later);
-                    kb = kb ^ ((kb ^ nextB) & later);
+                    m_ka = nextA ^ ((nextA ^ m_ka) & fromB);
+                    m_kb = m_kb ^ ((m_kb ^ nextB) & fromB);
                 }
             }
-            *this = { at, aEnd, bt, bEnd, to, left, found };
-        }
+            // The stretch of `count` steps done. The j-th value taken from b (from 0), at step i,
+            // found a's waiting values less the i - j taken from a before it: the counts need only
+            // the sum of those i, `bSteps`, less of it in `merging.inversions` for a sum of more
+            // merges' steps (their total is then right, not each alone).
+            void Into(Merging& merging, std::size_t count, std::uint64_t bSteps) const
+            {
+                const auto fromA = static_cast<std::size_t>((m_a - merging.a) * Direction);
+                const auto fromB = static_cast<std::size_t>((m_b - merging.b) * Direction);
+                const auto taken = static_cast<long long>(fromB);
+                merging.inversions
+                    += merging.aWaiting * taken + taken * (taken - 1) / 2 - static_cast<long long>(bSteps);
+                merging.aWaiting -= static_cast<long long>(count - fromB);
+                merging.a = m_a;
+                merging.aLeft -= fromA;
+                merging.b = m_b;
+                merging.bLeft -= fromB;
+                merging.out = m_out;
+            }
+
+        private:
+            const SortKey* m_a;
+            const SortKey* m_b;
+            SortKey* m_out;
+            SortKey m_ka;
+            SortKey m_kb;
+        };
     };
 
     // A sorting network for eight values: 19 comparisons in 6 rounds.
@@ -173,10 +231,13 @@ namespace {
                 for (std::size_t j = i + 1; j < Eight; ++j)
                     inversions += v[j] < v[i];
             }
+            // Unrolled, each comparison's places are constants and its values stay in registers;
+            // the swap is done with a mask, as a jump on values in no order goes wrong half the time.
+#pragma GCC unroll 19
             for (const auto& [a, b] : EightNetwork) {
-                const SortKey low = std::min(v[a], v[b]);
-                v[b] = std::max(v[a], v[b]);
-                v[a] = low;
+                const SortKey swap = (v[a] ^ v[b]) & -static_cast<SortKey>(v[b] < v[a]);
+                v[a] ^= swap;
+                v[b] ^= swap;
             }
             std::copy(v.begin(), v.end(), values + start);
         }
@@ -193,20 +254,51 @@ namespace {
         return inversions;
     }
 
+    // Merges in[lo, mid) and in[mid, hi) into out[lo, hi) from both ends at once, half the values
+    // each: two chains of steps that do not wait for each other, so that a core runs them side by
+    // side. A pair of an earlier value the back takes and a later one the front takes is counted by
+    // both (the later value is below, as the front's values come first), and taken off once.
+    long long mergeFromBothEnds(const SortKey* in, SortKey* out, std::size_t lo, std::size_t mid, std::size_t hi)
+    {
+        const std::size_t earlier = mid - lo;
+        const std::size_t later = hi - mid;
+        if (earlier == 0 || later == 0) {
+            std::copy(in + lo, in + hi, out + lo);
+            return 0;
+        }
+        Merging<1> front { in + lo, earlier, in + mid, later, out + lo, static_cast<long long>(earlier) };
+        Merging<-1> back { in + hi, later, in + mid, earlier, out + hi, static_cast<long long>(later) };
+        std::size_t frontRoom = (hi - lo) / 2;
+        std::size_t backRoom = hi - lo - frontRoom;
+        for (;;) {
+            const std::size_t both = std::min(front.Ahead(frontRoom), back.Ahead(backRoom));
+            if (both == 0)
+                break;
+            Merging<1>::Steps<true> frontSteps(front);
+            Merging<-1>::Steps<true> backSteps(back);
+            std::uint64_t bSteps = 0; // one sum for both
+            for (std::size_t i = 0; i < both; ++i) {
+                frontSteps.Step(i, bSteps);
+                backSteps.Step(i, bSteps);
+            }
+            frontSteps.Into(front, both, bSteps);
+            backSteps.Into(back, both, 0);
+            frontRoom -= both;
+            backRoom -= both;
+        }
+        front.Finish(frontRoom);
+        back.Finish(backRoom);
+        const auto countedTwice = static_cast<long long>((earlier - back.bLeft) * (later - front.bLeft));
+        return front.inversions + back.inversions - countedTwice;
+    }
+
     // One round of merges: the sorted stretches of `width` in [from, to) of `in`, two by two, into
     // `out`; gives the pairs that changed order.
     long long mergeRound(const SortKey* in, SortKey* out, std::size_t from, std::size_t to, std::size_t width)
     {
         long long inversions = 0;
-        for (std::size_t lo = from; lo < to; lo += 2 * width) {
-            const std::size_t mid = std::min(lo + width, to);
-            const std::size_t hi = std::min(lo + 2 * width, to);
-            Merging merging { in + lo, in + mid, in + mid, in + hi, out + lo, static_cast<long long>(mid - lo) };
-            merging.Run(hi - lo);
-            // What is left of a side follows as it is.
-            std::copy(merging.b, merging.bEnd, std::copy(merging.a, merging.aEnd, merging.out));
-            inversions += merging.inversions;
-        }
+        for (std::size_t lo = from; lo < to; lo += 2 * width)
+            inversions += mergeFromBothEnds(in, out, lo, std::min(lo + width, to), std::min(lo + 2 * width, to));
         return inversions;
     }
 
@@ -287,12 +379,12 @@ namespace {
                     putOut();
                 const KeyBlock& aSide = earlier[aBlock];
                 const KeyBlock& bSide = later[bBlock];
-                Merging merging { a, aSide.data() + aSide.size(), b, bSide.data() + bSide.size(), block.data() + used,
-                    earlierLeft };
+                Merging<1> merging { a, static_cast<std::size_t>(aSide.data() + aSide.size() - a), b,
+                    static_cast<std::size_t>(bSide.data() + bSide.size() - b), block.data() + used, earlierLeft };
                 merging.Run(m_length - used);
                 used = static_cast<std::size_t>(merging.out - block.data());
                 inversions += merging.inversions;
-                earlierLeft = merging.earlierLeft;
+                earlierLeft = merging.aWaiting;
                 a = merging.a;
                 b = merging.b;
                 advance(earlier, aBlock, a);
@@ -801,23 +893,23 @@ std::string SeasonVerdict(const SeasonStatisticsResult& result)
 
 void SeasonStatistics::addTrendYear(long long year)
 {
+    // Add has taken the year expected next; any other breaks a run of two or more.
     const auto count = static_cast<long long>(m_giniCount);
     if (m_consecutive) {
-        long long expected = 0;
+        long long step = 0;
         if (count == 0) {
             m_firstYear = year;
             return;
         }
-        if (count == 1 && year != m_firstYear && !__builtin_sub_overflow(year, m_firstYear, &expected)
-            && (expected == 1 || expected == -1)) {
-            m_step = expected;
+        if (count == 1 && year != m_firstYear && !__builtin_sub_overflow(year, m_firstYear, &step)
+            && (step == 1 || step == -1)) {
+            m_step = step;
+            m_nextKnown = !__builtin_add_overflow(year, step, &m_nextYear);
             return;
         }
-        if (count >= 2 && !__builtin_mul_overflow(m_step, count, &expected)
-            && !__builtin_add_overflow(m_firstYear, expected, &expected) && year == expected)
-            return;
         // The run is broken: every year from now on is kept.
         m_consecutive = false;
+        m_nextKnown = false;
         m_trendYear.reserve(static_cast<std::size_t>(count) + 1);
         for (long long i = 0; i < count; ++i)
             m_trendYear.push_back(m_firstYear + m_step * i);
@@ -825,63 +917,121 @@ void SeasonStatistics::addTrendYear(long long year)
     m_trendYear.push_back(year);
 }
 
+void SeasonStatistics::growGini()
+{
+    // A series this long keeps going: its later blocks are taken whole at once rather than grown
+    // and copied. The first grows, as most series are short, until an eighth of a block: fresh
+    // memory costs more than the work done on it.
+    if (m_gini.empty() || m_gini.back().size() == RunLength) {
+        m_gini.emplace_back();
+        if (m_gini.size() > 1)
+            m_gini.back().reserve(RunLength);
+    } else if (m_gini.back().size() >= RunLength / 8) {
+        m_gini.back().reserve(RunLength);
+    }
+}
+
+void SeasonStatistics::flushBatch()
+{
+    for (int i = 0; i < MonthsPerYear; ++i) {
+        m_doubleRankSum[i] += 2 * static_cast<long long>(m_placeBatch[i]);
+        m_peakCount[i] += m_peakBatch[i];
+    }
+    m_placeBatch = {};
+    m_peakBatch = {};
+    m_batchYears = 0;
+}
+
 void SeasonStatistics::Add(long long year, const YearAnalysis& analysis)
 {
     ++m_years;
     if (analysis.gini && std::isfinite(*analysis.gini)) {
-        addTrendYear(year);
-        if (m_gini.empty() || m_gini.back().size() == RunLength) {
-            // A series this long keeps going: its later blocks are taken whole at once rather
-            // than grown and copied. The first grows, as most series are short, until an eighth
-            // of a block: fresh memory costs more than the work done on it.
-            m_gini.emplace_back();
-            if (m_gini.size() > 1)
-                m_gini.back().reserve(RunLength);
-        } else if (m_gini.back().size() == m_gini.back().capacity() && m_gini.back().size() >= RunLength / 8) {
-            m_gini.back().reserve(RunLength);
-        }
+        if (m_nextKnown && year == m_nextYear)
+            m_nextKnown = !__builtin_add_overflow(year, m_step, &m_nextYear);
+        else
+            addTrendYear(year);
+        // A block's room never passes RunLength: a block with room left is not full.
+        if (m_gini.empty() || m_gini.back().size() == m_gini.back().capacity())
+            growGini();
         m_gini.back().push_back(std::bit_cast<std::uint64_t>(*analysis.gini));
         ++m_giniCount;
     }
     // The season needs shares between 0 and 1: a total above 0 and no month below 0.
     if (analysis.shares != Shares::Defined || !(analysis.total > 0) || !(analysis.MonthValue[0] >= 0))
         return;
+    if (analysis.firstMonth < 1 || analysis.firstMonth > MonthsPerYear)
+        throw std::invalid_argument(
+            "SeasonStatistics: the first month must be 1 to 12, not " + std::to_string(analysis.firstMonth));
     ++m_seasonYears;
 
     // The year comes ranked already, with each month's place. A year put together by hand
     // without the places is ranked here.
+    using Bytes = std::uint8_t __attribute__((vector_size(16)));
+    using Words = std::uint64_t __attribute__((vector_size(16)));
+    using Lanes = std::uint16_t __attribute__((vector_size(32)));
+    const auto placesOf = [](const MonthPlaces& place) {
+        std::uint64_t low = 0;
+        std::uint32_t high = 0;
+        std::memcpy(&low, place.data(), sizeof low);
+        std::memcpy(&high, place.data() + sizeof low, sizeof high);
+        return reinterpret_cast<Bytes>(Words { low, high });
+    };
     const MonthValues* ranked = &analysis.MonthValue;
-    MonthPlaces place = analysis.place;
-    unsigned taken = 0;
-    // A place past the last month sets a bit above the twelve, never one of theirs.
-    for (const std::uint8_t p : place)
-        taken |= 1U << std::min<unsigned>(p, 31);
+    const MonthPlaces* place = &analysis.place;
+    Bytes places = placesOf(*place);
+    // Each place below twelve (four lanes of 0 beyond them), then each taken once.
+    const Words over = reinterpret_cast<Words>(places > MonthsPerYear - 1);
+    bool permutation = (over[0] | over[1]) == 0;
+    if (permutation) {
+        unsigned taken = 0;
+        for (const std::uint8_t p : *place)
+            taken |= 1U << p;
+        permutation = taken == (1U << MonthsPerYear) - 1;
+    }
     MonthValues ownRanking;
-    if (taken != (1U << MonthsPerYear) - 1) {
+    MonthPlaces ownPlace;
+    if (!permutation) {
         ownRanking = analysis.calendar;
         MonthLabels labels;
-        RankMonths(ownRanking, labels, place);
+        RankMonths(ownRanking, labels, ownPlace);
         ranked = &ownRanking;
+        place = &ownPlace;
+        places = placesOf(ownPlace);
     }
     const MonthValues& value = *ranked;
     const MonthValues& calendar = analysis.calendar;
-    if (analysis.firstMonth < 1 || analysis.firstMonth > MonthsPerYear)
-        throw std::invalid_argument(
-            "SeasonStatistics: the first month must be 1 to 12, not " + std::to_string(analysis.firstMonth));
     // The sums run in the order of the year as given: a series' years all start in one month, so
     // they are turned only if that month changes.
     if (analysis.firstMonth - 1 != m_sumsFirst) {
+        flushBatch();
         const int by = (analysis.firstMonth - 1 - m_sumsFirst + MonthsPerYear) % MonthsPerYear;
         std::rotate(m_doubleRankSum.begin(), m_doubleRankSum.begin() + by, m_doubleRankSum.end());
         std::rotate(m_shareSum.begin(), m_shareSum.begin() + by, m_shareSum.end());
         std::rotate(m_peakCount.begin(), m_peakCount.begin() + by, m_peakCount.end());
         m_sumsFirst = analysis.firstMonth - 1;
     }
-    // One division a year instead of twelve: a share differs from value / total by a rounding at most.
-    const double perTotal = 1 / analysis.total;
-    const long long singlePeak = value[MonthsPerYear - 1] > value[MonthsPerYear - 2];
-    // Neighbours compared two at a time.
+
+    // The shares two months at a time, with one division a year instead of twelve: a share differs
+    // from value / total by a rounding at most.
     using Pair = double __attribute__((vector_size(16)));
+    const double perTotal = 1 / analysis.total;
+    for (int i = 0; i < MonthsPerYear; i += 2) {
+        Pair sum;
+        Pair month;
+        std::memcpy(&sum, &m_shareSum[i], sizeof sum);
+        std::memcpy(&month, &calendar[i], sizeof month);
+        sum += month * perTotal;
+        std::memcpy(&m_shareSum[i], &sum, sizeof sum);
+    }
+    // The single highest month, and the places, in the batch's lanes.
+    const auto singlePeak = static_cast<std::uint8_t>(value[MonthsPerYear - 1] > value[MonthsPerYear - 2]);
+    const Bytes peak = reinterpret_cast<Bytes>(places == MonthsPerYear - 1) & singlePeak;
+    Lanes peaks;
+    std::memcpy(&peaks, m_peakBatch.data(), sizeof peaks);
+    peaks += __builtin_convertvector(peak, Lanes);
+    std::memcpy(m_peakBatch.data(), &peaks, sizeof peaks);
+
+    // Neighbours compared two at a time.
     const auto pairAt = [&value](int i) {
         Pair pair;
         std::memcpy(&pair, &value[i], sizeof pair);
@@ -891,30 +1041,30 @@ void SeasonStatistics::Add(long long year, const YearAnalysis& analysis)
     for (const int i : { 2, 4, 6, 8, 9 })
         equal |= pairAt(i) == pairAt(i + 1);
     if (!(equal[0] | equal[1])) {
-        for (int i = 0; i < MonthsPerYear; ++i) {
-            m_doubleRankSum[i] += 2 * place[i] + 2;
-            m_shareSum[i] += calendar[i] * perTotal;
-            m_peakCount[i] += singlePeak & (place[i] == MonthsPerYear - 1);
+        // Without ties a month's rank is its place plus one.
+        constexpr Lanes PlaceToRank { 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1 };
+        Lanes ranks;
+        std::memcpy(&ranks, m_placeBatch.data(), sizeof ranks);
+        ranks += __builtin_convertvector(places, Lanes) + PlaceToRank;
+        std::memcpy(m_placeBatch.data(), &ranks, sizeof ranks);
+    } else {
+        // Each group of equal values has its mid-rank; twice the mid-rank is a whole number.
+        std::array<int, MonthsPerYear> doubleRank;
+        for (int start = 0; start < MonthsPerYear;) {
+            int end = start + 1;
+            while (end < MonthsPerYear && value[end] == value[start])
+                ++end;
+            for (int r = start; r < end; ++r)
+                doubleRank[r] = start + 1 + end;
+            const long long t = end - start;
+            m_tieSum += t * t * t - t;
+            start = end;
         }
-        return;
+        for (int i = 0; i < MonthsPerYear; ++i)
+            m_doubleRankSum[i] += doubleRank[(*place)[i]];
     }
-    // Each group of equal values has its mid-rank; twice the mid-rank is a whole number.
-    std::array<int, MonthsPerYear> doubleRank;
-    for (int start = 0; start < MonthsPerYear;) {
-        int end = start + 1;
-        while (end < MonthsPerYear && value[end] == value[start])
-            ++end;
-        for (int r = start; r < end; ++r)
-            doubleRank[r] = start + 1 + end;
-        const long long t = end - start;
-        m_tieSum += t * t * t - t;
-        start = end;
-    }
-    for (int i = 0; i < MonthsPerYear; ++i) {
-        m_doubleRankSum[i] += doubleRank[place[i]];
-        m_shareSum[i] += calendar[i] * perTotal;
-        m_peakCount[i] += singlePeak & (place[i] == MonthsPerYear - 1);
-    }
+    if (++m_batchYears == BatchYears)
+        flushBatch();
 }
 
 SeasonStatisticsResult SeasonStatistics::Result() const&
@@ -925,6 +1075,7 @@ SeasonStatisticsResult SeasonStatistics::Result() const&
 
 SeasonStatisticsResult SeasonStatistics::Result() &&
 {
+    flushBatch();
     SeasonStatisticsResult out;
     out.yearsAnalysed = m_years;
     out.yearsSkipped = m_skipped;

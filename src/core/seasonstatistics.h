@@ -104,6 +104,8 @@ public:
 
 private:
     void addTrendYear(long long year);
+    void growGini();
+    void flushBatch();
 
     long long m_years = 0;
     long long m_skipped = 0;
@@ -112,6 +114,8 @@ private:
     bool m_consecutive = true;
     long long m_firstYear = 0;
     long long m_step = 0;
+    bool m_nextKnown = false; // the run has two years or more, and m_nextYear follows the last
+    long long m_nextYear = 0;
     std::vector<long long> m_trendYear;
     std::vector<GiniBlock> m_gini; // in the order given, blocks of RunLength
     std::size_t m_giniCount = 0;
@@ -122,6 +126,13 @@ private:
     long long m_tieSum = 0; // sum over years and tie groups of t^3 - t
     std::array<double, MonthsPerYear> m_shareSum {};
     std::array<long long, MonthsPerYear> m_peakCount {}; // years in which the month is the single highest
+    // The latest years' ranks (years without ties) and single peaks, by month in 16-bit lanes: one
+    // vector addition a year instead of twelve. Flushed into the sums above while no lane can
+    // overflow (12 x BatchYears < 65,536), and before the sums are turned or read.
+    static constexpr int BatchYears = 4096;
+    alignas(32) std::array<std::uint16_t, 16> m_placeBatch {};
+    alignas(32) std::array<std::uint16_t, 16> m_peakBatch {};
+    int m_batchYears = 0;
 };
 
 // --- The tests behind the figures, for any data ----------------------------------------------

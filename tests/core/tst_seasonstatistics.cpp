@@ -127,6 +127,8 @@ private slots:
     void tooFewYears();
     void repeatedYear();
     void typicalYear();
+    void manyYearsAlike_data();
+    void manyYearsAlike();
     void yearsNotRanked();
     void refusals();
     void placesNotAPermutation_data();
@@ -338,19 +340,24 @@ void TestSeasonStatistics::mannKendallInRuns_data()
     QTest::addColumn<int>("runLength");
     QTest::addColumn<quint64>("seed");
     QTest::addColumn<bool>("signs"); // values about 0, with zeros of both signs
+    QTest::addColumn<int>("drift"); // added to the i-th value: i * drift / 1000
 
-    QTest::addRow("one value") << 1 << 5 << 1 << quint64(1) << false;
-    QTest::addRow("every value a run of its own") << 60 << 4 << 1 << quint64(2) << false;
-    QTest::addRow("all alike, runs of 3") << 50 << 1 << 3 << quint64(3) << false;
-    QTest::addRow("many ties, runs of 7") << 1000 << 3 << 7 << quint64(4) << false;
-    QTest::addRow("some ties, a short last run") << 3001 << 500 << 64 << quint64(5) << false;
-    QTest::addRow("no ties, runs of 1000") << 3000 << 0 << 1000 << quint64(6) << false;
-    QTest::addRow("one run longer than the values") << 500 << 20 << 1000 << quint64(7) << false;
-    QTest::addRow("both signs, 0 and -0 alike, runs of 16") << 2000 << 9 << 16 << quint64(8) << true;
-    QTest::addRow("both signs, no ties") << 2000 << 0 << 64 << quint64(9) << true;
+    QTest::addRow("one value") << 1 << 5 << 1 << quint64(1) << false << 0;
+    QTest::addRow("every value a run of its own") << 60 << 4 << 1 << quint64(2) << false << 0;
+    QTest::addRow("all alike, runs of 3") << 50 << 1 << 3 << quint64(3) << false << 0;
+    QTest::addRow("many ties, runs of 7") << 1000 << 3 << 7 << quint64(4) << false << 0;
+    QTest::addRow("some ties, a short last run") << 3001 << 500 << 64 << quint64(5) << false << 0;
+    QTest::addRow("no ties, runs of 1000") << 3000 << 0 << 1000 << quint64(6) << false << 0;
+    QTest::addRow("one run longer than the values") << 500 << 20 << 1000 << quint64(7) << false << 0;
+    QTest::addRow("both signs, 0 and -0 alike, runs of 16") << 2000 << 9 << 16 << quint64(8) << true << 0;
+    QTest::addRow("both signs, no ties") << 2000 << 0 << 64 << quint64(9) << true << 0;
     // Longer than the pieces the sort does first, with a piece cut short.
-    QTest::addRow("100,000 values in one run") << 100000 << 0 << 100000 << quint64(10) << false;
-    QTest::addRow("100,000 values, many ties, runs of 40,000") << 100000 << 300 << 40000 << quint64(11) << true;
+    QTest::addRow("100,000 values in one run") << 100000 << 0 << 100000 << quint64(10) << false << 0;
+    QTest::addRow("100,000 values, many ties, runs of 40,000") << 100000 << 300 << 40000 << quint64(11) << true << 0;
+    // Nearly in order: merges in which one side runs out long before the other, from either end.
+    QTest::addRow("rising with noise, runs of 1000") << 5000 << 0 << 1000 << quint64(12) << false << 1;
+    QTest::addRow("falling with ties, runs of 333") << 5000 << 50 << 333 << quint64(13) << true << -3;
+    QTest::addRow("in order, then a jump back") << 4000 << 0 << 512 << quint64(14) << false << 1000;
 }
 
 void TestSeasonStatistics::mannKendallInRuns()
@@ -360,6 +367,7 @@ void TestSeasonStatistics::mannKendallInRuns()
     QFETCH(int, runLength);
     QFETCH(quint64, seed);
     QFETCH(bool, signs);
+    QFETCH(int, drift);
 
     std::mt19937_64 random(seed);
     std::vector<double> values(static_cast<std::size_t>(count));
@@ -372,6 +380,8 @@ void TestSeasonStatistics::mannKendallInRuns()
                 value = -0.0;
         }
     }
+    for (std::size_t i = 0; i < values.size(); ++i)
+        values[i] += static_cast<double>(static_cast<long long>(i % 3000) * drift) / 1000;
     // Every pair, and the tie groups counted in a map; a long series by a Fenwick tree over the
     // values' ranks instead, which counts the earlier values below and above each.
     long long concordant = 0;
@@ -763,6 +773,44 @@ void TestSeasonStatistics::typicalYear()
     QVERIFY(near(*result.kendallW, 1, 1e-12));
     QVERIFY(*result.friedmanP < 0.001);
     QCOMPARE(QString::fromStdString(SeasonVerdict(result)), "a stable season (p < 0.001)");
+}
+
+void TestSeasonStatistics::manyYearsAlike_data()
+{
+    QTest::addColumn<int>("firstMonthEvery"); // years before the season's first month moves on; 0: never
+
+    // The years' ranks are summed a batch at a time, in sums too small for a long series: more
+    // years than a batch holds, and more than such a sum holds for the highest month.
+    QTest::addRow("6000 years from January") << 0;
+    QTest::addRow("6000 years, the first month moving on every 1000") << 1000;
+}
+
+void TestSeasonStatistics::manyYearsAlike()
+{
+    QFETCH(int, firstMonthEvery);
+
+    // Every year the same, without ties, December highest: W is 1, Q is b (k - 1), December peaks
+    // every year, and the profile is each month's share.
+    constexpr int Years = 6000;
+    MonthValues calendar {};
+    for (int m = 0; m < 12; ++m)
+        calendar[m] = 10.0 * (m + 1);
+    SeasonStatistics stats;
+    for (int i = 0; i < Years; ++i) {
+        const int first = firstMonthEvery == 0 ? 1 : 1 + (i / firstMonthEvery) % 12;
+        MonthValues year {};
+        for (int m = 0; m < 12; ++m)
+            year[m] = calendar[(first - 1 + m) % 12];
+        stats.Add(1000 + i, AnalyseYear(year, first, Measures::GiniOnly));
+    }
+    const SeasonStatisticsResult result = std::move(stats).Result();
+    QCOMPARE(result.seasonYears, Years);
+    QVERIFY2(near(*result.kendallW, 1, 1e-12), qPrintable(text(*result.kendallW)));
+    QVERIFY(near(*result.friedman, Years * 11.0, 1e-9 * Years));
+    QCOMPARE(result.peakMonth, std::optional(12));
+    QCOMPARE(result.peakYears, Years);
+    for (int m = 0; m < 12; ++m)
+        QVERIFY(near(*result.profile[m], 100 * calendar[m] / 780, 1e-9));
 }
 
 void TestSeasonStatistics::yearsNotRanked()
