@@ -955,6 +955,13 @@ void SeasonStatistics::Add(long long year, const YearAnalysis& analysis)
             growGini();
         m_gini.back().push_back(std::bit_cast<std::uint64_t>(*analysis.gini));
         ++m_giniCount;
+        // The running means of year and coefficient, as Result would take them at the end if the
+        // years came oldest first: here each step's division waits among the year's other work.
+        using Pair = double __attribute__((vector_size(16)));
+        Pair means { m_meanYear, m_meanGini };
+        means += (Pair { static_cast<double>(year), *analysis.gini } - means) / static_cast<double>(m_giniCount);
+        m_meanYear = means[0];
+        m_meanGini = means[1];
     }
     // The season needs shares between 0 and 1: a total above 0 and no month below 0.
     if (analysis.shares != Shares::Defined || !(analysis.total > 0) || !(analysis.MonthValue[0] >= 0))
@@ -1092,6 +1099,7 @@ SeasonStatisticsResult SeasonStatistics::Result() &&
     std::vector<GiniBlock> runs = std::move(m_gini);
     std::vector<long long> sortedYears;
     bool reversed = false;
+    bool sorted = false; // here, from the order given
     long long oldest = m_firstYear;
     if (m_consecutive) {
         reversed = m_step < 0;
@@ -1116,6 +1124,7 @@ SeasonStatisticsResult SeasonStatistics::Result() &&
             }
             runs = std::move(sortedRuns);
             m_trendYear = std::move(sortedYears);
+            sorted = true;
         }
     }
     const auto gini = [&](std::size_t i) {
@@ -1134,11 +1143,15 @@ SeasonStatisticsResult SeasonStatistics::Result() &&
     const bool repeatedYear
         = !m_consecutive && std::adjacent_find(m_trendYear.begin(), m_trendYear.end()) != m_trendYear.end();
     if (n >= 2) {
-        double meanYear = 0;
-        double meanGini = 0;
-        for (std::size_t i = 0; i < n; ++i) {
-            meanYear += (static_cast<double>(yearOf(i)) - meanYear) / static_cast<double>(i + 1);
-            meanGini += (gini(i) - meanGini) / static_cast<double>(i + 1);
+        double meanYear = m_meanYear;
+        double meanGini = m_meanGini;
+        if (reversed || sorted) {
+            meanYear = 0;
+            meanGini = 0;
+            for (std::size_t i = 0; i < n; ++i) {
+                meanYear += (static_cast<double>(yearOf(i)) - meanYear) / static_cast<double>(i + 1);
+                meanGini += (gini(i) - meanGini) / static_cast<double>(i + 1);
+            }
         }
         double squares = 0;
         double products = 0;
