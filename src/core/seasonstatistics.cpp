@@ -150,7 +150,9 @@ namespace {
                 const SortKey nextA = readAhead ? m_a[Here + Direction] : 0;
                 const SortKey nextB = readAhead ? m_b[Here + Direction] : 0;
                 const SortKey fromB = -static_cast<SortKey>(takesB(m_ka, m_kb)); // all ones: b's value goes
-                m_out[Here] = m_ka ^ ((m_ka ^ m_kb) & fromB);
+                // The one taken is the lower from the front, the higher from the back, whichever side
+                // it comes from when they are equal.
+                m_out[Here] = Direction > 0 ? std::min(m_ka, m_kb) : std::max(m_ka, m_kb);
                 m_out += Direction;
                 bSteps += i & fromB;
                 m_a += Direction * static_cast<std::ptrdiff_t>(~fromB & 1);
