@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <numbers>
+#include <numeric>
 #include <random>
 
 using namespace gini;
@@ -117,6 +119,8 @@ private slots:
     void straightLine();
     void mannKendallInRuns_data();
     void mannKendallInRuns();
+    void mannKendallEveryPair_data();
+    void mannKendallEveryPair();
     void longSeriesSpentAlike_data();
     void longSeriesSpentAlike();
     void againstDirectComputation_data();
@@ -129,6 +133,11 @@ private slots:
     void typicalYear();
     void manyYearsAlike_data();
     void manyYearsAlike();
+    void rankSumsAcrossBatches_data();
+    void rankSumsAcrossBatches();
+    void leastSquaresInAnyOrder_data();
+    void leastSquaresInAnyOrder();
+    void placesOfAnyByte();
     void yearsNotRanked();
     void refusals();
     void placesNotAPermutation_data();
@@ -431,6 +440,86 @@ void TestSeasonStatistics::mannKendallInRuns()
     QCOMPARE(inRuns.variance, whole.variance);
     QCOMPARE(inRuns.z, whole.z);
     QCOMPARE(inRuns.p, whole.p);
+}
+
+void TestSeasonStatistics::mannKendallEveryPair_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("longest"); // every count of values from 0 to this
+    QTest::addColumn<int>("longestRun"); // every run length from 1 to this, and one run of all
+
+    QTest::addRow("few levels") << "ties" << 70 << 40;
+    QTest::addRow("both signs, 0 and -0 alike") << "signs" << 70 << 40;
+    QTest::addRow("no ties") << "distinct" << 70 << 40;
+    QTest::addRow("all alike") << "alike" << 40 << 40;
+    QTest::addRow("nearly in order") << "rising" << 70 << 40;
+    QTest::addRow("nearly in reverse") << "falling" << 70 << 40;
+    QTest::addRow("in order, ties") << "risingTies" << 70 << 40;
+    QTest::addRow("in reverse, ties") << "fallingTies" << 70 << 40;
+    // Long single runs: merges of 64 values and more, from both ends.
+    QTest::addRow("one long run, ties") << "ties" << 1100 << 0;
+    QTest::addRow("one long run, nearly in reverse") << "falling" << 1100 << 0;
+}
+
+void TestSeasonStatistics::mannKendallEveryPair()
+{
+    // The counts of rising, falling and tied pairs against every pair counted one by one.
+    QFETCH(QString, kind);
+    QFETCH(int, longest);
+    QFETCH(int, longestRun);
+    std::mt19937_64 random(qHash(kind) ^ std::size_t(longest));
+    const auto valuesOf = [&](int count) {
+        std::vector<double> values(static_cast<std::size_t>(count));
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            const double at = double(i);
+            if (kind == "ties")
+                values[i] = double(random() % 4);
+            else if (kind == "signs")
+                values[i] = random() % 3 == 0 ? (random() % 2 ? 0.0 : -0.0) : double(int(random() % 5) - 2) / 4;
+            else if (kind == "distinct")
+                values[i] = double(random() % 1000000) + at / 1e7;
+            else if (kind == "alike")
+                values[i] = 0.25;
+            else if (kind == "rising" || kind == "falling")
+                values[i] = (kind == "rising" ? at : -at) + (random() % 8 == 0 ? double(random() % 7) - 3 : 0);
+            else
+                values[i] = std::floor((kind == "risingTies" ? at : -at) / 3);
+        }
+        if (kind == "rising" || kind == "falling")
+            for (int swaps = 0; swaps < 2 && count > 1; ++swaps)
+                std::swap(values[random() % values.size()], values[random() % values.size()]);
+        return values;
+    };
+    int cases = 0;
+    for (int count = 0; count <= longest; ++count) {
+        const std::vector<double> values = valuesOf(count);
+        long long rising = 0;
+        long long falling = 0;
+        std::map<double, double> groups;
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            groups[values[i] + 0.0] += 1;
+            for (std::size_t j = i + 1; j < values.size(); ++j) {
+                rising += values[j] > values[i];
+                falling += values[j] < values[i];
+            }
+        }
+        const double n = count;
+        double ties = 0;
+        for (const auto& [value, t] : groups)
+            ties += t * (t - 1) * (2 * t + 5);
+        const double variance = (n * (n - 1) * (2 * n + 5) - ties) / 18;
+        for (int runLength = 1; runLength <= longestRun + 1; ++runLength) {
+            const std::size_t run
+                = runLength > longestRun ? std::max<std::size_t>(values.size(), 1) : std::size_t(runLength);
+            const MannKendallResult result = MannKendall(values, run);
+            const QString where = QString("%1 values, runs of %2").arg(count).arg(run);
+            QVERIFY2(result.concordant == rising, qPrintable(where));
+            QVERIFY2(result.discordant == falling, qPrintable(where));
+            QVERIFY2(result.variance == variance, qPrintable(where));
+            ++cases;
+        }
+    }
+    QCOMPARE(cases, (longest + 1) * (longestRun + 1));
 }
 
 void TestSeasonStatistics::longSeriesSpentAlike_data()
@@ -811,6 +900,198 @@ void TestSeasonStatistics::manyYearsAlike()
     QCOMPARE(result.peakYears, Years);
     for (int m = 0; m < 12; ++m)
         QVERIFY(near(*result.profile[m], 100 * calendar[m] / 780, 1e-9));
+}
+
+void TestSeasonStatistics::rankSumsAcrossBatches_data()
+{
+    QTest::addColumn<int>("years");
+    QTest::addColumn<int>("tiedEvery"); // a year with ties every so many, 0 for none
+    QTest::addColumn<int>("firstMonthAt"); // the season's first month moves on at this year, 0 never
+    QTest::addColumn<int>("readAt"); // the figures read (and the statistics kept) at this year, 0 never
+
+    // Batches of ranks filled past their flush, with the first month moving on between flushes,
+    // and figures read in between.
+    QTest::addRow("10,000 years without ties") << 10000 << 0 << 0 << 0;
+    QTest::addRow("10,000 years, ties now and then") << 10000 << 7 << 0 << 0;
+    QTest::addRow("first month moves within the second batch") << 9000 << 5 << 5000 << 0;
+    QTest::addRow("first month moves just after a flush") << 9000 << 0 << 4096 << 0;
+    QTest::addRow("read within a batch, then more years") << 9000 << 3 << 0 << 4100;
+    QTest::addRow("read, then the first month moves") << 9000 << 11 << 6000 << 5999;
+}
+
+void TestSeasonStatistics::rankSumsAcrossBatches()
+{
+    QFETCH(int, years);
+    QFETCH(int, tiedEvery);
+    QFETCH(int, firstMonthAt);
+    QFETCH(int, readAt);
+    std::mt19937_64 random(std::uint64_t(years + tiedEvery + firstMonthAt + readAt));
+    SeasonStatistics stats;
+    QList<QList<double>> blocks; // calendar months
+    std::array<long long, 12> peaks {};
+    long long peaksAtRead = 0;
+    std::optional<SeasonStatisticsResult> early;
+    for (int i = 0; i < years; ++i) {
+        if (readAt > 0 && i == readAt) {
+            early = stats.Result();
+            peaksAtRead = *std::max_element(peaks.begin(), peaks.end());
+        }
+        const int first = firstMonthAt > 0 && i >= firstMonthAt ? 4 : 1;
+        const bool tied = tiedEvery > 0 && i % tiedEvery == 0;
+        MonthValues season {};
+        for (double& value : season)
+            value = tied ? double(random() % 4) : double(random() % 1000000) / 7;
+        if (!tied)
+            season[random() % 12] = 2e6; // one month high most years, its lane the fullest
+        const YearAnalysis analysis = AnalyseYear(season, first, Measures::GiniOnly);
+        stats.Add(1000 + i, analysis);
+        if (analysis.shares != Shares::Defined)
+            continue;
+        QList<double> calendar(12);
+        for (int m = 0; m < 12; ++m)
+            calendar[(first - 1 + m) % 12] = season[m];
+        blocks << calendar;
+        const auto top = std::max_element(calendar.begin(), calendar.end());
+        if (std::count(calendar.begin(), calendar.end(), *top) == 1)
+            ++peaks[std::size_t(top - calendar.begin())];
+    }
+    const auto [sums, ties] = rankSumsOf(blocks);
+    const FriedmanResult expected = Friedman(sums, blocks.size(), ties);
+    const SeasonStatisticsResult result = std::move(stats).Result();
+    QCOMPARE(result.seasonYears, blocks.size());
+    QVERIFY2(near(*result.friedman, *expected.statistic, 1e-9 * *expected.statistic),
+        qPrintable(text(*result.friedman) + " " + text(*expected.statistic)));
+    const auto peak = std::max_element(peaks.begin(), peaks.end());
+    QCOMPARE(result.peakMonth, std::optional(int(peak - peaks.begin()) + 1));
+    QCOMPARE(result.peakYears, *peak);
+    if (early)
+        QCOMPARE(early->peakYears, peaksAtRead);
+}
+
+void TestSeasonStatistics::leastSquaresInAnyOrder_data()
+{
+    QTest::addColumn<QString>("order"); // "oldest first", "newest first", "shuffled"
+    QTest::addColumn<long long>("firstYear");
+    QTest::addColumn<int>("gapEvery"); // a year left out every so many, 0 for none
+    QTest::addColumn<int>("noCoefficientEvery"); // a year without a coefficient every so many, 0 for none
+    QTest::addColumn<int>("repeatEvery"); // a year given twice every so many, 0 for none
+
+    QTest::addRow("oldest first") << "oldest first" << 1900LL << 0 << 0 << 0;
+    QTest::addRow("newest first") << "newest first" << 1900LL << 0 << 0 << 0;
+    QTest::addRow("shuffled") << "shuffled" << 1900LL << 0 << 0 << 0;
+    QTest::addRow("oldest first, gaps") << "oldest first" << 1900LL << 4 << 0 << 0;
+    QTest::addRow("newest first, gaps, years without one") << "newest first" << 1900LL << 5 << 3 << 0;
+    QTest::addRow("oldest first, repeated years") << "oldest first" << 1900LL << 0 << 0 << 6;
+    QTest::addRow("shuffled, everything") << "shuffled" << 1900LL << 7 << 4 << 9;
+    QTest::addRow("oldest first, years without one") << "oldest first" << -500LL << 0 << 2 << 0;
+    QTest::addRow("oldest first up to the last year")
+        << "oldest first" << std::numeric_limits<long long>::max() - 99 << 0 << 0 << 0;
+    QTest::addRow("newest first down to the first year")
+        << "newest first" << std::numeric_limits<long long>::min() << 0 << 5 << 0;
+    QTest::addRow("shuffled near the first year") << "shuffled" << std::numeric_limits<long long>::min() << 3 << 0 << 0;
+}
+
+void TestSeasonStatistics::leastSquaresInAnyOrder()
+{
+    // The least-squares slope, in whatever order the years come, is that of the years oldest first
+    // to the bit.
+    QFETCH(QString, order);
+    QFETCH(long long, firstYear);
+    QFETCH(int, gapEvery);
+    QFETCH(int, noCoefficientEvery);
+    QFETCH(int, repeatEvery);
+    std::mt19937_64 random(77);
+    std::vector<std::pair<long long, MonthValues>> input;
+    long long offset = 0; // from firstYear
+    for (int i = 0; i < 100; ++i, ++offset) {
+        if (gapEvery > 0 && i % gapEvery == gapEvery - 1)
+            ++offset;
+        if (firstYear > 0 && offset > std::numeric_limits<long long>::max() - firstYear)
+            break;
+        const long long number = firstYear + offset;
+        MonthValues values = randomYear(random, 50);
+        values[0] += 1;
+        if (noCoefficientEvery > 0 && i % noCoefficientEvery == 1)
+            values = MonthValues {};
+        input.emplace_back(number, values);
+        if (repeatEvery > 0 && i % repeatEvery == 0)
+            input.emplace_back(number, randomYear(random, 50));
+    }
+    if (order == "newest first")
+        std::reverse(input.begin(), input.end());
+    else if (order == "shuffled")
+        std::shuffle(input.begin(), input.end(), random);
+    SeasonStatistics stats;
+    std::vector<std::pair<long long, double>> byYear;
+    for (const auto& [year, values] : input) {
+        const YearAnalysis analysis = AnalyseYear(values, 1, Measures::GiniOnly);
+        stats.Add(year, analysis);
+        if (analysis.gini)
+            byYear.emplace_back(year, *analysis.gini);
+    }
+    // Repeated years keep the order given between them.
+    std::stable_sort(byYear.begin(), byYear.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    double meanYear = 0;
+    double meanGini = 0;
+    for (std::size_t i = 0; i < byYear.size(); ++i) {
+        meanYear += (double(byYear[i].first) - meanYear) / double(i + 1);
+        meanGini += (byYear[i].second - meanGini) / double(i + 1);
+    }
+    double squares = 0;
+    double products = 0;
+    for (const auto& [year, gini] : byYear) {
+        squares += (double(year) - meanYear) * (double(year) - meanYear);
+        products += (double(year) - meanYear) * (gini - meanGini);
+    }
+    const SeasonStatisticsResult result = stats.Result();
+    QCOMPARE(result.trendYears, qsizetype(byYear.size()));
+    QCOMPARE(result.firstTrendYear, byYear.front().first);
+    QCOMPARE(result.lastTrendYear, byYear.back().first);
+    // Repeated years out of order are sorted by year alone, their order between them unspecified:
+    // the means then differ by roundings.
+    const double slope = products / squares;
+    if (!(squares > 0))
+        QVERIFY(!result.leastSquaresSlope);
+    else if (repeatEvery > 0 && order == "shuffled")
+        QVERIFY2(near(*result.leastSquaresSlope, slope, 1e-12 * std::abs(slope)),
+            qPrintable(text(*result.leastSquaresSlope) + " " + text(slope)));
+    else
+        QCOMPARE(result.leastSquaresSlope, std::optional(slope));
+    bool finite = true;
+    for (const auto& figure : { result.senSlope, result.senLower, result.senUpper, result.mannKendallZ })
+        finite = finite && (!figure || std::isfinite(*figure));
+    // Years this far out are one double apart by 2048 or more: neighbouring years become the same
+    // double and their pairwise slope a division by 0.
+    if (std::abs(double(firstYear)) > 0x1p53)
+        QEXPECT_FAIL("", "Sen's slope divides by year differences a double does not hold", Continue);
+    QVERIFY(finite);
+    QVERIFY(std::move(stats).Result() == result);
+}
+
+void TestSeasonStatistics::placesOfAnyByte()
+{
+    // Places of any byte value, a permutation or not: never a read outside the year. Places that
+    // are not a permutation are ranked anew, to the same figures as AnalyseYear's own.
+    std::mt19937_64 random(99);
+    SeasonStatistics ranked;
+    SeasonStatistics garbled;
+    SeasonStatistics permuted;
+    for (int i = 0; i < 3000; ++i) {
+        YearAnalysis year = AnalyseYear(randomYear(random, i % 2 ? 4 : 1000), 1 + i % 12, Measures::GiniOnly);
+        ranked.Add(1000 + i, year);
+        YearAnalysis other = year;
+        for (std::uint8_t& place : other.place)
+            place = static_cast<std::uint8_t>(random() % (i % 3 == 0 ? 256 : 13));
+        const bool permutation = std::is_permutation(other.place.begin(), other.place.end(),
+            std::array<std::uint8_t, 12> { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 }.begin());
+        garbled.Add(1000 + i, permutation ? year : other);
+        // A wrong ranking that is a permutation is taken as given: only the memory matters here.
+        std::iota(other.place.begin(), other.place.end(), std::uint8_t { 0 });
+        std::shuffle(other.place.begin(), other.place.end(), random);
+        permuted.Add(1000 + i, other);
+    }
+    QVERIFY(ranked.Result() == garbled.Result());
+    QVERIFY(permuted.Result().friedman);
 }
 
 void TestSeasonStatistics::yearsNotRanked()
