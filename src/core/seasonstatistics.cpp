@@ -659,9 +659,15 @@ double PairwiseSlope(std::span<const long long> years, std::span<const double> v
     const long long pairs = static_cast<long long>(n) * static_cast<long long>(n - 1) / 2;
     if (k < 1 || k > pairs)
         throw std::invalid_argument("PairwiseSlope: rank out of range");
+    // The years as offsets from the first: each offset, and so each difference of two, is exact in a
+    // double while they span less than 2^53 years. Far-off years themselves are not (a double holds
+    // only every 2048th near 2^64), and neighbours among them would be no year apart.
+    const std::uint64_t span = static_cast<std::uint64_t>(years[n - 1]) - static_cast<std::uint64_t>(years[0]);
+    if (years[n - 1] <= years[0] || span > SeasonStatistics::SenYearSpanLimit)
+        throw std::invalid_argument("PairwiseSlope needs years rising by less than 2^53 in all");
     std::vector<double> x(n);
     for (std::size_t i = 0; i < n; ++i)
-        x[i] = static_cast<double>(years[i]);
+        x[i] = static_cast<double>(static_cast<std::uint64_t>(years[i]) - static_cast<std::uint64_t>(years[0]));
 
     constexpr std::size_t SampleSize = 1 << 16;
     const long long gatherLimit = std::max<long long>(1 << 21, 8 * static_cast<long long>(n));
@@ -1189,12 +1195,16 @@ SeasonStatisticsResult SeasonStatistics::Result() &&
         out.mannKendallVariance = test.variance;
         out.mannKendallZ = test.z;
         out.mannKendallP = test.p;
-        const SenResult sen = SenSlope(years, ginis, test.variance);
-        out.senSlope = sen.slope;
-        out.senLower = sen.lower;
-        out.senUpper = sen.upper;
-        if (!sen.lower)
-            addNote(out.note, "too few years for a 95 % band of Sen's slope");
+        if (static_cast<std::uint64_t>(years.back()) - static_cast<std::uint64_t>(years.front()) > SenYearSpanLimit) {
+            addNote(out.note, "Sen's slope is computed for years less than 2^53 apart");
+        } else {
+            const SenResult sen = SenSlope(years, ginis, test.variance);
+            out.senSlope = sen.slope;
+            out.senLower = sen.lower;
+            out.senUpper = sen.upper;
+            if (!sen.lower)
+                addNote(out.note, "too few years for a 95 % band of Sen's slope");
+        }
     }
 
     // Whether there is a season.

@@ -91,6 +91,8 @@ public:
     // Above this many years with a coefficient Sen's slope and its band are left out: they need all
     // n (n - 1) / 2 pairwise slopes, which at this bound already take a good second.
     static constexpr long long SenYearLimit = 10000;
+    // Nor for years further apart than this: their differences would no longer be exact in a double.
+    static constexpr std::uint64_t SenYearSpanLimit = std::uint64_t { 1 } << 53;
     // The coefficients are kept and sorted in blocks of this many.
     static constexpr std::size_t RunLength = std::size_t { 1 } << 18; // 2 MiB, one large page
 
@@ -158,8 +160,9 @@ struct MannKendallResult {
 MannKendallResult MannKendall(std::span<const double> values, std::size_t runLength = SeasonStatistics::RunLength);
 
 // The k-th smallest (1-based) of the n (n - 1) / 2 pairwise slopes
-// (values[j] - values[i]) / (double(years[j]) - double(years[i])), i < j, years strictly rising,
-// exactly as that expression computes each in double. Exact selection without storing every pair.
+// (values[j] - values[i]) / double(years[j] - years[i]), i < j, years strictly rising and spanning
+// at most SenYearSpanLimit (std::invalid_argument otherwise), exactly as that expression computes
+// each in double. Exact selection without storing every pair.
 double PairwiseSlope(std::span<const long long> years, std::span<const double> values, long long k);
 
 struct SenResult {

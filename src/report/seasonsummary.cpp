@@ -122,8 +122,10 @@ std::string SeasonStatisticsLines(const SeasonStatisticsResult& result,
             text += slopeText(*result.senLower) + " to " + slopeText(*result.senUpper) + "\n";
         else
             text += "not defined: too few years\n";
-    } else if (result.mannKendallP) {
+    } else if (result.mannKendallP && result.trendYears > SeasonStatistics::SenYearLimit) {
         text += "not defined: computed for up to " + std::to_string(SeasonStatistics::SenYearLimit) + " years\n";
+    } else if (result.mannKendallP) {
+        text += "not defined: computed for years less than 2^53 apart\n";
     } else {
         text += "not defined: " + trendMissing(result) + "\n";
     }

@@ -910,13 +910,14 @@ void TestSeasonStatistics::rankSumsAcrossBatches_data()
     QTest::addColumn<int>("readAt"); // the figures read (and the statistics kept) at this year, 0 never
 
     // Batches of ranks filled past their flush, with the first month moving on between flushes,
-    // and figures read in between.
-    QTest::addRow("10,000 years without ties") << 10000 << 0 << 0 << 0;
-    QTest::addRow("10,000 years, ties now and then") << 10000 << 7 << 0 << 0;
-    QTest::addRow("first month moves within the second batch") << 9000 << 5 << 5000 << 0;
-    QTest::addRow("first month moves just after a flush") << 9000 << 0 << 4096 << 0;
-    QTest::addRow("read within a batch, then more years") << 9000 << 3 << 0 << 4100;
-    QTest::addRow("read, then the first month moves") << 9000 << 11 << 6000 << 5999;
+    // and figures read in between. More years than Sen's slope is computed for, which would take
+    // most of the time.
+    QTest::addRow("10,500 years without ties") << 10500 << 0 << 0 << 0;
+    QTest::addRow("10,500 years, ties now and then") << 10500 << 7 << 0 << 0;
+    QTest::addRow("first month moves within the second batch") << 10100 << 5 << 5000 << 0;
+    QTest::addRow("first month moves just after a flush") << 10100 << 0 << 4096 << 0;
+    QTest::addRow("read within a batch, then more years") << 10100 << 3 << 0 << 4100;
+    QTest::addRow("read, then the first month moves") << 10100 << 11 << 6000 << 5999;
 }
 
 void TestSeasonStatistics::rankSumsAcrossBatches()
@@ -1060,11 +1061,10 @@ void TestSeasonStatistics::leastSquaresInAnyOrder()
     bool finite = true;
     for (const auto& figure : { result.senSlope, result.senLower, result.senUpper, result.mannKendallZ })
         finite = finite && (!figure || std::isfinite(*figure));
-    // Years this far out are one double apart by 2048 or more: neighbouring years become the same
-    // double and their pairwise slope a division by 0.
-    if (std::abs(double(firstYear)) > 0x1p53)
-        QEXPECT_FAIL("", "Sen's slope divides by year differences a double does not hold", Continue);
+    // Years this far out are one double apart by 2048 or more: neighbouring years would become the
+    // same double and their pairwise slope a division by 0.
     QVERIFY(finite);
+    QCOMPARE(result.senSlope.has_value(), byYear.size() >= 4 && repeatEvery == 0);
     QVERIFY(std::move(stats).Result() == result);
 }
 
