@@ -971,13 +971,13 @@ void SeasonStatistics::Add(long long year, const YearAnalysis& analysis)
         m_meanYear = means[0];
         m_meanGini = means[1];
     }
-    // The season needs shares between 0 and 1: a total above 0 and no month below 0.
-    if (analysis.shares != Shares::Defined || !(analysis.total > 0) || !(analysis.MonthValue[0] >= 0))
+    // The season needs shares between 0 and 1: a total above 0 and no month below 0 (the lowest
+    // month once the year is ranked).
+    if (analysis.shares != Shares::Defined || !(analysis.total > 0))
         return;
     if (analysis.firstMonth < 1 || analysis.firstMonth > MonthsPerYear)
         throw std::invalid_argument(
             "SeasonStatistics: the first month must be 1 to 12, not " + std::to_string(analysis.firstMonth));
-    ++m_seasonYears;
 
     // The year comes ranked already, with each month's place. A year put together by hand
     // without the places is ranked here.
@@ -1015,6 +1015,9 @@ void SeasonStatistics::Add(long long year, const YearAnalysis& analysis)
     }
     const MonthValues& value = *ranked;
     const MonthValues& calendar = analysis.calendar;
+    if (!(value[0] >= 0))
+        return;
+    ++m_seasonYears;
     // The sums run in the order of the year as given: a series' years all start in one month, so
     // they are turned only if that month changes.
     if (analysis.firstMonth - 1 != m_sumsFirst) {

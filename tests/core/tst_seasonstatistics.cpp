@@ -1110,6 +1110,14 @@ void TestSeasonStatistics::yearsNotRanked()
     }
     QVERIFY(labelled.Result() == unlabelled.Result());
     QVERIFY(labelled.Result().friedman);
+
+    // Such a year with a month below 0 has no shares to sum, whatever its unranked months say.
+    YearAnalysis negative = AnalyseYear(randomYear(random, 6));
+    negative.calendar[3] = -5;
+    negative.MonthValue = {};
+    negative.place = {};
+    unlabelled.Add(2010, negative);
+    QCOMPARE(unlabelled.Result().seasonYears, labelled.Result().seasonYears);
 }
 
 void TestSeasonStatistics::placesNotAPermutation_data()
