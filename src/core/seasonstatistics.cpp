@@ -963,13 +963,13 @@ void SeasonStatistics::Add(long long year, const YearAnalysis& analysis)
             growGini();
         m_gini.back().push_back(std::bit_cast<std::uint64_t>(*analysis.gini));
         ++m_giniCount;
-        // The running means of year and coefficient, as Result would take them at the end if the
-        // years came oldest first: here each step's division waits among the year's other work.
+        // The sums of year and coefficient, as Result would take them at the end if the years came
+        // oldest first.
         using Pair = double __attribute__((vector_size(16)));
-        Pair means { m_meanYear, m_meanGini };
-        means += (Pair { static_cast<double>(year), *analysis.gini } - means) / static_cast<double>(m_giniCount);
-        m_meanYear = means[0];
-        m_meanGini = means[1];
+        Pair sums { m_sumYear, m_sumGini };
+        sums += Pair { static_cast<double>(year), *analysis.gini };
+        m_sumYear = sums[0];
+        m_sumGini = sums[1];
     }
     // The season needs shares between 0 and 1: a total above 0 and no month below 0 (the lowest
     // month once the year is ranked).
@@ -1154,16 +1154,19 @@ SeasonStatisticsResult SeasonStatistics::Result() &&
     const bool repeatedYear
         = !m_consecutive && std::adjacent_find(m_trendYear.begin(), m_trendYear.end()) != m_trendYear.end();
     if (n >= 2) {
-        double meanYear = m_meanYear;
-        double meanGini = m_meanGini;
+        // The means from sums taken oldest first: Add's, when the years came in that order.
+        double sumYear = m_sumYear;
+        double sumGini = m_sumGini;
         if (reversed || sorted) {
-            meanYear = 0;
-            meanGini = 0;
+            sumYear = 0;
+            sumGini = 0;
             for (std::size_t i = 0; i < n; ++i) {
-                meanYear += (static_cast<double>(yearOf(i)) - meanYear) / static_cast<double>(i + 1);
-                meanGini += (gini(i) - meanGini) / static_cast<double>(i + 1);
+                sumYear += static_cast<double>(yearOf(i));
+                sumGini += gini(i);
             }
         }
+        const double meanYear = sumYear / static_cast<double>(n);
+        const double meanGini = sumGini / static_cast<double>(n);
         double squares = 0;
         double products = 0;
         for (std::size_t i = 0; i < n; ++i) {

@@ -121,8 +121,8 @@ private:
     std::vector<long long> m_trendYear;
     std::vector<GiniBlock> m_gini; // in the order given, blocks of RunLength
     std::size_t m_giniCount = 0;
-    double m_meanYear = 0; // running means over the years with a coefficient, in the order given
-    double m_meanGini = 0;
+    double m_sumYear = 0; // over the years with a coefficient, in the order given
+    double m_sumGini = 0;
     long long m_seasonYears = 0;
     // By month, from calendar month m_sumsFirst (0 to 11) on.
     int m_sumsFirst = 0;

@@ -579,12 +579,14 @@ void TestSeasonStatistics::longSeriesSpentAlike()
     QCOMPARE(copied.mannKendallP, std::optional(direct.p));
     QVERIFY(!copied.senSlope);
     // The least-squares slope over the years in their order, in the same steps to the bit.
-    double meanYear = 0;
-    double meanGini = 0;
-    for (std::size_t i = 0; i < byYear.size(); ++i) {
-        meanYear += (double(byYear[i].first) - meanYear) / double(i + 1);
-        meanGini += (byYear[i].second - meanGini) / double(i + 1);
+    double sumYear = 0;
+    double sumGini = 0;
+    for (const auto& [number, gini] : byYear) {
+        sumYear += double(number);
+        sumGini += gini;
     }
+    const double meanYear = sumYear / double(byYear.size());
+    const double meanGini = sumGini / double(byYear.size());
     double squares = 0;
     double products = 0;
     for (const auto& [number, gini] : byYear) {
@@ -1032,12 +1034,14 @@ void TestSeasonStatistics::leastSquaresInAnyOrder()
     }
     // Repeated years keep the order given between them.
     std::stable_sort(byYear.begin(), byYear.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    double meanYear = 0;
-    double meanGini = 0;
-    for (std::size_t i = 0; i < byYear.size(); ++i) {
-        meanYear += (double(byYear[i].first) - meanYear) / double(i + 1);
-        meanGini += (byYear[i].second - meanGini) / double(i + 1);
+    double sumYear = 0;
+    double sumGini = 0;
+    for (const auto& [number, gini] : byYear) {
+        sumYear += double(number);
+        sumGini += gini;
     }
+    const double meanYear = sumYear / double(byYear.size());
+    const double meanGini = sumGini / double(byYear.size());
     double squares = 0;
     double products = 0;
     for (const auto& [year, gini] : byYear) {
