@@ -119,14 +119,19 @@ namespace {
             SortKey* const before = out;
             Run(room);
             room -= static_cast<std::size_t>((out - before) * Direction);
-            for (auto [from, left] : { std::pair { a, aLeft }, std::pair { b, bLeft } }) {
+            const auto take = [&](const SortKey*& from, std::size_t& left) {
                 const std::size_t count = std::min(room, left);
                 if constexpr (Direction > 0)
                     out = std::copy(from, from + count, out);
                 else
                     out = std::copy_backward(from - count, from, out);
+                from += Direction * static_cast<std::ptrdiff_t>(count);
+                left -= count;
                 room -= count;
-            }
+                return static_cast<long long>(count);
+            };
+            aWaiting -= take(a, aLeft);
+            take(b, bLeft);
         }
 
         // A stretch of steps, its state in locals the compiler can keep in registers. With
@@ -163,9 +168,9 @@ namespace {
                 }
             }
             // The stretch of `count` steps done. The j-th value taken from b (from 0), at step i,
-            // found a's waiting values less the i - j taken from a before it: the counts need only
-            // the sum of those i, `bSteps`, less of it in `merging.inversions` for a sum of more
-            // merges' steps (their total is then right, not each alone).
+            // found a's waiting values less the i - j taken from a before it, so the counts need
+            // only the sum of those i, `bSteps`. Merges stepped together may share one sum, given
+            // to one of them: their total is then right, not each one's own count.
             void Into(Merging& merging, std::size_t count, std::uint64_t bSteps) const
             {
                 const auto fromA = static_cast<std::size_t>((m_a - merging.a) * Direction);
@@ -660,11 +665,11 @@ double PairwiseSlope(std::span<const long long> years, std::span<const double> v
     if (k < 1 || k > pairs)
         throw std::invalid_argument("PairwiseSlope: rank out of range");
     // The years as offsets from the first: each offset, and so each difference of two, is exact in a
-    // double while they span less than 2^53 years. Far-off years themselves are not (a double holds
+    // double while they span at most 2^53 years. Far-off years themselves are not (a double holds
     // only every 2048th near 2^64), and neighbours among them would be no year apart.
     const std::uint64_t span = static_cast<std::uint64_t>(years[n - 1]) - static_cast<std::uint64_t>(years[0]);
     if (years[n - 1] <= years[0] || span > SeasonStatistics::SenYearSpanLimit)
-        throw std::invalid_argument("PairwiseSlope needs years rising by less than 2^53 in all");
+        throw std::invalid_argument("PairwiseSlope needs years rising by at most 2^53 in all");
     std::vector<double> x(n);
     for (std::size_t i = 0; i < n; ++i)
         x[i] = static_cast<double>(static_cast<std::uint64_t>(years[i]) - static_cast<std::uint64_t>(years[0]));
@@ -1202,7 +1207,7 @@ SeasonStatisticsResult SeasonStatistics::Result() &&
         out.mannKendallZ = test.z;
         out.mannKendallP = test.p;
         if (static_cast<std::uint64_t>(years.back()) - static_cast<std::uint64_t>(years.front()) > SenYearSpanLimit) {
-            addNote(out.note, "Sen's slope is computed for years less than 2^53 apart");
+            addNote(out.note, "Sen's slope is computed for years at most 2^53 apart");
         } else {
             const SenResult sen = SenSlope(years, ginis, test.variance);
             out.senSlope = sen.slope;

@@ -125,7 +125,7 @@ std::string SeasonStatisticsLines(const SeasonStatisticsResult& result,
     } else if (result.mannKendallP && result.trendYears > SeasonStatistics::SenYearLimit) {
         text += "not defined: computed for up to " + std::to_string(SeasonStatistics::SenYearLimit) + " years\n";
     } else if (result.mannKendallP) {
-        text += "not defined: computed for years less than 2^53 apart\n";
+        text += "not defined: computed for years at most 2^53 apart\n";
     } else {
         text += "not defined: " + trendMissing(result) + "\n";
     }

@@ -1170,7 +1170,7 @@ void TestSeasonStatistics::placesNotAPermutation()
 void TestSeasonStatistics::refusals()
 {
     // What has no meaning is refused, never counted: a NaN among the values, a year whose first
-    // month is no month.
+    // month is no month, years too far apart for exact differences.
     const auto refused = [](const auto& call, const QString& words) {
         try {
             call();
@@ -1189,6 +1189,21 @@ void TestSeasonStatistics::refusals()
         QVERIFY2(refused([&] { stats.Add(2000, year); }, QString::number(firstMonth)),
             qPrintable(QString::number(firstMonth)));
     }
+
+    // Years further apart than a double's 2^53 whole numbers: their differences are not exact, so
+    // Sen's slope is refused, and left out of a series' figures with a note; the rest stands.
+    const long long far = (1LL << 53) + 1;
+    const std::vector<long long> farYears { -2, -1, 0, far - 2 };
+    const std::vector<double> ginis { 0.2, 0.25, 0.22, 0.3 };
+    QVERIFY(refused([&] { PairwiseSlope(farYears, ginis, 1); }, "2^53"));
+    SeasonStatistics stats;
+    std::mt19937_64 random(5);
+    for (const long long year : farYears)
+        stats.Add(year, AnalyseYear(randomYear(random, 50), 1, Measures::GiniOnly));
+    const SeasonStatisticsResult result = stats.Result();
+    QVERIFY(!result.senSlope && result.mannKendallP && result.leastSquaresSlope);
+    QVERIFY(std::isfinite(*result.leastSquaresSlope));
+    QVERIFY(result.note.find("2^53") != std::string::npos);
 }
 
 void TestSeasonStatistics::pValueText_data()
