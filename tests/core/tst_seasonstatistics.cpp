@@ -93,6 +93,27 @@ Direct directTrend(const std::vector<std::pair<long long, double>>& byYear)
 
 // A year of twelve values drawn from `levels` steps (few levels: many ties), a zero-total year
 // now and then (no coefficient, no shares).
+// The least-squares sums over (year, coefficient) pairs in the order given, oldest first, as the
+// statistics take them: means from plain sums, then the products and squares about them.
+std::pair<double, double> leastSquares(const std::vector<std::pair<long long, double>>& byYear)
+{
+    double sumYear = 0;
+    double sumGini = 0;
+    for (const auto& [year, gini] : byYear) {
+        sumYear += double(year);
+        sumGini += gini;
+    }
+    const double meanYear = sumYear / double(byYear.size());
+    const double meanGini = sumGini / double(byYear.size());
+    double products = 0;
+    double squares = 0;
+    for (const auto& [year, gini] : byYear) {
+        squares += (double(year) - meanYear) * (double(year) - meanYear);
+        products += (double(year) - meanYear) * (gini - meanGini);
+    }
+    return { products, squares };
+}
+
 MonthValues randomYear(std::mt19937_64& random, int levels)
 {
     MonthValues values {};
@@ -579,20 +600,7 @@ void TestSeasonStatistics::longSeriesSpentAlike()
     QCOMPARE(copied.mannKendallP, std::optional(direct.p));
     QVERIFY(!copied.senSlope);
     // The least-squares slope over the years in their order, in the same steps to the bit.
-    double sumYear = 0;
-    double sumGini = 0;
-    for (const auto& [number, gini] : byYear) {
-        sumYear += double(number);
-        sumGini += gini;
-    }
-    const double meanYear = sumYear / double(byYear.size());
-    const double meanGini = sumGini / double(byYear.size());
-    double squares = 0;
-    double products = 0;
-    for (const auto& [number, gini] : byYear) {
-        squares += (double(number) - meanYear) * (double(number) - meanYear);
-        products += (double(number) - meanYear) * (gini - meanGini);
-    }
+    const auto [products, squares] = leastSquares(byYear);
     QCOMPARE(copied.leastSquaresSlope, std::optional(products / squares));
     QVERIFY(std::move(stats).Result() == copied);
 }
@@ -1034,20 +1042,7 @@ void TestSeasonStatistics::leastSquaresInAnyOrder()
     }
     // Repeated years keep the order given between them.
     std::stable_sort(byYear.begin(), byYear.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    double sumYear = 0;
-    double sumGini = 0;
-    for (const auto& [number, gini] : byYear) {
-        sumYear += double(number);
-        sumGini += gini;
-    }
-    const double meanYear = sumYear / double(byYear.size());
-    const double meanGini = sumGini / double(byYear.size());
-    double squares = 0;
-    double products = 0;
-    for (const auto& [year, gini] : byYear) {
-        squares += (double(year) - meanYear) * (double(year) - meanYear);
-        products += (double(year) - meanYear) * (gini - meanGini);
-    }
+    const auto [products, squares] = leastSquares(byYear);
     const SeasonStatisticsResult result = stats.Result();
     QCOMPARE(result.trendYears, qsizetype(byYear.size()));
     QCOMPARE(result.firstTrendYear, byYear.front().first);
