@@ -23,39 +23,25 @@ bool holdsNonFinite(std::string_view text)
     return false;
 }
 
-// The fields of a CSV report, record by record, quotes removed as RFC 4180 has them.
-std::vector<std::vector<std::string>> csvRecords(std::string_view text)
+// Each field of a CSV report as it stands in the text, quotes and all, with its place in its record
+// (from 0). A word is in a field's text as it stands exactly when it is in the field read (RFC 4180
+// only halves doubled quotes), so nothing is copied: a short file with far-apart dates has a report
+// of a million gap years.
+template <class Visit> void forEachCsvField(std::string_view text, Visit&& visit)
 {
-    std::vector<std::vector<std::string>> records;
-    std::vector<std::string> fields;
-    std::string field;
+    std::size_t start = 0;
+    std::size_t place = 0;
     bool quoted = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
-        if (quoted) {
-            if (c != '"')
-                field += c;
-            else if (i + 1 < text.size() && text[i + 1] == '"')
-                field += text[++i];
-            else
-                quoted = false;
-        } else if (c == '"') {
-            quoted = true;
-        } else if (c == ',') {
-            fields.push_back(std::move(field));
-            field.clear();
-        } else if (c == '\n') {
-            if (!field.empty() && field.back() == '\r')
-                field.pop_back();
-            fields.push_back(std::move(field));
-            field.clear();
-            records.push_back(std::move(fields));
-            fields.clear();
-        } else {
-            field += c;
+        if (c == '"') {
+            quoted = !quoted;
+        } else if (!quoted && (c == ',' || c == '\n')) {
+            visit(text.substr(start, i - start), place);
+            start = i + 1;
+            place = c == ',' ? place + 1 : 0;
         }
     }
-    return records;
 }
 
 } // namespace
@@ -93,10 +79,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (written)
             FUZZ_CHECK(output.rfind(series ? "series,year,total,gini," : "year,total,gini,", 0) == 0);
         const bool named = output.rfind("series,", 0) == 0;
-        for (const std::vector<std::string>& record : csvRecords(output)) {
-            for (std::size_t k = named ? 1 : 0; k < record.size(); ++k)
-                FUZZ_CHECK(!holdsNonFinite(record[k]));
-        }
+        forEachCsvField(output, [named](std::string_view field, std::size_t place) {
+            if (place > 0 || !named)
+                FUZZ_CHECK(!holdsNonFinite(field));
+        });
     } else {
         std::string_view rest = output;
         while (!rest.empty()) {
