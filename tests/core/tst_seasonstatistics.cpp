@@ -370,7 +370,7 @@ void TestSeasonStatistics::mannKendallInRuns_data()
     QTest::addColumn<int>("runLength");
     QTest::addColumn<quint64>("seed");
     QTest::addColumn<bool>("signs"); // values about 0, with zeros of both signs
-    QTest::addColumn<int>("drift"); // added to the i-th value: i * drift / 1000
+    QTest::addColumn<int>("drift"); // added to the i-th value: (i mod 3000) * drift / 1000
 
     QTest::addRow("one value") << 1 << 5 << 1 << quint64(1) << false << 0;
     QTest::addRow("every value a run of its own") << 60 << 4 << 1 << quint64(2) << false << 0;
