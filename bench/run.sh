@@ -36,7 +36,7 @@ if (($# > 0)); then
 fi
 declare -A TARGETS=(
     [batch_report]="gini-report gini-bench-gendata gini-bench-bareparse gini-bench-floor"
-    [season_statistics]="gini-report gini-bench-gendata gini-bench-seasonstats gini-bench-report-without-statistics"
+    [season_statistics]="gini-report gini-bench-gendata gini-bench-seasonstats gini-bench-report-statistics-switch"
     [dated_input]="gini-report gini-bench-gendated"
     [long_input]="gini-report gini-bench-genlong"
     [daily_input]="gini-report gini-bench-gendaily"
@@ -236,28 +236,35 @@ bench_batch_report() {
 
 # --- 1b. what the season statistics add to --indices ----------------------------------------------
 
-# `gini-report --indices` against the same report built without its tables' season statistics
-# (gini-bench-report-without-statistics), run in turns so that both see the same load; the goal is
-# judged on the median of each round's ratio. gini-bench-seasonstats then times the statistics'
-# own parts for as many years.
+# gini-bench-report-statistics-switch, the report built again with a switch for its tables' season
+# statistics, run with them and without them (GINI_BENCH_NO_SEASON_STATISTICS=1) in turns, so that
+# both see the same load and run the same code: two programs built apart place their code apart,
+# which alone moves the time by a few per cent either way. gini-report itself is timed beside them
+# on one core to show that spread. The goal is judged on the median of each round's ratio.
+# gini-bench-seasonstats then times the statistics' own parts for as many years.
 bench_season_statistics() {
     local years=${YEARS:-2000000}
-    local file without ratios=() cpuRatios=() oneCore=()
+    local file switch ratios=() cpuRatios=() oneCore=() offCpu=() onCpu=() shippedCpu=()
     file=$(datafile $years)
-    without=$build_dir/bench/gini-bench-report-without-statistics
+    switch=$build_dir/bench/gini-bench-report-statistics-switch
+    local without=(env GINI_BENCH_NO_SEASON_STATISTICS=1 "$switch")
     echo
     echo "== Season statistics: what they add to --indices on $years years, $runs rounds"
     for ((i = 0; i < runs; i++)); do
-        for name in with without one_with one_without; do
+        for name in with without one_with one_without one_shipped; do
             WALLS[$name]="" CPUS[$name]=""
         done
-        sample without "$without" --indices "$file"
-        sample with "$report" --indices "$file"
-        sample one_without taskset -c 0 "$without" --indices "$file"
-        sample one_with taskset -c 0 "$report" --indices "$file"
+        sample without "${without[@]}" --indices "$file"
+        sample with "$switch" --indices "$file"
+        sample one_without taskset -c 0 "${without[@]}" --indices "$file"
+        sample one_with taskset -c 0 "$switch" --indices "$file"
+        sample one_shipped taskset -c 0 "$report" --indices "$file"
         ratios+=("$(echo "scale=4; ${WALLS[with]} / ${WALLS[without]}" | bc)")
         cpuRatios+=("$(echo "scale=4; ${CPUS[with]} / ${CPUS[without]}" | bc)")
         oneCore+=("$(echo "scale=4; ${CPUS[one_with]} / ${CPUS[one_without]}" | bc)")
+        offCpu+=("${CPUS[one_without]}")
+        onCpu+=("${CPUS[one_with]}")
+        shippedCpu+=("${CPUS[one_shipped]}")
     done
     local wall cpu one
     wall=$(median "${ratios[@]}")
@@ -265,6 +272,8 @@ bench_season_statistics() {
     one=$(median "${oneCore[@]}")
     printf '  %-40s %5.2fx wall, %5.2fx CPU   (rounds: %s)\n' "two threads, with / without" "$wall" "$cpu" "${ratios[*]}"
     printf '  %-40s %5.2fx CPU             (rounds: %s)\n' "one core (taskset -c 0), with / without" "$one" "${oneCore[*]}"
+    printf '  %-40s %5.2f s without, %5.2f s with; gini-report %5.2f s\n' "one core, median CPU" \
+        "$(median "${offCpu[@]}")" "$(median "${onCpu[@]}")" "$(median "${shippedCpu[@]}")"
     echo "  the statistics' parts alone, one core:"
     taskset -c 0 "$build_dir/bench/gini-bench-seasonstats" "$years" | sed -n 's/^SeasonStatistics::/    /p'
     echo

@@ -8,6 +8,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <utility>
 
@@ -38,6 +39,19 @@ namespace {
     constexpr int LabelWidth = 7; // "lowest" and the longest label, "SEPT"
 
     int indexWidth(int i) { return IndexNames[i] == "max_min_ratio" ? MaxMinWidth : IndexWidth; }
+
+#ifdef GINI_BENCH_SEASON_STATISTICS_SWITCH
+    // bench/run.sh measures what a plain file's season statistics add by running one program with
+    // them and without them: two programs built apart place their code apart, which alone moves
+    // the time by a few per cent either way.
+    bool seasonStatisticsOn()
+    {
+        static const bool on = std::getenv("GINI_BENCH_NO_SEASON_STATISTICS") == nullptr;
+        return on;
+    }
+#else
+    constexpr bool seasonStatisticsOn() { return true; }
+#endif
 
     // Right-justified in `width` characters; a longer text keeps all its characters.
     char* appendField(char* p, std::string_view text, int width)
@@ -221,9 +235,8 @@ void TableWriter::Year(const ReportYear& year)
         else
             writeRow(year.label, YearWidth, *year.analysis, {}, m_out);
         m_summary.Add(year.year, *year.analysis);
-#ifndef GINI_BENCH_WITHOUT_SEASON_STATISTICS // bench/run.sh measures what they add
-        m_statistics.Add(year.year, *year.analysis);
-#endif
+        if (seasonStatisticsOn())
+            m_statistics.Add(year.year, *year.analysis);
         m_out.YearDone();
         return;
     }
@@ -258,10 +271,8 @@ bool TableWriter::Finish(bool complete, std::string& error)
         const auto yearName = [](long long year) { return std::to_string(year); };
         if (complete && m_error.empty()) {
             writeSummary(m_summary, yearName, 6, true, m_out);
-#ifndef GINI_BENCH_WITHOUT_SEASON_STATISTICS
-            if (m_summary.Years() > 0)
+            if (seasonStatisticsOn() && m_summary.Years() > 0)
                 m_out.Append(SeasonStatisticsLines(std::move(m_statistics).Result(), yearName, true, 1));
-#endif
         }
     } else {
         const int firstMonth = m_firstMonth;
