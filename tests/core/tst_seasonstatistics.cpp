@@ -91,8 +91,6 @@ Direct directTrend(const std::vector<std::pair<long long, double>>& byYear)
     return out;
 }
 
-// A year of twelve values drawn from `levels` steps (few levels: many ties), a zero-total year
-// now and then (no coefficient, no shares).
 // The least-squares sums over (year, coefficient) pairs in the order given, oldest first, as the
 // statistics take them: means from plain sums, then the products and squares about them.
 std::pair<double, double> leastSquares(const std::vector<std::pair<long long, double>>& byYear)
@@ -114,6 +112,8 @@ std::pair<double, double> leastSquares(const std::vector<std::pair<long long, do
     return { products, squares };
 }
 
+// A year of twelve values drawn from `levels` steps (few levels: many ties), a zero-total year
+// now and then (no coefficient, no shares).
 MonthValues randomYear(std::mt19937_64& random, int levels)
 {
     MonthValues values {};
