@@ -470,7 +470,8 @@ namespace {
             for (bool lead = true;; lead = false) {
                 const std::size_t mark = whole.find(grouping, from);
                 const std::string_view group = whole.substr(from, mark == std::string_view::npos ? mark : mark - from);
-                if (!allDigits(group) || (lead ? group.size() > 3 : group.size() != 3))
+                // A lead group of 0 ("0.356") is never grouped thousands: it is a decimal.
+                if (!allDigits(group) || (lead ? group.size() > 3 || group[0] == '0' : group.size() != 3))
                     return false;
                 out += group;
                 if (mark == std::string_view::npos)
@@ -590,8 +591,8 @@ namespace {
             if (!digits.empty() && digits.back() == '.')
                 digits.pop_back();
         }
-        if (!digits.empty() && digits[0] == '.')
-            digits.insert(0, 1, '0');
+        if (digits.empty() || digits[0] == '.')
+            digits.insert(0, 1, '0'); // ".000" is 0
         return (negative ? "-" : "") + digits;
     }
 

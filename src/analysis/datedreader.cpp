@@ -2,6 +2,7 @@
 // other column that holds numbers.
 
 #include "csvfields.h"
+#include "numbermarks.h"
 #include "seriesreader.h"
 
 #include <algorithm>
@@ -85,11 +86,12 @@ namespace {
 } // namespace
 
 // One pass over the file. With `scan`, only the dates are read, into `scan`, to learn whether
-// the rows are in date order; otherwise the series are read, held whole when `holdAll`.
-// `stage` says what was being read when it fails.
+// the rows are in date order, and the cells are looked at for the marks of their numbers;
+// otherwise the series are read, held whole when `holdAll`. `marks` are set up by the first pass
+// and kept for the next. `stage` says what was being read when it fails.
 static bool readDated(const std::string& file, const InputOptions& options, const SeasonHandler& onYear,
     const NoticeHandler& onNotice, std::vector<SeriesSummary>& summary, std::string& error, ReadFailure& stage,
-    RowOrder* scan, bool holdAll)
+    RowOrder* scan, bool holdAll, std::optional<NumberMarks>& marks)
 {
     stage = ReadFailure::Split;
     CsvReader csv;
@@ -161,8 +163,9 @@ static bool readDated(const std::string& file, const InputOptions& options, cons
         }
         return true;
     };
-    const NumberFormat numbers
-        = SettleNumberFormat(options.Decimal, options.Thousands, options.DecimalComma, csv.Delimiter());
+    if (!marks)
+        marks.emplace(options.Decimal, options.Thousands, options.DecimalComma, csv.Delimiter());
+    const bool lookedAt = !scan && CanReadTwice(file); // the marks come from the whole file
     std::vector<SeasonGrouper*> held;
 
     // With --aggregate, the days of every month of every series until the end of the file.
@@ -258,6 +261,18 @@ static bool readDated(const std::string& file, const InputOptions& options, cons
         }
         if (scan) {
             scan->Add(year, month);
+            // The marks of the numbers, from the cells the read below takes for values: a column
+            // of text it leaves out shows none.
+            for (std::size_t c = 0; c < names.size() && !marks->Settled(); ++c) {
+                if (!series[c] || kind[c] == Column::Text || c >= fields.size())
+                    continue;
+                double value = 0;
+                const Cell cell = marks->Read(fields[c], line, value);
+                if (cell == Cell::Text && kind[c] == Column::Unknown && !chosen)
+                    kind[c] = Column::Text;
+                else if (cell == Cell::Number)
+                    kind[c] = Column::Numbers;
+            }
             continue;
         }
         stage = ReadFailure::Cell;
@@ -267,7 +282,7 @@ static bool readDated(const std::string& file, const InputOptions& options, cons
                 continue;
             const std::string& text = c < fields.size() ? fields[c] : empty;
             double value = 0;
-            const Cell cell = ReadCell(text, numbers, value);
+            const Cell cell = marks->Read(text, line, value);
             if (cell == Cell::Text && kind[c] == Column::Unknown && !chosen) {
                 kind[c] = Column::Text;
                 series[c].reset();
@@ -276,7 +291,7 @@ static bool readDated(const std::string& file, const InputOptions& options, cons
                 continue;
             }
             if (cell != Cell::Number && cell != Cell::Missing) {
-                error = at(line) + ", column " + QuoteText(names[c]) + ": " + CellProblem(text, cell, numbers);
+                error = at(line) + ", column " + QuoteText(names[c]) + ": " + marks->Problem(text, cell, !lookedAt);
                 return false;
             }
             if (cell == Cell::Number)
@@ -422,16 +437,17 @@ bool ReadDatedFile(const std::string& path, const InputOptions& options, const S
 {
     ReadFailure stage = ReadFailure::None;
     bool holdAll = false;
-    // Daily rows are held as months until the end anyway: their order needs no look first.
-    if (CanReadTwice(path) && options.Aggregate == Aggregation::None) {
+    std::optional<NumberMarks> marks;
+    if (CanReadTwice(path)) {
         RowOrder order(options.SeasonStart);
         std::vector<SeriesSummary> unused;
         std::string scanError;
         readDated(
-            path, options, {}, [](const std::string&) {}, unused, scanError, stage, &order, false);
-        holdAll = !order.InOrder();
+            path, options, {}, [](const std::string&) {}, unused, scanError, stage, &order, false, marks);
+        // Daily rows are held as months until the end anyway.
+        holdAll = options.Aggregate == Aggregation::None && !order.InOrder();
     }
-    const bool ok = readDated(path, options, onYear, onNotice, summary, error, stage, nullptr, holdAll);
+    const bool ok = readDated(path, options, onYear, onNotice, summary, error, stage, nullptr, holdAll, marks);
     if (failure)
         *failure = stage;
     return ok;

@@ -3,6 +3,7 @@
 // any column order.
 
 #include "csvfields.h"
+#include "numbermarks.h"
 #include "seriesreader.h"
 
 #include <algorithm>
@@ -91,7 +92,7 @@ namespace {
 // column an id.
 static bool longColumns(const std::string& path, long long headerLine, const std::vector<std::string>& names,
     const std::vector<std::string>& first, long long firstLine, const InputOptions& options, LongColumns& columns,
-    std::string& error, const NumberFormat& format)
+    std::string& error, const NumberMarks& marks)
 {
     const auto at = path + ": line " + std::to_string(headerLine);
     const auto named = [&](const std::string& name, const char* option, std::size_t& column) {
@@ -143,8 +144,7 @@ static bool longColumns(const std::string& path, long long headerLine, const std
     } else {
         std::vector<std::size_t> numbers;
         for (std::size_t c = 0; c < names.size(); ++c) {
-            double value = 0;
-            if (!taken[c] && ReadCell(cell(c), format, value) == Cell::Number)
+            if (!taken[c] && marks.IsNumber(cell(c)))
                 numbers.push_back(c);
         }
         if (numbers.size() != 1) {
@@ -184,10 +184,12 @@ static bool longColumns(const std::string& path, long long headerLine, const std
 // in the order the series first appear), so that the pass that holds them makes room for them at
 // once, and each series' last row (`lastLines`), with which the read after it hands on a series'
 // last years as soon as its rows end. `layout`, when given, settles the columns of a layout that
-// names them (SDMX-CSV), checks each row and names its flags.
+// names them (SDMX-CSV), checks each row and names its flags. `marks`: the marks of the numbers,
+// set up by the first pass (the look settles them from the whole file) and kept for the next.
 static bool readLong(const std::string& file, const InputOptions& given, const SeasonHandler& onYear,
     std::vector<SeriesSummary>& summary, std::string& error, ReadFailure& stage, bool* scan, bool holdAll,
-    std::vector<long long>& rowCounts, std::vector<long long>& lastLines, const LongLayout* layout)
+    std::vector<long long>& rowCounts, std::vector<long long>& lastLines, const LongLayout* layout,
+    std::optional<NumberMarks>& marks)
 {
     InputOptions settled;
     const InputOptions& options = layout ? settled : given;
@@ -208,8 +210,9 @@ static bool readLong(const std::string& file, const InputOptions& given, const S
         error = at(headerLine) + ": " + problem;
         return false;
     }
-    const NumberFormat numbers
-        = SettleNumberFormat(options.Decimal, options.Thousands, options.DecimalComma, csv.Delimiter());
+    if (!marks)
+        marks.emplace(options.Decimal, options.Thousands, options.DecimalComma, csv.Delimiter());
+    const bool lookedAt = !scan && CanReadTwice(file); // the marks come from the whole file
 
     // A row of a file known to be out of order, kept until the end of the file.
     struct HeldRow {
@@ -297,7 +300,7 @@ static bool readLong(const std::string& file, const InputOptions& given, const S
             }
             fields.resize(names.size());
             stage = ReadFailure::Header;
-            if (rows++ == 0 && !longColumns(path, headerLine, names, fields, line, options, columns, error, numbers))
+            if (rows++ == 0 && !longColumns(path, headerLine, names, fields, line, options, columns, error, *marks))
                 return false;
 
             std::string flags;
@@ -356,16 +359,17 @@ static bool readLong(const std::string& file, const InputOptions& given, const S
                     target.order.emplace(options.SeasonStart);
                 target.order->Add(year, month);
                 *scan = *scan && target.order->InOrder();
+                marks->Observe(fields[columns.value], line);
                 continue;
             }
 
             stage = ReadFailure::Cell;
             const std::string& text = fields[columns.value];
             double value = 0;
-            const Cell cell = ReadCell(text, numbers, value);
+            const Cell cell = marks->Read(text, line, value);
             if (cell != Cell::Number && cell != Cell::Missing) {
                 error = at(line) + ", column " + QuoteText(names[columns.value]) + ": "
-                    + CellProblem(text, cell, numbers);
+                    + marks->Problem(text, cell, !lookedAt);
                 return false;
             }
             anyValue = anyValue || cell == Cell::Number;
@@ -456,15 +460,17 @@ bool ReadLongFile(const std::string& path, const InputOptions& options, const Se
     bool inOrder = true;
     std::vector<long long> rowCounts;
     std::vector<long long> lastLines;
+    std::optional<NumberMarks> marks;
     if (CanReadTwice(path)) {
         std::vector<SeriesSummary> unused;
         std::string scanError;
         // A look cut short by a fault knows no series' end.
-        if (!readLong(path, options, {}, unused, scanError, stage, &inOrder, false, rowCounts, lastLines, layout))
+        if (!readLong(
+                path, options, {}, unused, scanError, stage, &inOrder, false, rowCounts, lastLines, layout, marks))
             lastLines.clear();
     }
-    const bool ok
-        = readLong(path, options, onYear, summary, error, stage, nullptr, !inOrder, rowCounts, lastLines, layout);
+    const bool ok = readLong(
+        path, options, onYear, summary, error, stage, nullptr, !inOrder, rowCounts, lastLines, layout, marks);
     if (failure)
         *failure = stage;
     return ok;

@@ -3,6 +3,7 @@
 // header, or share one table with a `series` column.
 
 #include "csvfields.h"
+#include "numbermarks.h"
 #include "seriesreader.h"
 
 #include <algorithm>
@@ -84,10 +85,11 @@ namespace {
 // rows are in year order (false in `*scan` when not); otherwise the series are read, held whole
 // when `holdAll`. `stage` says what was being read when it fails. `lastLines`: each series' last
 // row, in the order the series come, filled by the look first and used by the read after it to
-// hand on a series' last years as soon as its rows end.
+// hand on a series' last years as soon as its rows end. `marks`: the marks of the numbers, set
+// up by the first pass (the look settles them from the whole file) and kept for the next.
 static bool readTable(const std::string& file, const InputOptions& options, const SeasonHandler& onYear,
     const NoticeHandler& onNotice, std::vector<SeriesSummary>& summary, std::string& error, ReadFailure& stage,
-    bool* scan, bool holdAll, std::vector<long long>& lastLines)
+    bool* scan, bool holdAll, std::vector<long long>& lastLines, std::optional<NumberMarks>& marks)
 {
     stage = ReadFailure::Split;
     CsvReader csv;
@@ -128,7 +130,7 @@ static bool readTable(const std::string& file, const InputOptions& options, cons
     Series* current = nullptr; // the series of a table without a series column
     int unnamedTables = 0;
     long long rows = 0;
-    NumberFormat numbers;
+    const bool lookedAt = !scan && CanReadTwice(file); // the marks come from the whole file
     for (;;) {
         stage = ReadFailure::Split;
         const CsvReader::Next next = csv.ReadRecord(fields);
@@ -139,7 +141,8 @@ static bool readTable(const std::string& file, const InputOptions& options, cons
             return false;
         }
         const long long line = csv.Line();
-        numbers = SettleNumberFormat(options.Decimal, options.Thousands, options.DecimalComma, csv.Delimiter());
+        if (!marks)
+            marks.emplace(options.Decimal, options.Thousands, options.DecimalComma, csv.Delimiter());
         int year = 0;
         const std::string yearText = haveHeader && header.yearColumn < fields.size() ? fields[header.yearColumn] : "";
         // A later header names its series, or the word year, where the rows have their years.
@@ -219,6 +222,10 @@ static bool readTable(const std::string& file, const InputOptions& options, cons
             target->order->Add(year, 1);
             target->order->Add(year, MonthsPerYear);
             *scan = *scan && target->order->InOrder();
+            for (int m = 0; m < MonthsPerYear && !marks->Settled(); ++m) {
+                if (header.monthColumn[m] < fields.size())
+                    marks->Observe(fields[header.monthColumn[m]], line);
+            }
             continue;
         }
         stage = ReadFailure::Cell;
@@ -226,9 +233,10 @@ static bool readTable(const std::string& file, const InputOptions& options, cons
             const std::size_t c = header.monthColumn[m - 1];
             const std::string text = c < fields.size() ? fields[c] : "";
             double value = 0;
-            const Cell cell = ReadCell(text, numbers, value);
+            const Cell cell = marks->Read(text, line, value);
             if (cell != Cell::Number && cell != Cell::Missing) {
-                error = at(line) + ", column " + QuoteText(header.names[c]) + ": " + CellProblem(text, cell, numbers);
+                error = at(line) + ", column " + QuoteText(header.names[c]) + ": "
+                    + marks->Problem(text, cell, !lookedAt);
                 return false;
             }
             const auto added
@@ -312,15 +320,18 @@ bool ReadTableFile(const std::string& path, const InputOptions& options, const S
     ReadFailure stage = ReadFailure::None;
     bool inOrder = true;
     std::vector<long long> lastLines;
+    std::optional<NumberMarks> marks;
     if (CanReadTwice(path)) {
         std::vector<SeriesSummary> unused;
         std::string scanError;
         // A look cut short by a fault knows no series' end.
         if (!readTable(
-                path, options, {}, [](const std::string&) {}, unused, scanError, stage, &inOrder, false, lastLines))
+                path, options, {}, [](const std::string&) {}, unused, scanError, stage, &inOrder, false, lastLines,
+                marks))
             lastLines.clear();
     }
-    const bool ok = readTable(path, options, onYear, onNotice, summary, error, stage, nullptr, !inOrder, lastLines);
+    const bool ok
+        = readTable(path, options, onYear, onNotice, summary, error, stage, nullptr, !inOrder, lastLines, marks);
     if (failure)
         *failure = stage;
     return ok;

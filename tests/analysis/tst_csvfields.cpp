@@ -434,6 +434,14 @@ void TestCsvFields::cellProblems_data()
         << "1 240,5" << ',' << '.'
         << "\"1 240,5\" is not a number with a decimal comma and a period between thousands; it is 1240.5 with "
            "--thousands ' '";
+    QTest::addRow("no digit before the decimals")
+        << ".000" << ',' << '.'
+        << "\".000\" is not a number with a decimal comma and a period between thousands: a period stands only "
+           "between groups of three digits (1.240 is 1240); it is 0 with --decimal .";
+    QTest::addRow("a lead group of 0 is no grouping")
+        << "-0.356" << ',' << '.'
+        << "\"-0.356\" is not a number with a decimal comma and a period between thousands: a period stands only "
+           "between groups of three digits (1.240 is 1240); it is -0.356 with --decimal .";
     QTest::addRow("text") << "n/a yet" << '.' << Unsettled
                           << "\"n/a yet\" is neither a number nor a missing-cell mark (empty, NA, NaN, ., .., : or -)";
 }

@@ -162,16 +162,21 @@ void TestExports::exports_data()
     const QByteArray bom = "\xef\xbb\xbf";
     const InputKind dated = InputKind::Dated;
 
-    // Numbers.
-    QTest::addRow("LibreOffice semicolons, a period between thousands")
-        << bom + "Month;Nights\r\n" + months(Nights) << dated << InputOptions() << QStringList { NightsYear }
+    // Numbers: a semicolon says nothing of the decimal mark, the cells do.
+    QTest::addRow("semicolons, periods that may be decimals or thousands")
+        << bom + "Month;Nights\r\n" + months(Nights) << dated << InputOptions() << QStringList() << QStringList()
+        << "data.csv: line 6, column \"Nights\": \"1.240\" is ambiguous: nothing in the file shows whether its "
+           "period is the decimal mark or stands between thousands: it is 1.24 with --decimal . and 1240 with "
+           "--decimal ,";
+    QTest::addRow("LibreOffice semicolons, --decimal ,")
+        << bom + "Month;Nights\r\n" + months(Nights) << dated << decimal(',') << QStringList { NightsYear }
         << QStringList() << "";
-    QTest::addRow("a period before two digits with a decimal comma")
-        << bom + "Month;Nights\r\n2019-01;412\r\n2019-02;1.24\r\n"
+    QTest::addRow("a period before two digits after a decimal comma")
+        << bom + "Month;Nights\r\n2019-01;41,2\r\n2019-02;1.24\r\n"
         << dated << InputOptions() << QStringList() << QStringList()
         << "data.csv: line 3, column \"Nights\": \"1.24\" is not a number with a decimal comma and a period between "
            "thousands: a period stands only between groups of three digits (1.240 is 1240); it is 1.24 with "
-           "--decimal .";
+           "--decimal . (the file's marks are settled by line 2: \"41,2\")";
     QTest::addRow("one column with 1.240 and 14,5")
         << QByteArray("Month;Oslo\n")
             + months({ "1.240", "14,5", "1.234,5", "3", "4", "5", "6", "7", "8", "9", "10", "11" }, ";", "\n")
@@ -207,22 +212,72 @@ void TestExports::exports_data()
                                    << dated << InputOptions()
                                    << QStringList { "value 2019: 100000 250000 3 4 5 6 7 8 9 10 11 12" }
                                    << QStringList() << "";
-    QTest::addRow("a table with grouped thousands")
+    QTest::addRow("a table with grouped thousands, --decimal ,")
         << QByteArray("Year;Jan;Feb;Mar;Apr;May;Jun;Jul;Aug;Sep;Oct;Nov;Dec\r\n"
                       "2019;412;530;815;960;1.240;3.480;4.120;3.950;1.870;905;610;450\r\n")
-        << InputKind::Table << InputOptions()
+        << InputKind::Table << decimal(',')
         << QStringList { "data 2019: 412 530 815 960 1240 3480 4120 3950 1870 905 610 450" } << QStringList() << "";
-    QTest::addRow("a table cell refused")
+    QTest::addRow("a table whose 1.24 shows a decimal point")
         << QByteArray("Year;Jan;Feb;Mar;Apr;May;Jun;Jul;Aug;Sep;Oct;Nov;Dec\r\n"
                       "2019;412;530;815;960;1.24;3.480;4.120;3.950;1.870;905;610;450\r\n")
-        << InputKind::Table << InputOptions() << QStringList() << QStringList()
-        << "data.csv: line 2, column \"May\": \"1.24\" is not a number with a decimal comma and a period between "
-           "thousands: a period stands only between groups of three digits (1.240 is 1240); it is 1.24 with "
-           "--decimal .";
+        << InputKind::Table << InputOptions()
+        << QStringList { "data 2019: 412 530 815 960 1.24 3.48 4.12 3.95 1.87 905 610 450" } << QStringList() << "";
     QTest::addRow("Eurostat flags") << QByteArray("TIME;NO\n")
             + months({ "412", "530", ": c", "960", "1.240", "3.480", "4.120", "3.950", "1.870", "905", "610", "450" },
-                ";", "\n") << dated << InputOptions()
+                ";", "\n") << dated << decimal(',')
                                     << QStringList { "NO 2019: missing: MAR" } << QStringList() << "";
+
+    // The same rules for every cell: evidence anywhere in a file given by name settles the marks.
+    const QStringList index = { "100", "101.235", "100.512", "102.840", "103.115", "104.620", "105.004", "104.118",
+        "103.275", "102.930", "101.777", "101.200" };
+    const QString indexYear = "Index 2019: 100 101.235 100.512 102.84 103.115 104.62 105.004 104.118 103.275 102.93 "
+                              "101.777 101.2";
+    QTest::addRow("an index to three decimals beside 100")
+        << bom + "Monat;Index\r\n" + months(index) << dated << InputOptions() << QStringList() << QStringList()
+        << "data.csv: line 3, column \"Index\": \"101.235\" is ambiguous: nothing in the file shows whether its "
+           "period is the decimal mark or stands between thousands: it is 101.235 with --decimal . and 101235 "
+           "with --decimal ,";
+    QTest::addRow("an index whose next year shows a decimal point")
+        << bom + "Monat;Index\r\n" + months(index) + "2020-01;99.85\r\n"
+        << dated << InputOptions() << QStringList { indexYear } << QStringList() << "";
+    QTest::addRow("an index, --decimal .") << bom + "Monat;Index\r\n" + months(index) << dated << decimal('.')
+                                           << QStringList { indexYear } << QStringList() << "";
+    QTest::addRow("shares with a lead 0")
+        << bom + "Monat;Anteil\r\n"
+            + months({ "0.356", "0.041", "0.052", "0.060", "0.071", "0.080", "0.095", "0.110", "0.070", "0.030",
+                "0.021", "0.014" })
+        << dated << InputOptions()
+        << QStringList { "Anteil 2019: 0.356 0.041 0.052 0.06 0.071 0.08 0.095 0.11 0.07 0.03 0.021 0.014" }
+        << QStringList() << "";
+    QTest::addRow("both marks in one cell")
+        << bom + "Monat;Umsatz\r\n"
+            + months({ "189.867,5", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "1.240" })
+        << dated << InputOptions() << QStringList { "Umsatz 2019: 189867.5 2 3 4 5 6 7 8 9 10 11 1240" }
+        << QStringList() << "";
+    QTest::addRow("a decimal point after a decimal comma")
+        << QByteArray("Month;Oslo\n2019-01;14,5\n2019-02;0.356\n") << dated << InputOptions() << QStringList()
+        << QStringList()
+        << "data.csv: line 3, column \"Oslo\": \"0.356\" is not a number with a decimal comma and a period between "
+           "thousands: a period stands only between groups of three digits (1.240 is 1240); it is 0.356 with "
+           "--decimal . (the file's marks are settled by line 2: \"14,5\")";
+    QTest::addRow("tabs and a decimal comma")
+        << "date\tvalue\r\n" + months({ "1.240", "1,5", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12" }, "\t")
+        << dated << InputOptions() << QStringList { "value 2019: 1240 1.5 3 4 5 6 7 8 9 10 11 12" } << QStringList()
+        << "";
+    QByteArray shares = "region;month;share\r\n";
+    for (int m = 1; m <= 12; ++m)
+        shares += "North;2019-" + QByteArray::number(m).rightJustified(2, '0') + ";0." + QByteArray::number(100 + m)
+            + "\r\n";
+    QTest::addRow("a long file's shares")
+        << shares << InputKind::Long << InputOptions()
+        << QStringList { "North 2019: 0.101 0.102 0.103 0.104 0.105 0.106 0.107 0.108 0.109 0.11 0.111 0.112" }
+        << QStringList() << "";
+    QTest::addRow("a long file's values that may be either")
+        << QByteArray("region;month;value\r\nNorth;2019-01;1.240\r\nSouth;2019-01;2\r\n") << InputKind::Long
+        << InputOptions() << QStringList() << QStringList()
+        << "data.csv: line 2, column \"value\": \"1.240\" is ambiguous: nothing in the file shows whether its "
+           "period is the decimal mark or stands between thousands: it is 1.24 with --decimal . and 1240 with "
+           "--decimal ,";
 
     // Encodings.
     QTest::addRow("Excel's Unicode text")
@@ -231,25 +286,27 @@ void TestExports::exports_data()
     QTest::addRow("Excel's Unicode text, its marks not stated")
         << utf16("Month\tBod\u00f8\r\n" + QString::fromUtf8(months(Nights, "\t"))) << dated << InputOptions()
         << QStringList() << QStringList()
-        << "data.csv: line 6, column \"Bod\u00f8\": \"1.240\" is ambiguous in a tab-separated file whose decimal mark "
-           "nothing states: 1.24 (give --decimal .) or 1240 (give --decimal ,)";
+        << "data.csv: line 6, column \"Bod\u00f8\": \"1.240\" is ambiguous: nothing in the file shows whether its "
+           "period is the decimal mark or stands between thousands: it is 1.24 with --decimal . and 1240 with "
+           "--decimal ,";
     QTest::addRow("UTF-16 big-endian") << utf16("Month\tBod\u00f8\n" + QString::fromUtf8(months(Nights, "\t", "\n")),
         true) << dated << decimal(',') << QStringList { QString(NightsYear).replace("Nights", "Bod\u00f8") }
                                        << QStringList() << "";
     InputOptions cp1252;
     cp1252.Encoding = InputFile::Encoding::Windows1252;
+    cp1252.Decimal = ',';
     QTest::addRow("windows-1252 stated") << "Month;Bod\xf8 \x80\n" + months(Nights, ";", "\n") << dated << cp1252
                                          << QStringList { QString(NightsYear).replace("Nights", "Bod\u00f8 \u20ac") }
                                          << QStringList() << "";
     QTest::addRow("windows-1252 not stated")
-        << "Month;Bod\xf8\n" + months(Nights, ";", "\n") << dated << InputOptions()
+        << "Month;Bod\xf8\n" + months(Nights, ";", "\n") << dated << decimal(',')
         << QStringList { QString(NightsYear).replace("Nights", "Bod\ufffd") }
         << QStringList { "data.csv: line 1: the header is not UTF-8 (\"Bod\\xf8\"): its bytes are kept as they are; "
                          "--encoding windows-1252 or --encoding latin1 reads it as such" }
         << "";
 
     // Around the data.
-    InputOptions title;
+    InputOptions title = decimal(',');
     title.SkipLines = 2;
     QTest::addRow("title, footnotes")
         << bom + "Nights spent; hotels\r\nUnit: nights\r\nMonth;Nights\r\n" + months(Nights)
@@ -260,14 +317,14 @@ void TestExports::exports_data()
         << "";
     QTest::addRow("a date below a footnote")
         << "Month;Nights\n" + months(Nights, ";", "\n") + "* provisional\n2020-01;5\n"
-        << dated << InputOptions() << QStringList()
+        << dated << decimal(',') << QStringList()
         << QStringList { "data.csv: line 14: \"* provisional\" is not a date: the data end on the line before, and "
                          "this row and those after it are taken as footnotes" }
         << "data.csv: line 15, column \"Month\": the date \"2020-01\" stands below the footnote on line 14: footnotes "
            "end the data, so a row of data after them is taken for an error";
     QTest::addRow("a mistyped date is no footnote")
         << "Month;Nights\n" + months(Nights, ";", "\n") + "2019-13;5\n"
-        << dated << InputOptions() << QStringList() << QStringList()
+        << dated << decimal(',') << QStringList() << QStringList()
         << "data.csv: line 14, column \"Month\": \"2019-13\" is not a month date (YYYY-MM, YYYY-MM-DD, an ISO "
            "date-time, YYYY/MM, YYYYMM, YYYYMnn, 2019-1, 2019.01, 01/2019, Jan 2019, 2019 Jan, 01.01.2019; other "
            "forms with --date-format)";
@@ -452,9 +509,13 @@ void TestExports::utf16AcrossRefills()
 
 void TestExports::standardInputNamed()
 {
-    QVERIFY(std::freopen(m_dir->write("in.csv", "date;v\n2019-01;1.24\n").toLocal8Bit().constData(), "rb", stdin));
+    // Read once: only the rows read so far can show the marks, though a later one would.
+    QVERIFY(std::freopen(
+        m_dir->write("in.csv", "date;v\n2019-01;1.240\n2019-02;0,5\n").toLocal8Bit().constData(), "rb", stdin));
     const Result result = read("-", InputKind::Dated, InputOptions(), QString());
-    QVERIFY(result.error.startsWith("standard input: line 2, column \"v\": \"1.24\" is not a number"));
+    QCOMPARE(result.error,
+        "standard input: line 2, column \"v\": \"1.240\" is ambiguous: nothing read so far shows whether its period "
+        "is the decimal mark or stands between thousands: it is 1.24 with --decimal . and 1240 with --decimal ,");
 }
 
 void TestExports::manySeries()
@@ -486,7 +547,7 @@ void TestExports::titleAboveTable()
     std::string why, error;
     QVERIFY(DetectInputKind(path.toStdString(), kind, why, error, 1));
     QCOMPARE(kind, InputKind::Table);
-    InputOptions options;
+    InputOptions options = decimal(',');
     options.SkipLines = 1;
     const Result result = read(path.toStdString(), kind, options, m_dir->path() + "/");
     QCOMPARE(result.error, QString());

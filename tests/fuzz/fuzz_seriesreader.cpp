@@ -320,6 +320,60 @@ std::size_t dateColumnOf(const Split& table, const std::vector<std::string>& nam
     return 0;
 }
 
+// The marks a dated file that was read has its values in. Stated, or a comma-separated file's
+// decimal point; else the one decimal mark under which every value holding a period or a comma
+// is a number, its grouping the other mark, a blank or an apostrophe, whichever reads the cells.
+// A file whose values fit both marks, where any value holds one, must have been refused.
+gini::NumberFormat marksOf(const Split& table, const std::vector<std::string>& names, std::size_t dateColumn,
+    const gini::InputOptions& options, const std::vector<gini::SeriesSummary>& summary)
+{
+    if (options.Decimal || options.DecimalComma || table.delimiter == ',' || options.Thousands)
+        return gini::SettleNumberFormat(options.Decimal, options.Thousands, options.DecimalComma, ',');
+    bool point = true;
+    bool comma = true;
+    bool marked = false;
+    std::vector<std::string> cells;
+    for (std::size_t r = 1; r < table.records.size(); ++r) {
+        const std::vector<std::string>& row = table.records[r].fields;
+        int year = 0;
+        int month = 0;
+        if (r > 1 && !(dateColumn < row.size() && gini::ReadMonthDate(row[dateColumn], year, month)))
+            break;
+        for (const gini::SeriesSummary& s : summary) {
+            const auto c = static_cast<std::size_t>(std::find(names.begin(), names.end(), s.Name) - names.begin());
+            if (c >= row.size() || row[c].find_first_of(".,") == std::string::npos)
+                continue;
+            const auto reads = [&](char decimal) {
+                double value = 0;
+                for (const char grouping : { decimal == '.' ? ',' : '.', ' ', '\'', gini::NumberFormat::NoGrouping }) {
+                    if (gini::ReadCell(row[c], gini::NumberFormat { decimal, grouping }, value) == gini::Cell::Number)
+                        return true;
+                }
+                return false;
+            };
+            const bool byPoint = reads('.');
+            const bool byComma = reads(',');
+            marked = marked || byPoint || byComma;
+            if (byPoint || byComma) {
+                point = point && byPoint;
+                comma = comma && byComma;
+                cells.push_back(row[c]);
+            }
+        }
+    }
+    FUZZ_CHECK(point || comma);
+    FUZZ_CHECK(!marked || !(point && comma));
+    const char decimal = comma && !point ? ',' : '.';
+    for (const char grouping : { decimal == '.' ? ',' : '.', ' ', '\'' }) {
+        double value = 0;
+        if (std::all_of(cells.begin(), cells.end(), [&](const std::string& cell) {
+                return gini::ReadCell(cell, gini::NumberFormat { decimal, grouping }, value) == gini::Cell::Number;
+            }))
+            return { decimal, grouping };
+    }
+    return { decimal, gini::NumberFormat::NoGrouping };
+}
+
 // A dated file read whole, row by row, with no grouper: every value of every series by its month
 // counted from January of year 0. A year the reader calls complete must hold exactly these values,
 // and every season whose twelve months all have one must come out complete.
@@ -336,7 +390,7 @@ void checkDatedYears(std::string_view file, const gini::InputOptions& options,
     }
     const std::size_t dateColumn = dateColumnOf(table, names, options);
     FUZZ_CHECK(dateColumn < names.size());
-    const bool decimalComma = options.DecimalComma || table.delimiter == ';';
+    const gini::NumberFormat marks = marksOf(table, names, dateColumn, options, summary);
 
     // With --aggregate, every day's value first, by month and day.
     const bool aggregate = options.Aggregate != gini::Aggregation::None;
@@ -358,7 +412,7 @@ void checkDatedYears(std::string_view file, const gini::InputOptions& options,
                 = static_cast<std::size_t>(std::find(names.begin(), names.end(), s.Name) - names.begin());
             FUZZ_CHECK(c < names.size() && c != dateColumn);
             double value = 0;
-            if (c >= row.size() || gini::ReadCell(row[c], decimalComma, value) != gini::Cell::Number)
+            if (c >= row.size() || gini::ReadCell(row[c], marks, value) != gini::Cell::Number)
                 continue;
             if (aggregate)
                 FUZZ_CHECK(days[s.Name][year * 12LL + month - 1].emplace(day, value).second);
