@@ -83,16 +83,71 @@ namespace {
         });
     }
 
+    std::string lowered(std::string_view text)
+    {
+        std::string out(text);
+        std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
+        return out;
+    }
+
+    // A column named as agencies name an id beside their data: "site_no", "station_id", "code".
+    bool isIdName(std::string_view name)
+    {
+        const std::string n = lowered(name);
+        const auto endsIn = [&](std::string_view end) {
+            return n.size() > end.size() && n.compare(n.size() - end.size(), end.size(), end) == 0;
+        };
+        return n == "id" || n == "code" || n == "station" || n == "site" || endsIn("_id") || endsIn(" id")
+            || endsIn("_no") || endsIn("_nr") || endsIn("_code") || endsIn(" code");
+    }
+
+    // 1 for a column named as a year, 2 as a month, 0 for any other.
+    int dateHelperName(std::string_view name)
+    {
+        const std::string n = lowered(name);
+        for (const char* y : { "year", "yr", "jahr", "annee",
+                 "ann\xc3\xa9"
+                 "e",
+                 "a\xc3\xb1"
+                 "o",
+                 "anno", "jaar", "ar" })
+            if (n == y)
+                return 1;
+        for (const char* m : { "month", "mon", "monat", "mois", "mes", "mese", "maand", "maned", "m\xc3\xa5ned" })
+            if (n == m)
+                return 2;
+        return 0;
+    }
+
+    // Whether the cell holds the row's year (`part` 1) or month (2) as a whole number.
+    bool holdsDatePart(std::string_view text, int part, int year, int month)
+    {
+        const std::string expected = std::to_string(part == 1 ? year : month);
+        return text == expected || (part == 2 && month < 10 && text == "0" + expected);
+    }
+
 } // namespace
 
+// What the look at a file given by name finds for the read after it: the marks of its numbers,
+// and which columns cannot be series though they hold numbers (the same value on every row; the
+// row's year or month beside its date).
+struct DatedLook {
+    std::optional<NumberMarks> marks;
+    std::vector<std::string> first; // each column's cell on the first row
+    std::vector<bool> constant; // the same cell on every row
+    std::vector<bool> datePart; // the row's year or month on every row, as its name says
+    long long rows = 0;
+};
+
 // One pass over the file. With `scan`, only the dates are read, into `scan`, to learn whether
-// the rows are in date order, and the cells are looked at for the marks of their numbers;
-// otherwise the series are read, held whole when `holdAll`. `marks` are set up by the first pass
-// and kept for the next. `stage` says what was being read when it fails.
+// the rows are in date order, and the cells are looked at for the marks of their numbers and
+// the columns that are no series, into `look`; otherwise the series are read, held whole when
+// `holdAll`, with what `look` found. `stage` says what was being read when it fails.
 static bool readDated(const std::string& file, const InputOptions& options, const SeasonHandler& onYear,
     const NoticeHandler& onNotice, std::vector<SeriesSummary>& summary, std::string& error, ReadFailure& stage,
-    RowOrder* scan, bool holdAll, std::optional<NumberMarks>& marks)
+    RowOrder* scan, bool holdAll, DatedLook& look)
 {
+    std::optional<NumberMarks>& marks = look.marks;
     stage = ReadFailure::Split;
     CsvReader csv;
     if (!OpenDelimitedFile(file, options, csv, summary, error))
@@ -140,6 +195,42 @@ static bool readDated(const std::string& file, const InputOptions& options, cons
     std::vector<std::unique_ptr<SeasonGrouper>> series(names.size());
     bool setUp = false;
     std::size_t rowNumbers = names.size(); // pandas' or R's row numbers, when the file has them
+    static const std::string empty;
+    const bool lookedAt = !scan && CanReadTwice(file); // the whole file was looked at first
+    // Columns of numbers that are no series: an id, the row's year or month beside its date, the
+    // same value on every row beside columns whose values vary. Seen in a file given by name from
+    // every row; in a pipe, by the name and the first row.
+    const auto leaveOutNonSeries = [&]() {
+        int y = 0;
+        int m = 0;
+        const bool dated = dateColumn < fields.size() && ReadMonthDate(fields[dateColumn], y, m, options.DateFormat);
+        const auto constant = [&](std::size_t c) {
+            return lookedAt && look.rows >= MonthsPerYear && look.constant[c] && marks->IsNumber(look.first[c]);
+        };
+        bool varying = false;
+        for (std::size_t c = 0; c < names.size(); ++c)
+            varying = varying
+                || (lookedAt && picked[c] && !look.constant[c] && marks->IsNumber(look.first[c])
+                    && dateHelperName(names[c]) == 0 && !isIdName(names[c]));
+        for (std::size_t c = 0; c < names.size(); ++c) {
+            if (!picked[c])
+                continue;
+            const std::string& cell = c < fields.size() ? fields[c] : empty;
+            const int part = dateHelperName(names[c]);
+            std::string why;
+            if (isIdName(names[c]))
+                why = "is named as an id";
+            else if (part != 0 && dated && holdsDatePart(cell, part, y, m) && (!lookedAt || look.datePart[c]))
+                why = std::string("holds the ") + (part == 1 ? "year" : "month") + " of each row's date";
+            else if (varying && constant(c))
+                why = "holds " + QuoteText(look.first[c]) + " on every row";
+            if (why.empty())
+                continue;
+            picked[c] = false;
+            onNotice(path + ": column " + QuoteText(names[c]) + " " + why
+                + ": it is not a series and is left out; --series " + QuoteText(names[c]) + " reads it as one");
+        }
+    };
     const auto setUpSeries = [&]() {
         setUp = true;
         for (const std::string& name : options.Series) {
@@ -154,6 +245,8 @@ static bool readDated(const std::string& file, const InputOptions& options, cons
         picked[dateColumn] = false;
         if (rowNumbers < names.size())
             picked[rowNumbers] = false;
+        if (!chosen && !scan)
+            leaveOutNonSeries();
         int seriesNo = 0;
         for (std::size_t c = 0; c < names.size(); ++c) {
             if (picked[c])
@@ -165,7 +258,12 @@ static bool readDated(const std::string& file, const InputOptions& options, cons
     };
     if (!marks)
         marks.emplace(options.Decimal, options.Thousands, options.DecimalComma, csv.Delimiter());
-    const bool lookedAt = !scan && CanReadTwice(file); // the marks come from the whole file
+    if (scan) {
+        look.first.assign(names.size(), std::string());
+        look.constant.assign(names.size(), true);
+        look.datePart.assign(names.size(), true);
+        look.rows = 0;
+    }
     std::vector<SeasonGrouper*> held;
 
     // With --aggregate, the days of every month of every series until the end of the file.
@@ -181,7 +279,6 @@ static bool readDated(const std::string& file, const InputOptions& options, cons
     std::string previousDate; // the date of the row before, for the message about daily rows
     long long previousLine = 0;
 
-    static const std::string empty;
     long long rows = 0;
     long long rowNumberFirst = 0;
     long long footnoteLine = 0; // the first row below the data
@@ -261,6 +358,16 @@ static bool readDated(const std::string& file, const InputOptions& options, cons
         }
         if (scan) {
             scan->Add(year, month);
+            for (std::size_t c = 0; c < names.size(); ++c) {
+                const std::string& cell = c < fields.size() ? fields[c] : empty;
+                if (look.rows == 0)
+                    look.first[c] = cell;
+                else if (look.constant[c] && cell != look.first[c])
+                    look.constant[c] = false;
+                if (look.datePart[c] && !holdsDatePart(cell, dateHelperName(names[c]), year, month))
+                    look.datePart[c] = false;
+            }
+            ++look.rows;
             // The marks of the numbers, from the cells the read below takes for values: a column
             // of text it leaves out shows none.
             for (std::size_t c = 0; c < names.size() && !marks->Settled(); ++c) {
@@ -437,17 +544,17 @@ bool ReadDatedFile(const std::string& path, const InputOptions& options, const S
 {
     ReadFailure stage = ReadFailure::None;
     bool holdAll = false;
-    std::optional<NumberMarks> marks;
+    DatedLook look;
     if (CanReadTwice(path)) {
         RowOrder order(options.SeasonStart);
         std::vector<SeriesSummary> unused;
         std::string scanError;
         readDated(
-            path, options, {}, [](const std::string&) {}, unused, scanError, stage, &order, false, marks);
+            path, options, {}, [](const std::string&) {}, unused, scanError, stage, &order, false, look);
         // Daily rows are held as months until the end anyway.
         holdAll = options.Aggregate == Aggregation::None && !order.InOrder();
     }
-    const bool ok = readDated(path, options, onYear, onNotice, summary, error, stage, nullptr, holdAll, marks);
+    const bool ok = readDated(path, options, onYear, onNotice, summary, error, stage, nullptr, holdAll, look);
     if (failure)
         *failure = stage;
     return ok;

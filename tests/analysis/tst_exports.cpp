@@ -279,6 +279,47 @@ void TestExports::exports_data()
            "period is the decimal mark or stands between thousands: it is 1.24 with --decimal . and 1240 with "
            "--decimal ,";
 
+    // Columns of numbers that are no series.
+    QByteArray helpers = "DATE,YEAR,MONTH,PRCP\r\n";
+    for (int m = 1; m <= 12; ++m)
+        helpers += "2019-" + QByteArray::number(m).rightJustified(2, '0') + "-01,2019," + QByteArray::number(m) + ","
+            + QByteArray::number(m * 2) + ".5\r\n";
+    QTest::addRow("the date's year and month beside it")
+        << helpers << dated << InputOptions()
+        << QStringList { "PRCP 2019: 2.5 4.5 6.5 8.5 10.5 12.5 14.5 16.5 18.5 20.5 22.5 24.5" }
+        << QStringList {
+               "data.csv: column \"YEAR\" holds the year of each row's date: it is not a series and is left out; "
+               "--series \"YEAR\" reads it as one",
+               "data.csv: column \"MONTH\" holds the month of each row's date: it is not a series and is left out; "
+               "--series \"MONTH\" reads it as one",
+           }
+        << "";
+    InputOptions keepYear;
+    keepYear.Series = { "PRCP", "YEAR" };
+    QTest::addRow("the year column picked") << helpers << dated << keepYear
+                                            << QStringList { "YEAR 2019: 2019 2019 2019 2019 2019 2019 2019 2019 2019 "
+                                                             "2019 2019 2019",
+                                                   "PRCP 2019: 2.5 4.5 6.5 8.5 10.5 12.5 14.5 16.5 18.5 20.5 22.5 "
+                                                   "24.5" }
+                                            << QStringList() << "";
+    QByteArray site = "date,site_no,discharge\n";
+    for (int m = 1; m <= 12; ++m)
+        site += "2019-" + QByteArray::number(m).rightJustified(2, '0') + ",01646500," + QByteArray::number(m * 10)
+            + "\n";
+    QTest::addRow("a gauge's site number")
+        << site << dated << InputOptions() << QStringList { "discharge 2019: 10 20 30 40 50 60 70 80 90 100 110 120" }
+        << QStringList { "data.csv: column \"site_no\" is named as an id: it is not a series and is left out; "
+                         "--series \"site_no\" reads it as one" }
+        << "";
+    QTest::addRow("a column the same on every row beside one that varies")
+        << "Month;Beds;Nights\r\n"
+            + months({ "1200;412", "1200;530", "1200;815", "1200;960", "1200;1240", "1200;3480", "1200;4120",
+                "1200;3950", "1200;1870", "1200;905", "1200;610", "1200;450" })
+        << dated << InputOptions() << QStringList { NightsYear }
+        << QStringList { "data.csv: column \"Beds\" holds \"1200\" on every row: it is not a series and is left "
+                         "out; --series \"Beds\" reads it as one" }
+        << "";
+
     // Encodings.
     QTest::addRow("Excel's Unicode text")
         << utf16("Month\tBod\u00f8\r\n" + QString::fromUtf8(months(Nights, "\t"))) << dated << decimal(',')
