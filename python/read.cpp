@@ -108,6 +108,8 @@ namespace {
         settings.options.DateColumn = dateColumn;
         settings.options.Series = series;
         settings.options.DecimalComma = decimalComma;
+        if (std::string problem; !CheckInputOptions(settings.options, problem))
+            throw std::invalid_argument(problem);
         settings.YearCount = years;
         settings.measures = Measures::GiniOnly;
 

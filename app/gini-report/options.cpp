@@ -425,13 +425,8 @@ namespace {
         report.decompose = given.decompose;
         InputOptions& input = report.inputOptions;
         input.DecimalComma = given.decimalComma;
-        if (input.MinDays != 0 && input.Aggregate == Aggregation::None)
-            return "--min-days applies with --aggregate sum or --aggregate mean";
-        if (input.DecimalComma && input.Decimal == '.')
-            return "--decimal . contradicts --decimal-comma";
-        const char decimal = input.Decimal ? *input.Decimal : input.DecimalComma ? ',' : 0;
-        if (input.Thousands && decimal != 0 && *input.Thousands == decimal)
-            return "--thousands: the mark between thousands cannot be the decimal mark as well";
+        if (std::string problem; !CheckInputOptions(input, problem))
+            return QString::fromStdString(problem);
         for (const QString& name : given.series)
             report.inputOptions.Series.push_back(name.toStdString());
         if (given.html || !given.chart.isEmpty())

@@ -319,19 +319,37 @@ void NoticeNonUtf8Header(const std::string& where, const std::vector<std::string
             + "): its bytes are kept as they are; --encoding windows-1252 or --encoding latin1 reads it as such");
 }
 
+bool CheckInputOptions(const InputOptions& options, std::string& problem)
+{
+    if (options.SeasonStart < 1 || options.SeasonStart > MonthsPerYear)
+        problem = "the season's first month must be 1 to 12, not " + std::to_string(options.SeasonStart);
+    else if (options.MinDays < 0 || options.MinDays > 31)
+        problem = "the days a month needs must be 1 to 31, not " + std::to_string(options.MinDays);
+    else if (options.MinDays != 0 && options.Aggregate == Aggregation::None)
+        problem = "--min-days applies with --aggregate sum or --aggregate mean";
+    else if (options.Decimal && *options.Decimal != '.' && *options.Decimal != ',')
+        problem = std::string("--decimal takes . or ,, not ") + *options.Decimal;
+    else if (options.DecimalComma && options.Decimal == '.')
+        problem = "--decimal . contradicts --decimal-comma";
+    else if (const char decimal = options.Decimal ? *options.Decimal
+                 : options.DecimalComma           ? ','
+                                                  : 0;
+             options.Thousands && decimal != 0 && *options.Thousands == decimal)
+        problem = "--thousands: the mark between thousands cannot be the decimal mark as well";
+    else if (options.SkipLines < 0)
+        problem = "--skip takes 0 or more lines, not " + std::to_string(options.SkipLines);
+    else
+        return true;
+    return false;
+}
+
 bool ReadSeriesFile(const std::string& path, InputKind kind, const InputOptions& options, const SeasonHandler& onYear,
     const NoticeHandler& onNotice, std::vector<SeriesSummary>& summary, std::string& error, ReadFailure* failure)
 {
     if (failure)
         *failure = ReadFailure::Options;
-    if (options.SeasonStart < 1 || options.SeasonStart > MonthsPerYear) {
-        error = "the season's first month must be 1 to 12, not " + std::to_string(options.SeasonStart);
+    if (!CheckInputOptions(options, error))
         return false;
-    }
-    if (options.MinDays < 0 || options.MinDays > 31) {
-        error = "the days a month needs must be 1 to 31, not " + std::to_string(options.MinDays);
-        return false;
-    }
     if (kind != InputKind::Dated && (options.Aggregate != Aggregation::None || options.MinDays != 0)) {
         error = path + ": --aggregate and --min-days build months from the daily or weekly rows of a dated file";
         return false;
@@ -358,10 +376,6 @@ bool ReadSeriesFile(const std::string& path, InputKind kind, const InputOptions&
     if (kind != InputKind::Long && kind != InputKind::Sdmx
         && (!options.IdColumns.empty() || !options.ValueColumn.empty())) {
         error = path + ": --id-columns and --value-column name the columns of a long file (--input long)";
-        return false;
-    }
-    if (options.MinDays != 0 && options.Aggregate == Aggregation::None) {
-        error = "--min-days applies with --aggregate sum or --aggregate mean";
         return false;
     }
     switch (kind) {

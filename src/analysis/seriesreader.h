@@ -76,6 +76,12 @@ struct InputOptions {
     std::string ValueColumn;
 };
 
+// The checks of the readers' options that no single option makes (a decimal mark stated twice
+// and differently, a mark between thousands that is the decimal mark too, --min-days without
+// --aggregate) and of their ranges: the same for the command line and Python. False with
+// `problem` set, in the command line's words.
+bool CheckInputOptions(const InputOptions& options, std::string& problem);
+
 // How many years of a series were analysed and how many skipped for gaps.
 struct SeriesSummary {
     std::string Name;
