@@ -210,10 +210,11 @@ static bool readDated(const std::string& file, const InputOptions& options, cons
         }
         if (!setUp) {
             // Row numbers as pandas' to_csv and R's write.csv write them: an unnamed first column
-            // counting from 0 or 1, beside the dates.
+            // counting from 0 or 1, beside the dates. Such a column cannot be the dates, so it is
+            // passed over even when the date beside it is bad: the error then names that date.
             if (unnamedFirst && options.DateColumn.empty() && names.size() >= 3 && fields.size() >= 2
-                && (fields[0] == "0" || fields[0] == "1") && !ReadMonthDate(fields[0], year, month, options.DateFormat)
-                && ReadMonthDate(fields[1], year, month, options.DateFormat)) {
+                && (fields[0] == "0" || fields[0] == "1")
+                && !ReadMonthDate(fields[0], year, month, options.DateFormat)) {
                 rowNumbers = 0;
                 rowNumberFirst = fields[0] == "0" ? 0 : 1;
                 dateColumn = 1;
