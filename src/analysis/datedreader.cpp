@@ -428,9 +428,11 @@ bool ReadDatedFile(const std::string& path, const InputOptions& options, const S
         RowOrder order(options.SeasonStart);
         std::vector<SeriesSummary> unused;
         std::string scanError;
-        readDated(
+        // A look cut short by a fault has not seen the rows after it, which may still belong to
+        // any year: the read holds every year then, and stops at that fault or one before it.
+        const bool looked = readDated(
             path, options, {}, [](const std::string&) {}, unused, scanError, stage, &order, false);
-        holdAll = !order.InOrder();
+        holdAll = !looked || !order.InOrder();
     }
     const bool ok = readDated(path, options, onYear, onNotice, summary, error, stage, nullptr, holdAll);
     if (failure)

@@ -315,10 +315,14 @@ bool ReadTableFile(const std::string& path, const InputOptions& options, const S
     if (CanReadTwice(path)) {
         std::vector<SeriesSummary> unused;
         std::string scanError;
-        // A look cut short by a fault knows no series' end.
+        // A look cut short by a fault knows neither the series' ends nor the rows after it, which
+        // may still belong to any year: the read holds every year then, and stops at that fault
+        // or one before it.
         if (!readTable(
-                path, options, {}, [](const std::string&) {}, unused, scanError, stage, &inOrder, false, lastLines))
+                path, options, {}, [](const std::string&) {}, unused, scanError, stage, &inOrder, false, lastLines)) {
             lastLines.clear();
+            inOrder = false;
+        }
     }
     const bool ok = readTable(path, options, onYear, onNotice, summary, error, stage, nullptr, !inOrder, lastLines);
     if (failure)
