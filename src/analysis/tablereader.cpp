@@ -84,7 +84,8 @@ namespace {
 // rows are in year order (false in `*scan` when not); otherwise the series are read, held whole
 // when `holdAll`. `stage` says what was being read when it fails. `lastLines`: each series' last
 // row, in the order the series come, filled by the look first and used by the read after it to
-// hand on a series' last years as soon as its rows end.
+// hand on a series' last years as soon as its rows end, and the series one after another in the
+// order of their last rows.
 static bool readTable(const std::string& file, const InputOptions& options, const SeasonHandler& onYear,
     const NoticeHandler& onNotice, std::vector<SeriesSummary>& summary, std::string& error, ReadFailure& stage,
     bool* scan, bool holdAll, std::vector<long long>& lastLines)
@@ -121,6 +122,16 @@ static bool readTable(const std::string& file, const InputOptions& options, cons
         }
         return series[it->second];
     };
+
+    // The series by their last rows: the one whose rows end first (`byLast[ending]`) hands on its
+    // years as they settle; the others keep theirs until it ends, so that each goes out whole.
+    std::vector<std::size_t> byLast;
+    for (std::size_t no = 0; no < lastLines.size(); ++no) {
+        if (lastLines[no] != 0)
+            byLast.push_back(no);
+    }
+    std::sort(byLast.begin(), byLast.end(), [&](std::size_t a, std::size_t b) { return lastLines[a] < lastLines[b]; });
+    std::size_t ending = 0;
 
     std::vector<std::string> fields;
     TableHeader header;
@@ -258,12 +269,15 @@ static bool readTable(const std::string& file, const InputOptions& options, cons
             }
         }
         // Only a whole row goes into the years handed on; after the series' last row, all of them,
-        // its last year marked so.
+        // its last year marked so, and then what the series whose rows end next has settled.
         const auto no = static_cast<std::size_t>(target - series.data());
-        if (no < lastLines.size() && lastLines[no] == line)
+        if (no < lastLines.size() && lastLines[no] == line) {
             target->grouper->Finish();
-        else
+            if (++ending < byLast.size() && byLast[ending] < series.size())
+                series[byLast[ending]].grouper->HandOnSettled();
+        } else if (byLast.empty() || (ending < byLast.size() && byLast[ending] == no)) {
             target->grouper->HandOnSettled();
+        }
     }
     if (scan)
         return true;

@@ -567,6 +567,14 @@ void TestSeriesReader::anyOrder_data()
         << table({ 2019, 2021, 2020 }) << InputKind::Table
         << QStringList { "data 2019: JAN 201901 .. DEC 201912", "data 2020: JAN 202001 .. DEC 202012",
                "data 2021: JAN 202101 .. DEC 202112" };
+    // Sorted by year alone: each series goes out whole, in the order of their last rows.
+    QTest::addRow("table with a series column, sorted by year alone")
+        << "series,year,1,2,3,4,5,6,7,8,9,10,11,12\n" + tableRows({ 2018, 2019 }, "N,") + tableRows({ 2020 }, "O,")
+            + tableRows({ 2020 }, "N,") + tableRows({ 2021 }, "O,") + tableRows({ 2021 }, "N,")
+        << InputKind::Table
+        << QStringList { "O 2020: JAN 202001 .. DEC 202012", "O 2021: JAN 202101 .. DEC 202112",
+               "N 2018: JAN 201801 .. DEC 201812", "N 2019: JAN 201901 .. DEC 201912",
+               "N 2020: JAN 202001 .. DEC 202012", "N 2021: JAN 202101 .. DEC 202112" };
 }
 
 void TestSeriesReader::anyOrder()
