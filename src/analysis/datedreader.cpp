@@ -310,10 +310,11 @@ static bool readDated(const std::string& file, const InputOptions& options, cons
         }
         if (!setUp) {
             // Row numbers as pandas' to_csv and R's write.csv write them: an unnamed first column
-            // counting from 0 or 1, beside the dates.
+            // counting from 0 or 1, beside the dates. Such a column cannot be the dates, so it is
+            // passed over even when the date beside it is bad: the error then names that date.
             if (unnamedFirst && options.DateColumn.empty() && names.size() >= 3 && fields.size() >= 2
-                && (fields[0] == "0" || fields[0] == "1") && !ReadMonthDate(fields[0], year, month, options.DateFormat)
-                && ReadMonthDate(fields[1], year, month, options.DateFormat)) {
+                && (fields[0] == "0" || fields[0] == "1")
+                && !ReadMonthDate(fields[0], year, month, options.DateFormat)) {
                 rowNumbers = 0;
                 rowNumberFirst = fields[0] == "0" ? 0 : 1;
                 dateColumn = 1;
@@ -549,10 +550,12 @@ bool ReadDatedFile(const std::string& path, const InputOptions& options, const S
         RowOrder order(options.SeasonStart);
         std::vector<SeriesSummary> unused;
         std::string scanError;
-        readDated(
-            path, options, {}, [](const std::string&) {}, unused, scanError, stage, &order, false, look);
+        // A look cut short by a fault has not seen the rows after it, which may still belong to
+        // any year: the read holds every year then, and stops at that fault or one before it.
         // Daily rows are held as months until the end anyway.
-        holdAll = options.Aggregate == Aggregation::None && !order.InOrder();
+        const bool looked = readDated(
+            path, options, {}, [](const std::string&) {}, unused, scanError, stage, &order, false, look);
+        holdAll = options.Aggregate == Aggregation::None && (!looked || !order.InOrder());
     }
     const bool ok = readDated(path, options, onYear, onNotice, summary, error, stage, nullptr, holdAll, look);
     if (failure)

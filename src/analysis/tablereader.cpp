@@ -85,8 +85,9 @@ namespace {
 // rows are in year order (false in `*scan` when not); otherwise the series are read, held whole
 // when `holdAll`. `stage` says what was being read when it fails. `lastLines`: each series' last
 // row, in the order the series come, filled by the look first and used by the read after it to
-// hand on a series' last years as soon as its rows end. `marks`: the marks of the numbers, set
-// up by the first pass (the look settles them from the whole file) and kept for the next.
+// hand on a series' last years as soon as its rows end, and the series one after another in the
+// order of their last rows. `marks`: the marks of the numbers, set up by the first pass (the look
+// settles them from the whole file) and kept for the next.
 static bool readTable(const std::string& file, const InputOptions& options, const SeasonHandler& onYear,
     const NoticeHandler& onNotice, std::vector<SeriesSummary>& summary, std::string& error, ReadFailure& stage,
     bool* scan, bool holdAll, std::vector<long long>& lastLines, std::optional<NumberMarks>& marks)
@@ -123,6 +124,16 @@ static bool readTable(const std::string& file, const InputOptions& options, cons
         }
         return series[it->second];
     };
+
+    // The series by their last rows: the one whose rows end first (`byLast[ending]`) hands on its
+    // years as they settle; the others keep theirs until it ends, so that each goes out whole.
+    std::vector<std::size_t> byLast;
+    for (std::size_t no = 0; no < lastLines.size(); ++no) {
+        if (lastLines[no] != 0)
+            byLast.push_back(no);
+    }
+    std::sort(byLast.begin(), byLast.end(), [&](std::size_t a, std::size_t b) { return lastLines[a] < lastLines[b]; });
+    std::size_t ending = 0;
 
     std::vector<std::string> fields;
     TableHeader header;
@@ -266,12 +277,15 @@ static bool readTable(const std::string& file, const InputOptions& options, cons
             }
         }
         // Only a whole row goes into the years handed on; after the series' last row, all of them,
-        // its last year marked so.
+        // its last year marked so, and then what the series whose rows end next has settled.
         const auto no = static_cast<std::size_t>(target - series.data());
-        if (no < lastLines.size() && lastLines[no] == line)
+        if (no < lastLines.size() && lastLines[no] == line) {
             target->grouper->Finish();
-        else
+            if (++ending < byLast.size() && byLast[ending] < series.size())
+                series[byLast[ending]].grouper->HandOnSettled();
+        } else if (byLast.empty() || (ending < byLast.size() && byLast[ending] == no)) {
             target->grouper->HandOnSettled();
+        }
     }
     if (scan)
         return true;
@@ -324,11 +338,15 @@ bool ReadTableFile(const std::string& path, const InputOptions& options, const S
     if (CanReadTwice(path)) {
         std::vector<SeriesSummary> unused;
         std::string scanError;
-        // A look cut short by a fault knows no series' end.
+        // A look cut short by a fault knows neither the series' ends nor the rows after it, which
+        // may still belong to any year: the read holds every year then, and stops at that fault
+        // or one before it.
         if (!readTable(
                 path, options, {}, [](const std::string&) {}, unused, scanError, stage, &inOrder, false, lastLines,
-                marks))
+                marks)) {
             lastLines.clear();
+            inOrder = false;
+        }
     }
     const bool ok
         = readTable(path, options, onYear, onNotice, summary, error, stage, nullptr, !inOrder, lastLines, marks);

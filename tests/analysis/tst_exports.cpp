@@ -390,6 +390,20 @@ void TestExports::exports_data()
         << QStringList { "data.csv: the unnamed first column holds row numbers (0, ...): it is left out" }
         << "data.csv: line 3, column 1: \"2\" breaks the row numbers of the unnamed first column (1 was next); name "
            "the column in the header to read it as a series";
+    // A bad first date is the date's fault, not the row numbers'.
+    const QString notMonthDate = " is not a month date (YYYY-MM, YYYY-MM-DD, an ISO date-time, YYYY/MM, YYYYMM, "
+                                 "YYYYMnn, 2019-1, 2019.01, 01/2019, Jan 2019, 2019 Jan, 01.01.2019; other forms with "
+                                 "--date-format)";
+    QTest::addRow("pandas index, a bad first date")
+        << ",date,value\n0,2019-13-01,1.0\n" + pandas.mid(pandas.indexOf('\n') + 1) << dated << InputOptions()
+        << QStringList()
+        << QStringList { "data.csv: the unnamed first column holds row numbers (0, ...): it is left out" }
+        << "data.csv: line 2, column \"date\": \"2019-13-01\"" + notMonthDate;
+    QTest::addRow("R write.csv with row names, a bad first date")
+        << "\"\",\"date\",\"value\"\n\"1\",\"2019-13-01\",10\n" + rows.mid(rows.indexOf('\n') + 1) << dated
+        << InputOptions() << QStringList()
+        << QStringList { "data.csv: the unnamed first column holds row numbers (1, ...): it is left out" }
+        << "data.csv: line 2, column \"date\": \"2019-13-01\"" + notMonthDate;
     QTest::addRow("unnamed date column stays the dates")
         << ",Oslo\n" + months({ "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12" }, ",", "\n") << dated
         << InputOptions() << QStringList { "Oslo 2019: 1 2 3 4 5 6 7 8 9 10 11 12" } << QStringList() << "";

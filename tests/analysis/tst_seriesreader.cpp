@@ -80,6 +80,8 @@ private slots:
     void errors();
     void anyOrder_data();
     void anyOrder();
+    void beforeAFault_data();
+    void beforeAFault();
     void pipe_data();
     void pipe();
     void failures_data();
@@ -329,15 +331,32 @@ QByteArray swappedDated(int year, int month, int count, bool newestFirst)
     return "date,v\n" + rows.join('\n') + '\n';
 }
 
-// A table of the years in the order given, each month holding year * 100 + month.
-QByteArray table(const QList<int>& years)
+// The rows of a table for the years in the order given, each month holding year * 100 + month,
+// each row led by `lead` (a series column's cell and its comma).
+QByteArray tableRows(const QList<int>& years, const QByteArray& lead = {})
 {
-    QByteArray content = "year,1,2,3,4,5,6,7,8,9,10,11,12\n";
+    QByteArray content;
     for (const int y : years) {
-        content += QByteArray::number(y);
+        content += lead + QByteArray::number(y);
         for (int m = 1; m <= 12; ++m)
             content += ',' + QByteArray::number(y * 100 + m);
         content += '\n';
+    }
+    return content;
+}
+
+// A table of the years in the order given, each month holding year * 100 + month.
+QByteArray table(const QList<int>& years) { return "year,1,2,3,4,5,6,7,8,9,10,11,12\n" + tableRows(years); }
+
+// The rows of a dated file for the years in the order given, each month of each holding
+// year * 100 + month.
+QByteArray datedRows(const QList<int>& years)
+{
+    QByteArray content;
+    for (const int y : years) {
+        for (int m = 1; m <= 12; ++m)
+            content += QByteArray::number(y) + (m < 10 ? "-0" : "-") + QByteArray::number(m) + ','
+                + QByteArray::number(y * 100 + m) + '\n';
     }
     return content;
 }
@@ -548,6 +567,14 @@ void TestSeriesReader::anyOrder_data()
         << table({ 2019, 2021, 2020 }) << InputKind::Table
         << QStringList { "data 2019: JAN 201901 .. DEC 201912", "data 2020: JAN 202001 .. DEC 202012",
                "data 2021: JAN 202101 .. DEC 202112" };
+    // Sorted by year alone: each series goes out whole, in the order of their last rows.
+    QTest::addRow("table with a series column, sorted by year alone")
+        << "series,year,1,2,3,4,5,6,7,8,9,10,11,12\n" + tableRows({ 2018, 2019 }, "N,") + tableRows({ 2020 }, "O,")
+            + tableRows({ 2020 }, "N,") + tableRows({ 2021 }, "O,") + tableRows({ 2021 }, "N,")
+        << InputKind::Table
+        << QStringList { "O 2020: JAN 202001 .. DEC 202012", "O 2021: JAN 202101 .. DEC 202112",
+               "N 2018: JAN 201801 .. DEC 201812", "N 2019: JAN 201901 .. DEC 201912",
+               "N 2020: JAN 202001 .. DEC 202012", "N 2021: JAN 202101 .. DEC 202112" };
 }
 
 void TestSeriesReader::anyOrder()
@@ -559,6 +586,55 @@ void TestSeriesReader::anyOrder()
     const Result result = read(write(content), kind);
     QCOMPARE(result.error, QString());
     QVERIFY(result.ok);
+    QCOMPARE(result.years, years);
+}
+
+// A file given by its name is looked at whole before it is read: the years reported before a fault
+// in it are true of the whole file, whatever rows follow the fault.
+void TestSeriesReader::beforeAFault_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<InputKind>("kind");
+    QTest::addColumn<QStringList>("years");
+    QTest::addColumn<QString>("error");
+
+    // The rows after the fault hold a year the rows before it lack.
+    QTest::addRow("table, a year missing, its row after a fault")
+        << table({ 2016, 2018, 2019 }) + ",1,2,3,4,5,6,7,8,9,10,11,12\n" + tableRows({ 2017 }) << InputKind::Table
+        << QStringList {} << "data.csv: line 5, column \"year\": the year is missing";
+    QTest::addRow("dated, a year missing, its rows after a fault")
+        << "date,v\n" + datedRows({ 2016, 2018, 2019 }) + "2019-13,1\n" + datedRows({ 2017 }) << InputKind::Dated
+        << QStringList {}
+        << "data.csv: line 38, column \"date\": \"2019-13\" is not a month date (YYYY-MM, YYYY-MM-DD, an ISO "
+           "date-time, YYYY/MM, YYYYMM, YYYYMnn, 2019-1, 2019.01, 01/2019, Jan 2019, 2019 Jan, 01.01.2019; other forms "
+           "with --date-format)";
+    // Years that no row can change still go out: those before a bad cell of a file in order, and a
+    // table that ended under the next table's header.
+    QTest::addRow("table in order, a bad cell")
+        << table({ 2016, 2017, 2018 }) + "2019,1,2,3,4,5,6,7,8,9,10,11,x\n"
+        << InputKind::Table
+        << QStringList { "data 2016: JAN 201601 .. DEC 201612", "data 2017: JAN 201701 .. DEC 201712",
+               "data 2018: JAN 201801 .. DEC 201812" }
+        << "data.csv: line 5, column \"12\": \"x\" is neither a number nor a missing-cell mark (empty, NA, NaN, ., "
+           ".., : or -)";
+    QTest::addRow("two tables, a fault in the second")
+        << "Oslo,1,2,3,4,5,6,7,8,9,10,11,12\n" + tableRows({ 2016, 2017 }) + "Bergen,1,2,3,4,5,6,7,8,9,10,11,12\n"
+            + tableRows({ 2016 }) + ",1,2,3,4,5,6,7,8,9,10,11,12\n" + tableRows({ 2017 })
+        << InputKind::Table
+        << QStringList { "Oslo 2016: JAN 201601 .. DEC 201612", "Oslo 2017: JAN 201701 .. DEC 201712" }
+        << "data.csv: line 6, column \"Bergen\": the year is missing";
+}
+
+void TestSeriesReader::beforeAFault()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(InputKind, kind);
+    QFETCH(QStringList, years);
+    QFETCH(QString, error);
+
+    Result result = read(write(content), kind);
+    QCOMPARE(result.error.remove(m_dir->path() + "/"), error);
+    QVERIFY(!result.ok);
     QCOMPARE(result.years, years);
 }
 
