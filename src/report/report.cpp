@@ -5,6 +5,7 @@
 #include "csvwriter.h"
 #include "decomposition.h"
 #include "jsonwriter.h"
+#include "reporttext.h"
 #include "screenswriter.h"
 #include "summarycsvwriter.h"
 #include "tablewriter.h"
@@ -94,12 +95,16 @@ namespace {
         const std::size_t total = totals.back();
         std::string others;
         std::string keep;
+        bool typable = true; // no name holds a control character, which a message must not carry
         for (std::size_t s = 0; s < names.size(); ++s) {
             if (s == total)
                 continue;
             others += (others.empty() ? "" : ", ") + QuoteText(names[s]);
             keep += (keep.empty() ? "--series " : " --series ") + seriesArgument(names[s]);
+            typable = typable && Printable(names[s]) == names[s];
         }
+        if (!typable)
+            keep = "--series, naming each of the others";
         error = path + ": --decompose: the series " + QuoteText(names[total]) + " is the sum of the others (" + others
             + ") in every month of " + (check.Years() == 1 ? "the year " : "the years ") + check.FirstLabel()
             + (check.Years() == 1 ? "" : " to " + check.LastLabel()) + " where they all have values"

@@ -478,6 +478,13 @@ void TestReport::totalAmongParts_data()
         << "data.csv: --decompose: the series \"Both\" is the sum of the others (\"North\", \"South, coast\") in "
            "every month of the years 2019 to 2020 where they all have values: split beside them it would count every "
            "value twice. Leave it out with --series North --series '\"South, coast\"'";
+    // A terminal's escape in a name is not written out for the shell.
+    QTest::addRow("a name with an escape")
+        << tables({ { "North", north }, { "South\x1b[2J", south },
+               { "Both", { "1;2;3;1;4;1;3;2;1;2;1;5", "1;2;1;3;3;2;3;2;1;2;3;1" } } })
+        << "data.csv: --decompose: the series \"Both\" is the sum of the others (\"North\", \"South\\x1b[2J\") in "
+           "every month of the years 2019 to 2020 where they all have values: split beside them it would count every "
+           "value twice. Leave it out with --series, naming each of the others";
 }
 
 // A series that is the total of the others is refused by name before anything is written;
