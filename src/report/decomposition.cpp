@@ -147,14 +147,15 @@ void TotalAmongParts::Add(std::string_view label, const std::vector<MonthValues>
         m_first = label;
     m_last = label;
     const std::optional<int> places = decimalPlaces(parts);
-    const double allowance = places ? 0.5 * static_cast<double>(parts.size()) * std::pow(10.0, -*places) : 0.0;
+    const double allowance
+        = places.has_value() ? 0.5 * static_cast<double>(parts.size()) * std::pow(10.0, -*places) : 0.0;
     for (std::size_t s = 0; s < parts.size(); ++s) {
         if (!m_matches[s])
             continue;
         double size = 0;
         for (const double value : parts[s])
             size += std::abs(value) / MonthsPerYear;
-        const bool roundingHolds = places && size >= 10 * allowance;
+        const bool roundingHolds = places.has_value() && size >= 10 * allowance;
         for (int m = 0; m < MonthsPerYear && m_matches[s]; ++m) {
             double others = 0;
             double magnitude = std::abs(parts[s][m]);

@@ -56,8 +56,7 @@ private:
 // twice, doubling the total and halving each share. Handed the years in which every part has all
 // twelve months; a part is a total when it equals the sum of the others in every month of every
 // such year (a year of zeros only says nothing and is passed over), at least one year, with at
-// least two others. A chance match of a whole year, let alone several, is left to data of a few
-// small counts; the rounding allowance is not given to those.
+// least two others. Every year, not one: a few small counts can add up for a year by chance.
 class TotalAmongParts {
 public:
     explicit TotalAmongParts(std::size_t parts);
