@@ -319,7 +319,8 @@ namespace {
                   "Dated files and tables whose series are parts of one whole: for each year the Gini coefficient of "
                   "their month-by-month total and, for each series, its share, its own Gini, its Gini correlation "
                   "with the total and its relative marginal effect. A table a year (the screens and --indices), or "
-                  "rows with a component column (--csv, --json). Reads FILE twice, so it must be a regular file." },
+                  "rows with a component column (--csv, --json). A series that is the sum of the others is refused. "
+                  "Reads FILE more than once, so it must be a regular file." },
                 flag(&Given::decompose) },
             { { "html",
                   "Write the report page instead: one self-contained HTML file (no script, nothing fetched) with, for "

@@ -129,7 +129,7 @@ namespace {
 } // namespace
 
 // What the look at a file given by name finds for the read after it: the marks of its numbers,
-// and which columns cannot be series though they hold numbers (the same value on every row; the
+// and which columns cannot be series though they hold numbers (a code the same on every row; the
 // row's year or month beside its date).
 struct DatedLook {
     std::optional<NumberMarks> marks;
@@ -197,21 +197,19 @@ static bool readDated(const std::string& file, const InputOptions& options, cons
     std::size_t rowNumbers = names.size(); // pandas' or R's row numbers, when the file has them
     static const std::string empty;
     const bool lookedAt = !scan && CanReadTwice(file); // the whole file was looked at first
-    // Columns of numbers that are no series: an id, the row's year or month beside its date, the
-    // same value on every row beside columns whose values vary. Seen in a file given by name from
-    // every row; in a pipe, by the name and the first row.
+    // Columns of numbers that are no series: an id by its name, the row's year or month beside its
+    // date, a code (digits with a lead 0, as no quantity is written) the same on every row. Seen in
+    // a file given by name from every row; in a pipe, by the name and the first row. A quantity the
+    // same on every row is a series (of Gini 0): leaving it out would change a decomposed total.
     const auto leaveOutNonSeries = [&]() {
         int y = 0;
         int m = 0;
         const bool dated = dateColumn < fields.size() && ReadMonthDate(fields[dateColumn], y, m, options.DateFormat);
-        const auto constant = [&](std::size_t c) {
-            return lookedAt && look.rows >= MonthsPerYear && look.constant[c] && marks->IsNumber(look.first[c]);
+        const auto code = [&](std::size_t c) {
+            const std::string& first = look.first[c];
+            return lookedAt && look.rows >= 2 && look.constant[c] && first.size() >= 2 && first[0] == '0'
+                && std::all_of(first.begin(), first.end(), [](char d) { return d >= '0' && d <= '9'; });
         };
-        bool varying = false;
-        for (std::size_t c = 0; c < names.size(); ++c)
-            varying = varying
-                || (lookedAt && picked[c] && !look.constant[c] && marks->IsNumber(look.first[c])
-                    && dateHelperName(names[c]) == 0 && !isIdName(names[c]));
         for (std::size_t c = 0; c < names.size(); ++c) {
             if (!picked[c])
                 continue;
@@ -222,8 +220,8 @@ static bool readDated(const std::string& file, const InputOptions& options, cons
                 why = "is named as an id";
             else if (part != 0 && dated && holdsDatePart(cell, part, y, m) && (!lookedAt || look.datePart[c]))
                 why = std::string("holds the ") + (part == 1 ? "year" : "month") + " of each row's date";
-            else if (varying && constant(c))
-                why = "holds " + QuoteText(look.first[c]) + " on every row";
+            else if (code(c))
+                why = "holds the code " + QuoteText(look.first[c]) + " on every row";
             if (why.empty())
                 continue;
             picked[c] = false;

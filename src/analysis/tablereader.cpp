@@ -23,6 +23,32 @@ namespace {
         });
     }
 
+    // The words a spreadsheet or a statistics office heads a row of totals with, in lower case.
+    constexpr std::array<std::string_view, 16> TotalWords
+        = { "total", "totals", "grand total", "sum", "all", "insgesamt", "gesamt", "summe", "ensemble", "total general",
+              "total g\xc3\xa9n\xc3\xa9ral", "totale", "totaal", "totalt", "yhteens\xc3\xa4", "i alt" };
+
+    // True when a year cell names a row of totals, in any case (the accented letters of Latin-1 too).
+    bool namesTotal(std::string_view text)
+    {
+        while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+            text.remove_prefix(1);
+        while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+            text.remove_suffix(1);
+        std::string lower(text);
+        for (std::size_t i = 0; i < lower.size(); ++i) {
+            const auto c = static_cast<unsigned char>(lower[i]);
+            if (c < 0x80) {
+                lower[i] = static_cast<char>(std::tolower(c));
+            } else if (c == 0xc3 && i + 1 < lower.size()) {
+                const auto next = static_cast<unsigned char>(lower[++i]);
+                if (next >= 0x80 && next <= 0x9e && next != 0x97)
+                    lower[i] = static_cast<char>(next + 0x20);
+            }
+        }
+        return std::find(TotalWords.begin(), TotalWords.end(), lower) != TotalWords.end();
+    }
+
     struct TableHeader {
         std::size_t yearColumn = 0;
         std::optional<std::size_t> seriesColumn;
@@ -142,6 +168,12 @@ static bool readTable(const std::string& file, const InputOptions& options, cons
     int unnamedTables = 0;
     long long rows = 0;
     const bool lookedAt = !scan && CanReadTwice(file); // the marks come from the whole file
+    // A row of totals under a table's years is left out; it must be the table's last row, so that
+    // no year can hide behind it.
+    long long tableRows = 0;
+    long long totalLine = 0;
+    std::string totalText;
+    bool totalTold = false;
     for (;;) {
         stage = ReadFailure::Split;
         const CsvReader::Next next = csv.ReadRecord(fields);
@@ -174,6 +206,8 @@ static bool readTable(const std::string& file, const InputOptions& options, cons
                 current = nullptr;
             }
             haveHeader = true;
+            tableRows = 0;
+            totalLine = 0;
             if (!header.seriesColumn) {
                 std::string name = header.name;
                 if (name.empty()) {
@@ -201,11 +235,28 @@ static bool readTable(const std::string& file, const InputOptions& options, cons
             return false;
         }
         stage = ReadFailure::Date;
+        if (totalLine != 0) {
+            error = at(line) + ", column " + QuoteText(header.names[header.yearColumn]) + ": " + QuoteText(yearText)
+                + " follows the row on line " + std::to_string(totalLine) + " headed " + QuoteText(totalText)
+                + ", which is left out as a total only under the last year of its table";
+            return false;
+        }
         if (!ReadYear(yearText, year)) {
+            if (tableRows > 0 && namesTotal(yearText)) {
+                totalLine = line;
+                totalText = yearText;
+                if (!totalTold)
+                    onNotice(at(line) + ": the row headed " + QuoteText(yearText)
+                        + " is taken for a total of the years above it and left out (as is a row like it under any "
+                          "later table)");
+                totalTold = true;
+                continue;
+            }
             error = at(line) + ", column " + QuoteText(header.names[header.yearColumn]) + ": "
                 + (yearText.empty() ? std::string("the year is missing") : QuoteText(yearText) + " is not a year");
             return false;
         }
+        ++tableRows;
         Series* target = current;
         stage = ReadFailure::Series;
         if (header.seriesColumn) {

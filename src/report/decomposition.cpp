@@ -88,8 +88,103 @@ void Decomposer::handOn(long long year, const Pending& pending)
         out.result = Decompose(parts);
         for (const MonthValues& part : parts)
             out.partTotals.push_back(std::accumulate(part.begin(), part.end(), 0.0));
+        out.parts = std::move(parts);
     }
     m_handler(out);
+}
+
+namespace {
+
+    // The fewest decimal places, up to 9, in which every value of the year is written exactly, as
+    // the figures of a file are: none for values that are no such figures (computed ones). A
+    // figure of d places read as a double is its integer of units within a few ulps, so 1e-15 of
+    // it; past 1e13 units that says nothing.
+    std::optional<int> decimalPlaces(const std::vector<MonthValues>& parts)
+    {
+        double scale = 1;
+        for (int places = 0; places <= 9; ++places, scale *= 10) {
+            bool fits = true;
+            for (const MonthValues& part : parts) {
+                for (const double value : part) {
+                    const double units = std::abs(value * scale);
+                    if (!(units <= 1e13))
+                        return std::nullopt;
+                    fits = fits && std::abs(units - std::round(units)) <= units * 1e-15;
+                }
+            }
+            if (fits)
+                return places;
+        }
+        return std::nullopt;
+    }
+
+} // namespace
+
+TotalAmongParts::TotalAmongParts(std::size_t parts)
+    : m_matches(parts, parts >= 3)
+    , m_rounded(parts, false)
+{
+}
+
+// A part matches a month when it equals the sum of the others up to the error of adding doubles
+// (1e-9 of the values), or within the rounding of the figures: each figure written with d decimal
+// places is within half a unit of the last place of the value it stands for, and the parts of a
+// total add up exactly before rounding, so a total of k parts printed beside them lies within
+// (k + 1) / 2 units of their sum (a statistics office's "totals may not add up"). The allowance
+// holds only where the part is large against it, ten times it on the year's average, so that a few
+// small counts do not match by chance.
+void TotalAmongParts::Add(std::string_view label, const std::vector<MonthValues>& parts)
+{
+    if (parts.size() != m_matches.size())
+        return;
+    bool zeros = true;
+    for (const MonthValues& part : parts)
+        zeros = zeros && std::all_of(part.begin(), part.end(), [](double v) { return v == 0; });
+    if (zeros)
+        return;
+    ++m_years;
+    if (m_first.empty())
+        m_first = label;
+    m_last = label;
+    const std::optional<int> places = decimalPlaces(parts);
+    const double allowance
+        = places.has_value() ? 0.5 * static_cast<double>(parts.size()) * std::pow(10.0, -*places) : 0.0;
+    for (std::size_t s = 0; s < parts.size(); ++s) {
+        if (!m_matches[s])
+            continue;
+        double size = 0;
+        for (const double value : parts[s])
+            size += std::abs(value) / MonthsPerYear;
+        const bool roundingHolds = places.has_value() && size >= 10 * allowance;
+        for (int m = 0; m < MonthsPerYear && m_matches[s]; ++m) {
+            double others = 0;
+            double magnitude = std::abs(parts[s][m]);
+            for (std::size_t o = 0; o < parts.size(); ++o) {
+                if (o == s)
+                    continue;
+                others += parts[o][m];
+                magnitude = std::max(magnitude, std::abs(parts[o][m]));
+            }
+            const double slack = 1e-9 * magnitude * static_cast<double>(parts.size());
+            const double gap = std::abs(parts[s][m] - others);
+            if (gap <= slack)
+                continue;
+            if (roundingHolds && gap <= allowance + slack)
+                m_rounded[s] = true;
+            else
+                m_matches[s] = false;
+        }
+    }
+}
+
+std::vector<std::size_t> TotalAmongParts::Totals() const
+{
+    std::vector<std::size_t> totals;
+    for (std::size_t s = 0; s < m_matches.size() && m_years > 0; ++s) {
+        if (m_matches[s])
+            totals.push_back(s);
+    }
+    return totals;
 }
 
 namespace {

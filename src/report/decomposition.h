@@ -23,6 +23,7 @@ public:
         std::string label;
         std::optional<Decomposition> result; // none when a part has a gap
         std::vector<double> partTotals;
+        std::vector<MonthValues> parts; // each part's months, when the year is split
         std::string note; // why the year is not analysed: "Bergen: missing: MAR"
     };
     using Handler = std::function<void(const Year&)>;
@@ -49,6 +50,31 @@ private:
     Handler m_handler;
     std::map<long long, Pending> m_pending;
     int m_direction = 0;
+};
+
+// Looks for a series that is the sum of the others: split beside them, it would count every value
+// twice, doubling the total and halving each share. Handed the years in which every part has all
+// twelve months; a part is a total when it equals the sum of the others in every month of every
+// such year (a year of zeros only says nothing and is passed over), at least one year, with at
+// least two others. Every year, not one: a few small counts can add up for a year by chance.
+class TotalAmongParts {
+public:
+    explicit TotalAmongParts(std::size_t parts);
+    void Add(std::string_view label, const std::vector<MonthValues>& parts);
+    // The parts found to be totals, in order.
+    std::vector<std::size_t> Totals() const;
+    long long Years() const { return m_years; }
+    const std::string& FirstLabel() const { return m_first; }
+    const std::string& LastLabel() const { return m_last; }
+    // Some month of the part matched only within the rounding of the figures.
+    bool Rounded(std::size_t part) const { return m_rounded[part]; }
+
+private:
+    std::vector<bool> m_matches;
+    long long m_years = 0;
+    std::string m_first;
+    std::string m_last;
+    std::vector<bool> m_rounded;
 };
 
 enum class DecompositionFormat {

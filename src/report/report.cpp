@@ -1,13 +1,17 @@
 #include "report.h"
 
 #include "blockoutput.h"
+#include "csvfields.h"
 #include "csvwriter.h"
 #include "decomposition.h"
 #include "jsonwriter.h"
+#include "reporttext.h"
 #include "screenswriter.h"
 #include "summarycsvwriter.h"
 #include "tablewriter.h"
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <memory>
 
@@ -41,6 +45,74 @@ namespace {
         for (const SeriesSummary& series : first.series)
             names.push_back(series.Name);
         return true;
+    }
+
+    // A name as --series takes it on a shell's command line: in double quotes, as in CSV, when it
+    // holds a comma or begins with a quote, then in single quotes unless it is a plain word.
+    std::string seriesArgument(const std::string& name)
+    {
+        std::string value = name;
+        if (name.find(',') != std::string::npos || name.starts_with('"')) {
+            value = "\"";
+            for (const char c : name)
+                value += c == '"' ? std::string("\"\"") : std::string(1, c);
+            value += '"';
+        }
+        const bool plain = !value.empty() && std::all_of(value.begin(), value.end(), [](char c) {
+            const auto u = static_cast<unsigned char>(c);
+            return u >= 0x80 || std::isalnum(u) || std::string_view("_-.,/:@%+=").find(c) != std::string_view::npos;
+        });
+        if (plain)
+            return value;
+        std::string quoted = "'";
+        for (const char c : value)
+            quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        return quoted + "'";
+    }
+
+    // A series that is the sum of the others would count every value twice: the total doubled, each
+    // share halved. It is looked for in a pass of its own before anything is written, so that no
+    // year of a wrong split goes out and memory holds only the years waited for, as in the split.
+    bool refuseTotalPart(const std::string& path, const InputSettings& settings, const std::vector<std::string>& names,
+        std::string& error)
+    {
+        if (names.size() < 3)
+            return true;
+        TotalAmongParts check(names.size());
+        Decomposer years(names, [&](const Decomposer::Year& year) {
+            if (year.result)
+                check.Add(year.label, year.parts);
+        });
+        ReportInput input;
+        if (!ReadReportYears(
+                path, settings, {}, [&](const ReportYear& year) { years.Add(year); }, {}, input, error))
+            return false;
+        years.Finish();
+        const std::vector<std::size_t> totals = check.Totals();
+        if (totals.empty())
+            return true;
+        // A total is most often the last column or table; the others found are named beside it.
+        const std::size_t total = totals.back();
+        std::string others;
+        std::string keep;
+        bool typable = true; // no name holds a control character, which a message must not carry
+        for (std::size_t s = 0; s < names.size(); ++s) {
+            if (s == total)
+                continue;
+            others += (others.empty() ? "" : ", ") + QuoteText(names[s]);
+            keep += (keep.empty() ? "--series " : " --series ") + seriesArgument(names[s]);
+            typable = typable && Printable(names[s]) == names[s];
+        }
+        if (!typable)
+            keep = "--series, naming each of the others";
+        error = path + ": --decompose: the series " + QuoteText(names[total]) + " is the sum of the others (" + others
+            + ") in every month of " + (check.Years() == 1 ? "the year " : "the years ") + check.FirstLabel()
+            + (check.Years() == 1 ? "" : " to " + check.LastLabel()) + " where they all have values"
+            + (check.Rounded(total) ? ", within the rounding of their figures" : "")
+            + ": split beside them it would count every value twice. Leave it out with " + keep;
+        for (std::size_t s = 0; s + 1 < totals.size(); ++s)
+            error += " (" + QuoteText(names[totals[s]]) + " is the sum of the others as well)";
+        return false;
     }
 
     std::unique_ptr<YearSink> writerFor(const ReportOptions& options, std::vector<std::string> parts, BlockOutput& out)
@@ -97,7 +169,8 @@ bool WriteReport(const std::string& path, const ReportOptions& options, std::FIL
     if (options.format == ReportFormat::Table && !options.decompose)
         settings.render = RenderPlainTableRow;
     std::vector<std::string> parts;
-    if (options.decompose && !readParts(path, settings, parts, error, input))
+    if (options.decompose
+        && (!readParts(path, settings, parts, error, input) || !refuseTotalPart(path, settings, parts, error)))
         return false;
 
     BlockOutput output(out, options.flushEachYear);

@@ -222,6 +222,55 @@ void TestExports::exports_data()
                       "2019;412;530;815;960;1.24;3.480;4.120;3.950;1.870;905;610;450\r\n")
         << InputKind::Table << InputOptions()
         << QStringList { "data 2019: 412 530 815 960 1.24 3.48 4.12 3.95 1.87 905 610 450" } << QStringList() << "";
+    // A row of totals under a table's years, as a spreadsheet's SUM row or an office's export has
+    // it: left out, with one notice a file; a year after it in its table is refused.
+    const QByteArray german = bom
+        + "\xc3\x9c"
+          "bernachtungen;1;2;3;4;5;6;7;8;9;10;11;12\r\n"
+          "2019;412;530;815;960;1.240;3.480;4.120;3.950;1.870;905;610;450\r\n"
+          "2020;398,5;512;790;1.012;1.310;3.390;4.255;4.010;1.802;931;598;471\r\n"
+          "Insgesamt;810,5;1.042;1.605;1.972;2.550;6.870;8.375;7.960;3.672;1.836;1.208;921\r\n";
+    const QString leftOut = " is taken for a total of the years above it and left out (as is a row like it under "
+                            "any later table)";
+    QTest::addRow("a German table with Insgesamt under its years")
+        << german << InputKind::Table << InputOptions()
+        << QStringList { "\u00dcbernachtungen 2019: 412 530 815 960 1240 3480 4120 3950 1870 905 610 450",
+               "\u00dcbernachtungen 2020: 398.5 512 790 1012 1310 3390 4255 4010 1802 931 598 471" }
+        << QStringList { "data.csv: line 4: the row headed \"Insgesamt\"" + leftOut } << "";
+    const QByteArray monthHeads = "Jan,Feb,Mar,Apr,May,Jun,Jul,Aug,Sep,Oct,Nov,Dec\r\n";
+    const QByteArray towns = "Oslo," + monthHeads
+        + "2019,10,11,14,20,30,45,60,58,35,20,12,15\r\n2020,12,12,15,22,31,47,63,61,36,21,13,16\r\n"
+          "Total,22,23,29,42,61,92,123,119,71,41,25,31\r\n,,,,,,,,,,,,\r\nBergen,"
+        + monthHeads + "2019,3,3,4,5,6,8,9,9,6,4,3,3\r\nTotal,3,3,4,5,6,8,9,9,6,4,3,3\r\n";
+    QTest::addRow("English tables, each with Total under its years")
+        << towns << InputKind::Table << InputOptions()
+        << QStringList { "Oslo 2019: 10 11 14 20 30 45 60 58 35 20 12 15",
+               "Oslo 2020: 12 12 15 22 31 47 63 61 36 21 13 16", "Bergen 2019: 3 3 4 5 6 8 9 9 6 4 3 3" }
+        << QStringList { "data.csv: line 4: the row headed \"Total\"" + leftOut } << "";
+    QTest::addRow("French capitals: TOTAL G\u00c9N\u00c9RAL")
+        << bom
+            + "Nuit\xc3\xa9"
+              "es;1;2;3;4;5;6;7;8;9;10;11;12\r\n2019;3;3;4;5;6;8;9;9;6;4;3;3\r\n"
+              "TOTAL G\xc3\x89N\xc3\x89RAL;3;3;4;5;6;8;9;9;6;4;3;3\r\n"
+        << InputKind::Table << InputOptions() << QStringList { "Nuit\u00e9es 2019: 3 3 4 5 6 8 9 9 6 4 3 3" }
+        << QStringList { "data.csv: line 3: the row headed \"TOTAL G\u00c9N\u00c9RAL\"" + leftOut } << "";
+    QTest::addRow("a year under the total row")
+        << "Year," + monthHeads
+            + "2019,10,11,14,20,30,45,60,58,35,20,12,15\r\nTotal,10,11,14,20,30,45,60,58,35,20,12,15\r\n"
+              "2020,12,12,15,22,31,47,63,61,36,21,13,16\r\n"
+        << InputKind::Table << InputOptions() << QStringList()
+        << QStringList { "data.csv: line 3: the row headed \"Total\"" + leftOut }
+        << "data.csv: line 4, column \"Year\": \"2020\" follows the row on line 3 headed \"Total\", which is left "
+           "out as a total only under the last year of its table";
+    QTest::addRow("a total with no year above it")
+        << "Year," + monthHeads + "Total,10,11,14,20,30,45,60,58,35,20,12,15\r\n"
+        << InputKind::Table << InputOptions() << QStringList() << QStringList()
+        << "data.csv: line 2, column \"Year\": \"Total\" is not a year";
+    QTest::addRow("another word under the years")
+        << "Year," + monthHeads
+            + "2019,10,11,14,20,30,45,60,58,35,20,12,15\r\nAverage,10,11,14,20,30,45,60,58,35,20,12,15\r\n"
+        << InputKind::Table << InputOptions() << QStringList() << QStringList()
+        << "data.csv: line 3, column \"Year\": \"Average\" is not a year";
     QTest::addRow("Eurostat flags") << QByteArray("TIME;NO\n")
             + months({ "412", "530", ": c", "960", "1.240", "3.480", "4.120", "3.950", "1.870", "905", "610", "450" },
                 ";", "\n") << dated << decimal(',')
@@ -311,13 +360,17 @@ void TestExports::exports_data()
         << QStringList { "data.csv: column \"site_no\" is named as an id: it is not a series and is left out; "
                          "--series \"site_no\" reads it as one" }
         << "";
-    QTest::addRow("a column the same on every row beside one that varies")
-        << "Month;Beds;Nights\r\n"
-            + months({ "1200;412", "1200;530", "1200;815", "1200;960", "1200;1240", "1200;3480", "1200;4120",
-                "1200;3950", "1200;1870", "1200;905", "1200;610", "1200;450" })
+    QTest::addRow("a municipality's code on every row")
+        << "Month;Kommune;Nights\r\n"
+            + months({ "0301;412", "0301;530", "0301;815", "0301;960", "0301;1240", "0301;3480", "0301;4120",
+                "0301;3950", "0301;1870", "0301;905", "0301;610", "0301;450" })
         << dated << InputOptions() << QStringList { NightsYear }
-        << QStringList { "data.csv: column \"Beds\" holds \"1200\" on every row: it is not a series and is left "
-                         "out; --series \"Beds\" reads it as one" }
+        << QStringList { "data.csv: column \"Kommune\" holds the code \"0301\" on every row: it is not a series and "
+                         "is left out; --series \"Kommune\" reads it as one" }
+        << "";
+    QTest::addRow("a quantity the same on every row stays a series")
+        << "Month;Beds\r\n" + months(QStringList(12, "1200")) << dated << InputOptions()
+        << QStringList { "Beds 2019: 1200 1200 1200 1200 1200 1200 1200 1200 1200 1200 1200 1200" } << QStringList()
         << "";
 
     // Encodings.

@@ -114,6 +114,7 @@ private slots:
     void decomposition_data();
     void decomposition();
     void decomposeNeedsSeries();
+    void decomposeRefusesATotal();
     void outputFile();
     void outputThatCannotBeWritten_data();
     void outputThatCannotBeWritten();
@@ -939,6 +940,31 @@ void TestGiniReport::decomposeNeedsSeries()
     QCOMPARE(run.exitCode, 1);
     QVERIFY(run.out.isEmpty());
     QVERIFY(run.err.contains("--decompose splits the total of several series"));
+}
+
+// Regions and their total as a spreadsheet exports them: the run fails with nothing on standard
+// output, and the --series its message gives splits the regions alone.
+void TestGiniReport::decomposeRefusesATotal()
+{
+    QByteArray data = "\xef\xbb\xbfMonat;Nord;S\xc3\xbc"
+                      "d;Ost;Gesamt\r\n";
+    for (int m = 1; m <= 12; ++m)
+        data += "2019-" + QByteArray::number(m).rightJustified(2, '0') + ";" + QByteArray::number(10 * m) + ";"
+            + QByteArray::number(120 - 5 * m) + ";7;" + QByteArray::number(127 + 5 * m) + "\r\n";
+    const QString path = write(data);
+    const Run refused = report({ "--decompose", "--csv", path });
+    QCOMPARE(refused.exitCode, 1);
+    QVERIFY(refused.out.isEmpty());
+    const QString message = QString::fromUtf8(refused.err);
+    QVERIFY2(message.contains("the series \"Gesamt\" is the sum of the others"), refused.err.constData());
+    const QString leaveOut = "Leave it out with ";
+    const QStringList series = message.mid(message.indexOf(leaveOut) + leaveOut.size()).trimmed().split(' ');
+    QCOMPARE(series, (QStringList { "--series", "Nord", "--series", "S\u00fcd", "--series", "Ost" }));
+    const Run split = report(QStringList { "--decompose", "--csv" } + series + QStringList { path });
+    QCOMPARE(split.exitCode, 0);
+    // The true total, not twice it.
+    QVERIFY2(split.out.contains("\r\n,2019,total,1914,1,"), split.out.constData());
+    QCOMPARE(split.out.count(",part,"), 3);
 }
 
 void TestGiniReport::yearWithoutRowsIsAGap()

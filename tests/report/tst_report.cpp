@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -50,6 +51,38 @@ QByteArray monthly(int firstYear, const QList<int>& peaks, bool newestFirst = fa
     return "month,Sales\n" + rows.join('\n') + "\n";
 }
 
+// Three regions by month over 2019 and 2020, a spreadsheet's export with one decimal, and a last
+// column `last` whose cell is made by `cell` from the regions' values of the month.
+using RegionCell = std::function<QByteArray(int year, int month, double sum)>;
+QByteArray regions(const QByteArray& last, const RegionCell& cell)
+{
+    QByteArray text = "month,North,South,East," + last + "\r\n";
+    for (int year = 2019; year <= 2020; ++year) {
+        for (int m = 1; m <= 12; ++m) {
+            const double north = 100.4 + 13 * m + 7 * (year - 2019);
+            const double south = 80.1 + (m * 5 % 12) * 9;
+            const double east = 40.7 + (m * 7 % 12) * 4;
+            text += QByteArray::number(year) + "-" + QByteArray::number(m).rightJustified(2, '0') + ","
+                + QByteArray::number(north, 'f', 1) + "," + QByteArray::number(south, 'f', 1) + ","
+                + QByteArray::number(east, 'f', 1) + "," + cell(year, m, north + south + east) + "\r\n";
+        }
+    }
+    return text;
+}
+
+// Tables one a series, each under its name, as a yearbook lays them out; `rows` the series' cells.
+QByteArray tables(const QList<QPair<QByteArray, QList<QByteArray>>>& series)
+{
+    QByteArray text;
+    for (const auto& [name, rows] : series) {
+        text += name + ";Jan;Feb;Mar;Apr;May;Jun;Jul;Aug;Sep;Oct;Nov;Dec\r\n";
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            text += QByteArray::number(2019 + i) + ";" + rows[i] + "\r\n";
+        text += "\r\n";
+    }
+    return text;
+}
+
 struct Written {
     bool ok = false;
     QStringList lines;
@@ -71,6 +104,8 @@ private slots:
     void csvSummaryRows();
     void screensOfEachSeries();
     void decompositionRows();
+    void totalAmongParts_data();
+    void totalAmongParts();
     void fullDisk_data();
     void fullDisk();
     void readAheadWritesTheSame_data();
@@ -395,6 +430,81 @@ void TestReport::decompositionRows()
     QCOMPARE(csv.lines[4],
         ",2020,total,,,,,,\"Oslo: missing: JAN, FEB, MAR, APR, MAY, JUNE, JULY, AUG, SEPT, OCT, NOV, "
         "DEC; Bodø: missing: JAN, FEB, MAR, APR, MAY, JUNE, JULY, AUG, SEPT, OCT, NOV, DEC\"\r");
+}
+
+void TestReport::totalAmongParts_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QString>("error"); // empty: the split is written
+    const auto sum = [](int, int, double total) { return QByteArray::number(total, 'f', 1); };
+    const QString leaveOut = "split beside them it would count every value twice. Leave it out with --series North "
+                             "--series South --series East";
+    QTest::addRow("a Total column") << regions("Total", sum)
+                                    << "data.csv: --decompose: the series \"Total\" is the sum of the others "
+                                       "(\"North\", \"South\", \"East\") in every month of the years 2019 to 2020 "
+                                       "where they all have values: "
+            + leaveOut;
+    // An office's total of unrounded parts: up to (3 + 1) / 2 units of the last place off their sum.
+    const auto rounded = [](int, int m, double total) { return QByteArray::number(total + 0.1 * (m % 4 - 1), 'f', 1); };
+    QTest::addRow("a total rounded on its own")
+        << regions("Total", rounded)
+        << "data.csv: --decompose: the series \"Total\" is the sum of the others (\"North\", \"South\", \"East\") in "
+           "every month of the years 2019 to 2020 where they all have values, within the rounding of their figures: "
+            + leaveOut;
+    QTest::addRow("a year with a gap leaves the total shown by the other")
+        << regions("Total",
+               [](int year, int m, double total) {
+                   return year == 2020 && m == 3 ? QByteArray() : QByteArray::number(total, 'f', 1);
+               })
+        << "data.csv: --decompose: the series \"Total\" is the sum of the others (\"North\", \"South\", \"East\") in "
+           "every month of the year 2019 where they all have values: "
+            + leaveOut;
+    QTest::addRow("a sum in one year only") << regions("West", [](int year, int m, double total) {
+        return QByteArray::number(total + (year == 2020 && m == 6 ? 12 : 0), 'f', 1);
+    }) << "";
+    QTest::addRow("off by more than the rounding") << regions("West", [](int, int m, double total) {
+        return QByteArray::number(total + (m == 2 ? 0.3 : 0), 'f', 1);
+    }) << "";
+    // Counts of a few a month: a third close to the sum of two by chance is not taken for their total,
+    // one equal to it is.
+    const QList<QByteArray> north = { "1;0;2;1;3;0;1;2;0;1;1;2", "0;1;1;2;1;0;3;1;1;0;2;1" };
+    const QList<QByteArray> south = { "0;2;1;0;1;1;2;0;1;1;0;3", "1;1;0;1;2;2;0;1;0;2;1;0" };
+    QTest::addRow("small counts near the sum") << tables({ { "North", north }, { "South", south },
+        { "Third", { "2;2;2;1;4;1;2;2;1;3;1;5", "1;2;1;3;3;2;3;2;1;2;3;1" } } })
+                                               << "";
+    QTest::addRow("small counts and their total, a comma in a name")
+        << tables({ { "North", north }, { "\"South, coast\"", south },
+               { "Both", { "1;2;3;1;4;1;3;2;1;2;1;5", "1;2;1;3;3;2;3;2;1;2;3;1" } } })
+        << "data.csv: --decompose: the series \"Both\" is the sum of the others (\"North\", \"South, coast\") in "
+           "every month of the years 2019 to 2020 where they all have values: split beside them it would count every "
+           "value twice. Leave it out with --series North --series '\"South, coast\"'";
+    // A terminal's escape in a name is not written out for the shell.
+    QTest::addRow("a name with an escape")
+        << tables({ { "North", north }, { "South\x1b[2J", south },
+               { "Both", { "1;2;3;1;4;1;3;2;1;2;1;5", "1;2;1;3;3;2;3;2;1;2;3;1" } } })
+        << "data.csv: --decompose: the series \"Both\" is the sum of the others (\"North\", \"South\\x1b[2J\") in "
+           "every month of the years 2019 to 2020 where they all have values: split beside them it would count every "
+           "value twice. Leave it out with --series, naming each of the others";
+}
+
+// A series that is the total of the others is refused by name before anything is written;
+// parts that only come near a total are split.
+void TestReport::totalAmongParts()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(QString, error);
+    gini::ReportOptions options;
+    options.format = gini::ReportFormat::Csv;
+    options.decompose = true;
+    const Written csv = report(data, options);
+    QCOMPARE(QString(csv.error).remove(m_dir->path() + "/"), error);
+    QCOMPARE(csv.ok, error.isEmpty());
+    if (!error.isEmpty()) {
+        QCOMPARE(csv.lines, QStringList { "" });
+        return;
+    }
+    // Two years of a total and every part.
+    QCOMPARE(csv.lines.size(), 1 + 2 * (1 + 3 + (data.startsWith("month") ? 1 : 0)));
 }
 
 void TestReport::fullDisk_data()
