@@ -464,10 +464,14 @@ bool ReadLongFile(const std::string& path, const InputOptions& options, const Se
     if (CanReadTwice(path)) {
         std::vector<SeriesSummary> unused;
         std::string scanError;
-        // A look cut short by a fault knows no series' end.
+        // A look cut short by a fault knows neither the series' ends nor the rows after it, which
+        // may still belong to any year: the read holds every year then, and stops at that fault
+        // or one before it.
         if (!readLong(
-                path, options, {}, unused, scanError, stage, &inOrder, false, rowCounts, lastLines, layout, marks))
+                path, options, {}, unused, scanError, stage, &inOrder, false, rowCounts, lastLines, layout, marks)) {
             lastLines.clear();
+            inOrder = false;
+        }
     }
     const bool ok = readLong(
         path, options, onYear, summary, error, stage, nullptr, !inOrder, rowCounts, lastLines, layout, marks);

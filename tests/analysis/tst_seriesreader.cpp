@@ -608,6 +608,13 @@ void TestSeriesReader::beforeAFault_data()
         << "data.csv: line 38, column \"date\": \"2019-13\" is not a month date (YYYY-MM, YYYY-MM-DD, an ISO "
            "date-time, YYYY/MM, YYYYMM, YYYYMnn, 2019-1, 2019.01, 01/2019, Jan 2019, 2019 Jan, 01.01.2019; other forms "
            "with --date-format)";
+    QTest::addRow("long, a year missing, its rows after a fault")
+        << "date,v,region\n"
+            + QByteArray(datedRows({ 2016, 2018, 2019 }) + "2019-13,1\n" + datedRows({ 2017 })).replace("\n", ",N\n")
+        << InputKind::Long << QStringList {}
+        << "data.csv: line 38, column \"date\": \"2019-13\" is not a month date (YYYY-MM, YYYY-MM-DD, an ISO "
+           "date-time, YYYY/MM, YYYYMM, YYYYMnn, 2019-1, 2019.01, 01/2019, Jan 2019, 2019 Jan, 01.01.2019; other forms "
+           "with --date-format)";
     // Years that no row can change still go out: those before a bad cell of a file in order, and a
     // table that ended under the next table's header.
     QTest::addRow("table in order, a bad cell")
