@@ -19,6 +19,13 @@ void tell(const std::string& message) { std::fprintf(stderr, "gini-report: %s\n"
 int writeReport(const gini::ReportCommand& command)
 {
     std::string error;
+    if (command.report.explain) {
+        if (!gini::ExplainReading(command.dataPath, command.report, stdout, error)) {
+            tell(error);
+            return gini::ExitDataError;
+        }
+        return gini::ExitSuccess;
+    }
     gini::ReportInput read;
     const bool ok = command.outPath.empty()
         ? gini::WriteReport(command.dataPath, command.report, stdout, error, tell, &read)

@@ -31,6 +31,7 @@ namespace {
         bool summary = false;
         bool decimalComma = false;
         bool decompose = false;
+        bool explain = false;
         bool html = false;
         QString chart;
         std::optional<QSize> size;
@@ -132,6 +133,13 @@ namespace {
                   "and p, verdict), the stable season (Friedman, df, p, Kendall's W, verdict) and the typical year "
                   "(its Gini, Walsh-Lawler index and class, peak month, the twelve monthly shares), and a note." },
                 flag(&Given::summary) },
+            { { "explain",
+                  "Print how FILE is read instead of the report: the layout, encoding, delimiter, header, the marks "
+                  "of the numbers with the cell that shows them, the date, series, value and id columns, the columns "
+                  "and rows left out and why, and last the one command line that states every decision as an option. "
+                  "With options, what they settle. Exit status 1 when FILE cannot be read, after the plan up to the "
+                  "fault." },
+                flag(&Given::explain) },
             { { "json",
                   "Print JSON Lines instead of the screens: one object a year with year, total, gini, cum (the twelve "
                   "cumulative percentages), lowest, highest, every index and note; null where a value is not "
@@ -430,6 +438,14 @@ namespace {
             return QString::fromStdString(problem);
         for (const QString& name : given.series)
             report.inputOptions.Series.push_back(name.toStdString());
+        if (given.explain) {
+            report.explain = true;
+            if (given.html || !given.chart.isEmpty() || given.csv || given.json || given.indices || given.summary
+                || given.decompose || given.size || !given.command.outPath.empty())
+                return "--explain prints how the file is read, instead of any output: give it the file and the "
+                       "options that say how to read it";
+            return {};
+        }
         if (given.html || !given.chart.isEmpty())
             return settlePage(given, argc, argv);
         if (given.size)

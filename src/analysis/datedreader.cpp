@@ -159,7 +159,7 @@ static bool readDated(const std::string& file, const InputOptions& options, cons
     std::vector<std::string> fields;
     long long headerLine = 0;
     bool unnamedFirst = false; // it may hold row numbers
-    if (!ReadHeaderNames(csv, "dated", fields, headerLine, error, stage, &unnamedFirst))
+    if (!ReadHeaderNames(csv, "dated", fields, headerLine, error, stage, &unnamedFirst, options.Plan))
         return false;
     NoticeNonUtf8Header(at(headerLine), fields, options, onNotice);
     std::vector<std::string> names = fields;
@@ -251,6 +251,25 @@ static bool readDated(const std::string& file, const InputOptions& options, cons
                 series[c] = std::make_unique<SeasonGrouper>(seriesNo++, names[c], options.SeasonStart, onYear);
             if (picked[c] && holdAll)
                 series[c]->HoldAll();
+        }
+        if (ReadingPlan* plan = scan ? nullptr : options.Plan) {
+            const char* why = !options.DateColumn.empty() ? " (--date-column)"
+                : rowNumbers < names.size()               ? " (the one beside the row numbers)"
+                                                          : " (the first column)";
+            plan->Decide("dates",
+                "column " + QuoteText(names[dateColumn]) + why + ", the first " + QuoteText(fields[dateColumn])
+                    + (options.DateFormat.empty()
+                            ? std::string()
+                            : " in the form " + QuoteText(options.DateFormat) + " (--date-format)"));
+            plan->State("date-column", names[dateColumn]);
+            if (!options.DateFormat.empty())
+                plan->State("date-format", options.DateFormat);
+            if (options.Aggregate != Aggregation::None) {
+                const char* how = options.Aggregate == Aggregation::Sum ? "sum" : "mean";
+                plan->Decide("months", std::string("the ") + how + " of their days (--aggregate)");
+                plan->State("aggregate", how);
+            }
+            PlanNumberMarks(options, *marks);
         }
         return true;
     };
@@ -529,6 +548,13 @@ static bool readDated(const std::string& file, const InputOptions& options, cons
     if (summary.empty()) {
         error = path + ": no column beside the dates holds numbers";
         return false;
+    }
+    if (options.Plan) {
+        std::string list;
+        for (const SeriesSummary& s : summary)
+            list += (list.empty() ? "" : ", ") + QuoteText(s.Name);
+        options.Plan->Decide("series", "columns " + list);
+        PlanNumberMarks(options, *marks);
     }
     if (rows == 0) {
         error = path + ": the file holds a header and no rows";

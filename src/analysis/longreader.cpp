@@ -176,6 +176,32 @@ static bool longColumns(const std::string& path, long long headerLine, const std
                 columns.ids.push_back(c);
         }
     }
+    if (ReadingPlan* plan = options.Plan) {
+        plan->Decide("dates",
+            "column " + QuoteText(names[columns.date])
+                + (options.DateColumn.empty()
+                        ? " (the one column of month dates on line " + std::to_string(firstLine) + ")"
+                        : " (--date-column)"));
+        plan->State("date-column", names[columns.date]);
+        plan->Decide("values",
+            "column " + QuoteText(names[columns.value])
+                + (options.ValueColumn.empty()
+                        ? " (the one other column of numbers on line " + std::to_string(firstLine) + ")"
+                        : " (--value-column)"));
+        plan->State("value-column", names[columns.value]);
+        std::string ids;
+        std::string list;
+        for (const std::size_t c : columns.ids) {
+            ids += (ids.empty() ? "" : ",") + names[c];
+            list += (list.empty() ? "" : ", ") + QuoteText(names[c]);
+        }
+        plan->Decide("series",
+            list.empty() ? std::string("one, named by the value column")
+                         : "named by columns " + list
+                    + (options.IdColumns.empty() ? " (every other column)" : " (--id-columns)"));
+        if (!ids.empty())
+            plan->State("id-columns", ids);
+    }
     return true;
 }
 
@@ -203,7 +229,7 @@ static bool readLong(const std::string& file, const InputOptions& given, const S
     const auto at = [&](long long line) { return path + ": line " + std::to_string(line); };
     std::vector<std::string> names;
     long long headerLine = 0;
-    if (!ReadHeaderNames(csv, layout ? layout->name : "long", names, headerLine, error, stage))
+    if (!ReadHeaderNames(csv, layout ? layout->name : "long", names, headerLine, error, stage, nullptr, options.Plan))
         return false;
     std::string problem;
     if (layout && !layout->header(names, settled, problem)) {
@@ -449,6 +475,7 @@ static bool readLong(const std::string& file, const InputOptions& given, const S
     HandOnTogether(held, true);
     for (Series& s : series)
         summary.push_back({ s.grouper->Name(), s.grouper->Analysed(), s.grouper->Skipped() });
+    PlanNumberMarks(options, *marks);
     stage = ReadFailure::None;
     return true;
 }

@@ -1,6 +1,7 @@
 #include "seriesreader.h"
 
 #include "csvfields.h"
+#include "numbermarks.h"
 
 #include <algorithm>
 #include <array>
@@ -270,11 +271,43 @@ bool OpenDelimitedFile(const std::string& path, const InputOptions& options, Csv
         return false;
     }
     csv.SkipLines(options.SkipLines);
+    if (ReadingPlan* plan = options.Plan) {
+        static constexpr const char* names[] = { "utf-8", "windows-1252", "latin1" };
+        if (options.Encoding) {
+            plan->Decide("encoding", std::string(names[static_cast<int>(*options.Encoding)]) + " (--encoding)");
+            plan->State("encoding", names[static_cast<int>(*options.Encoding)]);
+        } else {
+            plan->Decide("encoding",
+                csv.File().Utf16() && *csv.File().Utf16()
+                    ? std::string(csv.File().Utf16()) + " (its byte-order mark)"
+                    : std::string("UTF-8 (no --encoding; a file that is not UTF-8 is told so)"));
+        }
+        if (options.SkipLines > 0) {
+            plan->Decide("above the header", std::to_string(options.SkipLines) + " lines passed over (--skip)");
+            plan->State("skip", std::to_string(options.SkipLines));
+        }
+    }
     return true;
 }
 
+void PlanNumberMarks(const InputOptions& options, const NumberMarks& marks)
+{
+    ReadingPlan* plan = options.Plan;
+    if (!plan)
+        return;
+    plan->Decide("numbers", marks.Describe());
+    if (!marks.Settled())
+        return;
+    const NumberFormat& format = marks.Format();
+    plan->State("decimal", std::string(1, format.Decimal));
+    if (format.Grouping == NumberFormat::NoGrouping)
+        plan->State("thousands", "none");
+    else if (format.Grouping != NumberFormat::Unsettled)
+        plan->State("thousands", std::string(1, format.Grouping));
+}
+
 bool ReadHeaderNames(CsvReader& csv, const char* layout, std::vector<std::string>& names, long long& line,
-    std::string& error, ReadFailure& stage, bool* firstUnnamed)
+    std::string& error, ReadFailure& stage, bool* firstUnnamed, ReadingPlan* plan)
 {
     stage = ReadFailure::Split;
     switch (csv.ReadRecord(names)) {
@@ -292,6 +325,15 @@ bool ReadHeaderNames(CsvReader& csv, const char* layout, std::vector<std::string
     }
     line = csv.Line();
     stage = ReadFailure::Header;
+    if (plan) {
+        const char delimiter = csv.Delimiter();
+        plan->Decide("delimiter",
+            std::string(delimiter == '\t' ? "a tab"
+                    : delimiter == ';'    ? "a semicolon"
+                                          : "a comma")
+                + " (the most frequent of tab, semicolon and comma on the header line)");
+        plan->Decide("header", "line " + std::to_string(line));
+    }
     if (firstUnnamed)
         *firstUnnamed = !names.empty() && names[0].empty();
     for (std::size_t c = 0; c < names.size(); ++c) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "inputfile.h"
+#include "readingplan.h"
 #include "seasons.h"
 
 #include <functional>
@@ -74,7 +75,14 @@ struct InputOptions {
     // Empty: settled from the first row where that is certain.
     std::vector<std::string> IdColumns;
     std::string ValueColumn;
+    // Where the readers write down each decision they make and what settled it (--explain);
+    // none when nobody asks.
+    ReadingPlan* Plan = nullptr;
 };
+
+class NumberMarks;
+// The marks a reader read the numbers with, into the plan, as a decision and the options that state it.
+void PlanNumberMarks(const InputOptions& options, const NumberMarks& marks);
 
 // The checks of the readers' options that no single option makes (a decimal mark stated twice
 // and differently, a mark between thousands that is the decimal mark too, --min-days without
@@ -139,7 +147,7 @@ bool OpenDelimitedFile(const std::string& path, const InputOptions& options, Csv
 // `line` is the header's line; `firstUnnamed`, when given, whether the first column had no name.
 // False with `error` set, and `stage` saying why.
 bool ReadHeaderNames(CsvReader& csv, const char* layout, std::vector<std::string>& names, long long& line,
-    std::string& error, ReadFailure& stage, bool* firstUnnamed = nullptr);
+    std::string& error, ReadFailure& stage, bool* firstUnnamed = nullptr, ReadingPlan* plan = nullptr);
 
 // A notice when a header holds names that are not UTF-8 and no encoding was stated: the bytes
 // are kept, and the notice names --encoding. `where` is the file and line.

@@ -206,6 +206,13 @@ static bool readTable(const std::string& file, const InputOptions& options, cons
                 current = nullptr;
             }
             haveHeader = true;
+            if (ReadingPlan* plan = scan ? nullptr : options.Plan) {
+                plan->Decide("header", "line " + std::to_string(line) + ", naming the months");
+                plan->Decide("years", "column " + QuoteText(header.names[header.yearColumn]));
+                if (header.seriesColumn)
+                    plan->Decide("series", "named by column " + QuoteText(header.names[*header.seriesColumn]));
+                PlanNumberMarks(options, *marks);
+            }
             tableRows = 0;
             totalLine = 0;
             if (!header.seriesColumn) {
@@ -358,6 +365,8 @@ static bool readTable(const std::string& file, const InputOptions& options, cons
             continue;
         summary.push_back({ s.grouper->Name(), s.grouper->Analysed(), s.grouper->Skipped() });
     }
+    if (options.Plan)
+        PlanNumberMarks(options, *marks);
     for (const std::string& name : options.Series) {
         if (!byName.count(name)) {
             std::string known;

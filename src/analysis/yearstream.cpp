@@ -443,6 +443,17 @@ bool ReadReportYears(const std::string& path, const InputSettings& settings, Yea
     std::string why;
     settleKind(path, settings.kind, settings.options.SkipLines, input, why);
     const InputOptions& options = settings.options;
+    if (ReadingPlan* plan = options.Plan) {
+        const std::string kind = InputKindName(input.kind);
+        plan->Decide("layout",
+            kind
+                + (settings.kind ? std::string(" (--input)")
+                        : input.guessed
+                        ? " (" + why + ")"
+                        : std::string(" (a pipe or standard input cannot be looked at first: a plain file "
+                                      "unless --input says otherwise)")));
+        plan->State("input", kind);
+    }
     if (input.kind == InputKind::Plain) {
         const char* picked = !options.DateColumn.empty() ? "--date-column"
             : !options.Series.empty()                    ? "--series"

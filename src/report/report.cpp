@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 
@@ -150,6 +152,45 @@ bool CheckReportOptions(const std::string& path, const ReportOptions& options, s
         return false;
     }
     return true;
+}
+
+bool ExplainReading(const std::string& path, const ReportOptions& options, std::FILE* out, std::string& error)
+{
+    struct Discard : YearSink {
+        void Year(const ReportYear&) override { }
+    } discard;
+    ReadingPlan plan;
+    InputSettings settings { options.input, options.inputOptions, options.YearCount, Measures::GiniOnly };
+    settings.options.Plan = &plan;
+    settings.readAhead = false;
+    ReportInput read;
+    const bool ok = ReadReportYears(
+        path, settings, discard, [&](const std::string& notice) { plan.Notices.push_back(notice); }, read, error);
+
+    std::size_t width = 0;
+    for (const ReadingPlan::Decision& d : plan.Decisions)
+        width = std::max(width, d.What.size());
+    std::string text = Printable(path) + ": how it is read\n";
+    for (const ReadingPlan::Decision& d : plan.Decisions)
+        text += "  " + d.What + ":" + std::string(width - d.What.size() + 1, ' ') + Printable(d.Settled) + "\n";
+    for (const std::string& notice : plan.Notices)
+        text += "  notice: " + Printable(notice) + "\n";
+    if (!ok)
+        text += "  refused: " + Printable(error) + "\n";
+    text += std::string(ok ? "The same reading" : "The reading up to the fault")
+        + " with every decision stated:\n  gini-report";
+    for (const auto& [option, value] : plan.Options)
+        text += " --" + option + " " + ShellWord(value);
+    for (const std::string& name : options.inputOptions.Series)
+        text += " --series " + ShellWord(name);
+    if (options.inputOptions.SeasonStart != 1)
+        text += " --season-start " + std::to_string(options.inputOptions.SeasonStart);
+    text += " " + ShellWord(path) + "\n";
+    if (std::fwrite(text.data(), 1, text.size(), out) != text.size() || std::fflush(out) != 0) {
+        error = std::string("cannot write the plan: ") + std::strerror(errno);
+        return false;
+    }
+    return ok;
 }
 
 bool WriteReport(const std::string& path, const ReportOptions& options, std::FILE* out, std::string& error,

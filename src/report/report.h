@@ -35,6 +35,8 @@ struct ReportOptions {
     // A plain file read and parsed on a second thread while the years are written; the output
     // is the same either way.
     bool readAhead = true;
+    // Instead of the report: how the file is read (ExplainReading).
+    bool explain = false;
 };
 
 // False with `why` set when the options cannot be used on `path` at all, a usage error: the
@@ -48,6 +50,13 @@ bool CheckReportOptions(const std::string& path, const ReportOptions& options, s
 // column left out) go to `onNotice`; `input` tells what was read.
 bool WriteReport(const std::string& path, const ReportOptions& options, std::FILE* out, std::string& error,
     const NoticeHandler& onNotice = {}, ReportInput* input = nullptr);
+
+// Reads the file as the report would, then writes how it was read instead of the report: every
+// decision the readers made (layout, encoding, delimiter, header, marks of the numbers, the date,
+// series, value and id columns), what settled each, the notices, and last the command line that
+// states every decision as an option. False with `error` set when the file cannot be read: the
+// plan up to the fault is written all the same, so that the fault can be seen in its place.
+bool ExplainReading(const std::string& path, const ReportOptions& options, std::FILE* out, std::string& error);
 
 // The same into the file `outPath`, written under a temporary name beside it and renamed when
 // complete: a failed run leaves no file, and an older one as it was. A path that is no regular

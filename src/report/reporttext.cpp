@@ -1,5 +1,6 @@
 #include "reporttext.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -186,6 +187,20 @@ std::string Printable(std::string_view text)
         ++i;
     }
     return out;
+}
+
+std::string ShellWord(std::string_view text)
+{
+    const bool plain = !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+            || std::string_view("-_./,:%+=@").find(c) != std::string_view::npos;
+    });
+    if (plain)
+        return std::string(text);
+    std::string word = "'";
+    for (const char c : text)
+        word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return word + "'";
 }
 
 std::string CsvField(std::string_view text)

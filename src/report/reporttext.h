@@ -30,6 +30,10 @@ std::string JsonString(std::string_view text);
 // character, which a terminal might act on, shown as '?'.
 std::string Printable(std::string_view text);
 
+// A text as one word for a POSIX shell: as it is when it holds only characters a shell takes as
+// they are, else in single quotes.
+std::string ShellWord(std::string_view text);
+
 // A CSV field, quoted as RFC 4180 has it when it holds a comma, a quote or a line end.
 std::string CsvField(std::string_view text);
 
