@@ -429,10 +429,12 @@ void TestSeriesReader::errors_data()
                                            << "data.csv: line 3, column \"sales\": \"1x3\" is neither a number nor a "
                                               "missing-cell mark (empty, NA, NaN, ., "
                                               ".., : or -)";
-    QTest::addRow("bad date") << QByteArray("date,v\n1949-01,1\n1949-13,2\n") << InputKind::Dated
-                              << "data.csv: line 3, column \"date\": \"1949-13\" is not a month date (YYYY-MM, "
-                                 "YYYY-MM-DD, an ISO date-time, YYYY/MM, YYYYMM, YYYYMnn, 2019-1, 2019.01, 01/2019, "
-                                 "Jan 2019, 2019 Jan, 01.01.2019; other forms with --date-format)";
+    QTest::addRow("bad date")
+        << QByteArray("date,v\n1949-01,1\n1949-13,2\n") << InputKind::Dated
+        << "data.csv: line 3, column \"date\": \"1949-13\" is not a month date (YYYY-MM, "
+           "YYYY-MM-DD, an ISO date-time, YYYY/MM, YYYY/MM/DD, YYYYMM, YYYYMnn, YYYY-Mnn, 2019-1, "
+           "2019.01, 01/2019, Jan 2019, 2019 Jan, janv. 2019, 01.01.2019; other forms, such as "
+           "Jan-19 or day serials, with --date-format)";
     QTest::addRow("no date") << QByteArray("date,v\n,1\n") << InputKind::Dated
                              << "data.csv: line 2, column \"date\": the date is missing";
     QTest::addRow("decimal comma among commas")
