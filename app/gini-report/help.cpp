@@ -32,15 +32,20 @@ header a dated file):
           Fields are separated by commas, semicolons or tabs (whichever the
           header holds most of) and may be quoted as in RFC 4180. Dates:
           YYYY-MM, YYYY-MM-DD, an ISO date-time (day and time ignored),
-          YYYY/MM, YYYYMM, YYYYMnn, 2019-1, 2019.01, 01/2019, Jan 2019,
-          2019 Jan, 01.01.2019 (day first); 1/2/2019 only with --date-format.
+          YYYY/MM, YYYY/MM/DD, YYYYMM, YYYYMnn, YYYY-Mnn (2019-M01), 2019-1,
+          2019.01, 01/2019, Jan 2019, 2019 Jan, 01.01.2019 (day first); month
+          names also in German, French, Spanish, Italian, Dutch, Portuguese,
+          Swedish, Norwegian, Danish, Finnish and Polish (März 2019, janv.
+          2019). 1/2/2019, Jan-19 and day serials only with --date-format.
           Rows may come in any order (from a pipe: within about a year); years
           are reported oldest first; the same month twice is an error. Daily
           or weekly rows: --aggregate. Footnote rows below the data (Source: ..., * provisional)
           end it with a notice; an unnamed first column of row numbers (pandas,
           R) is left out.
-  table   A header with a year column ("year", or the first column) and twelve
-          month columns named Jan..Dec, January..December (any case) or 1..12,
+  table   A header with a year column ("year", "Jahr", "année" and so on in
+          the languages above, or the first column) and twelve
+          month columns named Jan..Dec, January..December (any case, also in
+          the languages above: Januar, janv., styczeń) or 1..12,
           in any order; one row a year. Several series: several tables one
           after another, each under its own header, or a "series" column.
   long    A header, then one row per series and month, in any column order:

@@ -254,8 +254,10 @@ namespace {
                     return QString();
                 } },
             { { "date-format",
-                  "Dated files: the dates' form, of %Y %m %d %b %B and other characters as they stand, such as "
-                  "%m/%d/%Y or %d.%m.%Y; then only that form is read. Needed for a slash date with a day (1/2/2019).",
+                  "Dated files: the dates' form, of %Y %y %m %d %b %B and other characters as they stand, such as "
+                  "%m/%d/%Y, %d.%m.%Y or %b-%y (%y: two digits, the years 2000 to 2099); or serial, a spreadsheet's "
+                  "day serials in the 1900 date system (43466 is 2019-01-01). Then only that form is read. Needed "
+                  "for a slash date with a day (1/2/2019), a two-digit year (Jan-19) and day serials.",
                   "FORMAT" },
                 [](const QStringList& values, Given& given) {
                     std::string& format = given.command.report.inputOptions.DateFormat;

@@ -55,15 +55,18 @@ bool LooksLikeTableHeader(const std::vector<std::string>& fields)
 {
     std::array<bool, MonthsPerYear> named {};
     int names = 0;
-    int numbers = 0;
+    int months = 0;
     for (const std::string& field : fields) {
         const int month = MonthFromName(field);
         if (month == 0 || named[month - 1])
             continue;
         named[month - 1] = true;
-        ++(HasLetter(field) ? names : numbers);
+        ++months;
+        // A short abbreviation of another language (set, out, gen) counts only among all twelve:
+        // it is a column name of its own too often.
+        names += HasLetter(field) && IsDistinctMonthName(field) ? 1 : 0;
     }
-    return names >= 2 || names + numbers == MonthsPerYear;
+    return names >= 2 || months == MonthsPerYear;
 }
 
 bool LooksLikeLongRows(const std::vector<std::vector<std::string>>& rows, bool decimalComma)

@@ -34,7 +34,8 @@ bool InputKindFromName(const std::string& name, InputKind& kind);
 bool DetectInputKind(
     const std::string& path, InputKind& kind, std::string& why, std::string& error, long long skipLines = 0);
 
-// True when a header names two or more months by name, or all twelve by name or number.
+// True when a header names two or more months by a name seldom meant otherwise (English, or of
+// four letters or more: IsDistinctMonthName), or all twelve by any name or number.
 bool LooksLikeTableHeader(const std::vector<std::string>& fields);
 
 // True when the rows under a header can only be a long file's: one column where every row holds

@@ -65,8 +65,8 @@ namespace {
         header = {};
         header.columns = fields.size();
         header.names = fields;
-        const auto year = std::find_if(fields.begin(), fields.end(),
-            [](const std::string& f) { return equalsNoCase(f, "year") || equalsNoCase(f, "years"); });
+        const auto year
+            = std::find_if(fields.begin(), fields.end(), [](const std::string& f) { return IsYearName(f); });
         header.yearColumn = year == fields.end() ? 0 : static_cast<std::size_t>(year - fields.begin());
         std::array<bool, MonthsPerYear> named {};
         for (std::size_t c = 0; c < fields.size(); ++c) {
@@ -100,7 +100,7 @@ namespace {
             return false;
         }
         const std::string& yearName = fields[header.yearColumn];
-        if (!header.seriesColumn && !equalsNoCase(yearName, "year") && !equalsNoCase(yearName, "years"))
+        if (!header.seriesColumn && !IsYearName(yearName))
             header.name = yearName;
         return true;
     }

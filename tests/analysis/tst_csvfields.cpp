@@ -7,6 +7,7 @@
 #include <bit>
 #include <charconv>
 #include <cstdint>
+#include <map>
 #include <random>
 
 using namespace gini;
@@ -44,6 +45,11 @@ private slots:
     void quoting();
     void monthNames_data();
     void monthNames();
+    void everyMonthNameMeansOneMonth();
+    void headerMonthNames_data();
+    void headerMonthNames();
+    void dateFormatProblems_data();
+    void dateFormatProblems();
 
 private:
     std::string write(const QByteArray& content);
@@ -494,7 +500,30 @@ void TestCsvFields::dates_data()
     QTest::addRow("YYYY.M, a number") << "2019.1" << 0 << 0;
     QTest::addRow("quarter") << "2019Q1" << 0 << 0;
     QTest::addRow("year") << "2019" << 0 << 0;
-    QTest::addRow("YYYY/MM/DD") << "1949/03/01" << 0 << 0;
+    QTest::addRow("YYYY/MM/DD") << "1949/03/01" << 1949 << 3;
+    QTest::addRow("YYYY/M/D") << "2019/1/5" << 2019 << 1;
+    QTest::addRow("YYYY/MM/DD, month 13") << "2019/13/01" << 0 << 0;
+    QTest::addRow("YYYY/MM/DD, day 32") << "2019/01/32" << 0 << 0;
+    QTest::addRow("SDMX YYYY-Mnn") << "2019-M01" << 2019 << 1;
+    QTest::addRow("SDMX YYYY-Mnn, lower case") << "2019-m12" << 2019 << 12;
+    QTest::addRow("SDMX YYYY-Mnn, month 13") << "2019-M13" << 0 << 0;
+    QTest::addRow("German name") << "März 2019" << 2019 << 3;
+    QTest::addRow("German abbreviation, year first") << "2019 Mrz" << 2019 << 3;
+    QTest::addRow("Austrian Jänner") << "Jänner 2019" << 2019 << 1;
+    QTest::addRow("French abbreviation with period") << "janv. 2019" << 2019 << 1;
+    QTest::addRow("French accented abbreviation") << "févr. 2019" << 2019 << 2;
+    QTest::addRow("French accented, upper case") << "DÉC. 2019" << 2019 << 12;
+    QTest::addRow("Spanish") << "ene 2019" << 2019 << 1;
+    QTest::addRow("Italian, with hyphen") << "ott-2019" << 2019 << 10;
+    QTest::addRow("Dutch") << "mrt 2019" << 2019 << 3;
+    QTest::addRow("Portuguese") << "out 2019" << 2019 << 10;
+    QTest::addRow("Swedish") << "maj 2019" << 2019 << 5;
+    QTest::addRow("Norwegian") << "des 2019" << 2019 << 12;
+    QTest::addRow("Finnish") << "tammikuu 2019" << 2019 << 1;
+    QTest::addRow("Polish, upper case") << "PAŹ 2019" << 2019 << 10;
+    QTest::addRow("Polish full name") << "wrzesień 2019" << 2019 << 9;
+    QTest::addRow("two-digit year after a foreign name") << "janv.-19" << 0 << 0;
+    QTest::addRow("spreadsheet day serial") << "43466" << 0 << 0;
     QTest::addRow("year 0") << "0000-01" << 0 << 0;
     QTest::addRow("month 0") << "1949-00" << 0 << 0;
     QTest::addRow("day 0") << "1949-01-00" << 0 << 0;
@@ -540,6 +569,55 @@ void TestCsvFields::formattedDates_data()
                                                      << "2019-12" << 0 << 0;
     QTest::addRow("trailing text") << "%Y-%m"
                                    << "2019-12x" << 0 << 0;
+    QTest::addRow("mmm-yy") << "%b-%y"
+                            << "Jan-19" << 2019 << 1;
+    QTest::addRow("mmm-yy, French") << "%b-%y"
+                                    << "févr.-19" << 2019 << 2;
+    QTest::addRow("mmm-yy, year 00") << "%b-%y"
+                                     << "Dec-00" << 2000 << 12;
+    QTest::addRow("two-digit year of four digits") << "%b-%y"
+                                                   << "Jan-2019" << 0 << 0;
+    QTest::addRow("two-digit year of one digit") << "%b-%y"
+                                                 << "Jan-9" << 0 << 0;
+    QTest::addRow("day first with a two-digit year") << "%d.%m.%y"
+                                                     << "31.01.19" << 2019 << 1;
+    QTest::addRow("period written in the format") << "%b. %Y"
+                                                  << "janv. 2019" << 2019 << 1;
+    QTest::addRow("name without its period") << "%b %Y"
+                                             << "Okt 2019" << 2019 << 10;
+    // The 1900 date system: serial 60 is its 29 February 1900, so serials from 61 on are a day ahead.
+    QTest::addRow("serial, 2019-01-01") << "serial"
+                                        << "43466" << 2019 << 1;
+    QTest::addRow("serial, 2019-01-31") << "serial"
+                                        << "43496" << 2019 << 1;
+    QTest::addRow("serial, 2019-02-01") << "serial"
+                                        << "43497" << 2019 << 2;
+    QTest::addRow("serial with a time of day") << "serial"
+                                               << "43496.75" << 2019 << 1;
+    QTest::addRow("serial 1, 1900-01-01") << "serial"
+                                          << "1" << 1900 << 1;
+    QTest::addRow("serial 31, 1900-01-31") << "serial"
+                                           << "31" << 1900 << 1;
+    QTest::addRow("serial 59, 1900-02-28") << "serial"
+                                           << "59" << 1900 << 2;
+    QTest::addRow("serial 60, the day that never was") << "serial"
+                                                       << "60" << 1900 << 2;
+    QTest::addRow("serial 61, 1900-03-01") << "serial"
+                                           << "61" << 1900 << 3;
+    QTest::addRow("serial, 2000-02-29") << "serial"
+                                        << "36585" << 2000 << 2;
+    QTest::addRow("serial, 2000-03-01") << "serial"
+                                        << "36586" << 2000 << 3;
+    QTest::addRow("serial, last day") << "serial"
+                                      << "2958465" << 9999 << 12;
+    QTest::addRow("serial beyond the last day") << "serial"
+                                                << "2958466" << 0 << 0;
+    QTest::addRow("serial 0") << "serial"
+                              << "0" << 0 << 0;
+    QTest::addRow("negative serial") << "serial"
+                                     << "-1" << 0 << 0;
+    QTest::addRow("ISO date not read as serial") << "serial"
+                                                 << "2019-01" << 0 << 0;
 }
 
 void TestCsvFields::formattedDates()
@@ -563,26 +641,59 @@ void TestCsvFields::dateProblems_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("problem");
+    QTest::addColumn<QString>("format");
 
     QTest::addRow("slash date with a day")
         << "1/2/2019"
         << "\"1/2/2019\" is a date with a day, and which of its numbers is the month cannot be told (1/2/2019 is "
-           "1 February or January 2): give --date-format, such as %d/%m/%Y or %m/%d/%Y";
+           "1 February or January 2): give --date-format, such as %d/%m/%Y or %m/%d/%Y"
+        << "";
     QTest::addRow("quarter") << "2019Q1"
-                             << "\"2019Q1\" is a quarter: the report reads monthly series only";
+                             << "\"2019Q1\" is a quarter: the report reads monthly series only"
+                             << "";
     QTest::addRow("quarter with hyphen") << "2019-Q1"
-                                         << "\"2019-Q1\" is a quarter: the report reads monthly series only";
+                                         << "\"2019-Q1\" is a quarter: the report reads monthly series only"
+                                         << "";
     QTest::addRow("year") << "2019"
-                          << "\"2019\" is a year: the report reads monthly series only (a table holds a year a row)";
+                          << "\"2019\" is a year: the report reads monthly series only (a table holds a year a row)"
+                          << "";
     QTest::addRow("missing") << ""
-                             << "the date is missing";
+                             << "the date is missing"
+                             << "";
+    QTest::addRow("mmm-yy") << "Jan-19"
+                            << "\"Jan-19\" has a two-digit year, and which century it is the file does not say: give "
+                               "--date-format %b-%y to read it as 2019 (%y is a year from 2000 to 2099)"
+                            << "";
+    QTest::addRow("mmm-yy, French") << "déc.-95"
+                                    << "\"déc.-95\" has a two-digit year, and which century it is the file does not "
+                                       "say: give --date-format %b-%y to read it as 2095 (%y is a year from 2000 to "
+                                       "2099)"
+                                    << "";
+    QTest::addRow("YYYY/MM/DD is never ambiguous")
+        << "2019/13/01"
+        << "\"2019/13/01\" is not a month date (YYYY-MM, YYYY-MM-DD, an ISO date-time, YYYY/MM, YYYY/MM/DD, YYYYMM, "
+           "YYYYMnn, YYYY-Mnn, 2019-1, 2019.01, 01/2019, Jan 2019, 2019 Jan, janv. 2019, 01.01.2019; other forms, such "
+           "as Jan-19 or day serials, with --date-format)"
+        << "";
+    QTest::addRow("maybe a day serial") << "43466"
+                                        << "\"43466\" is not a month date; if it is a spreadsheet's day serial "
+                                           "(43466 is 2019-01-01), --date-format serial reads it"
+                                        << "";
+    QTest::addRow("not a serial") << "2019-01"
+                                  << "\"2019-01\" is not a spreadsheet's day serial (a whole number from 1 to "
+                                     "2958465, 1 being 1900-01-01) as --date-format serial reads"
+                                  << "serial";
+    QTest::addRow("not the format") << "Jan-2019"
+                                    << "\"Jan-2019\" does not match --date-format \"%b-%y\""
+                                    << "%b-%y";
 }
 
 void TestCsvFields::dateProblems()
 {
     QFETCH(QString, text);
     QFETCH(QString, problem);
-    QCOMPARE(QString::fromStdString(DateProblem(text.toStdString(), {})), problem);
+    QFETCH(QString, format);
+    QCOMPARE(QString::fromStdString(DateProblem(text.toStdString(), format.toStdString())), problem);
 }
 
 void TestCsvFields::quoting_data()
@@ -623,6 +734,43 @@ void TestCsvFields::monthNames_data()
     QTest::addRow("0") << "0" << 0;
     QTest::addRow("other word") << "Total" << 0;
     QTest::addRow("part of a name") << "Janu" << 0;
+    QTest::addRow("English with period") << "Jan." << 1;
+    QTest::addRow("German") << "Januar" << 1;
+    QTest::addRow("German, Austrian") << "Jänner" << 1;
+    QTest::addRow("German, März") << "März" << 3;
+    QTest::addRow("German, MÄRZ") << "MÄRZ" << 3;
+    QTest::addRow("German, Mrz") << "Mrz" << 3;
+    QTest::addRow("German, Okt.") << "Okt." << 10;
+    QTest::addRow("German, Dez") << "Dez" << 12;
+    QTest::addRow("French, janvier") << "janvier" << 1;
+    QTest::addRow("French, févr.") << "févr." << 2;
+    QTest::addRow("French, Août") << "Août" << 8;
+    QTest::addRow("French, juil.") << "juil." << 7;
+    QTest::addRow("French, déc.") << "déc." << 12;
+    QTest::addRow("Spanish, enero") << "enero" << 1;
+    QTest::addRow("Spanish, dic") << "dic" << 12;
+    QTest::addRow("Italian, gen") << "gen" << 1;
+    QTest::addRow("Italian, giu") << "giu" << 6;
+    QTest::addRow("Italian, lug") << "lug" << 7;
+    QTest::addRow("Italian, set") << "set" << 9;
+    QTest::addRow("Dutch, mrt") << "mrt" << 3;
+    QTest::addRow("Dutch, mei") << "mei" << 5;
+    QTest::addRow("Portuguese, março") << "março" << 3;
+    QTest::addRow("Portuguese, MARÇO") << "MARÇO" << 3;
+    QTest::addRow("Portuguese, out") << "out" << 10;
+    QTest::addRow("Swedish, augusti") << "augusti" << 8;
+    QTest::addRow("Norwegian, des") << "des" << 12;
+    QTest::addRow("Danish, marts") << "marts" << 3;
+    QTest::addRow("Finnish, helmikuu") << "helmikuu" << 2;
+    QTest::addRow("Finnish, kesä") << "kesä" << 6;
+    QTest::addRow("Finnish, heinäk.") << "heinäk." << 7;
+    QTest::addRow("Polish, styczeń") << "styczeń" << 1;
+    QTest::addRow("Polish, LUTY") << "LUTY" << 2;
+    QTest::addRow("Polish, PAŹDZIERNIK") << "PAŹDZIERNIK" << 10;
+    QTest::addRow("Polish, GRUDZIEŃ") << "GRUDZIEŃ" << 12;
+    QTest::addRow("two periods") << "janv.." << 0;
+    QTest::addRow("period alone") << "." << 0;
+    QTest::addRow("März without its umlaut") << "Marz" << 0;
 }
 
 void TestCsvFields::monthNames()
@@ -630,6 +778,94 @@ void TestCsvFields::monthNames()
     QFETCH(QString, text);
     QFETCH(int, month);
     QCOMPARE(MonthFromName(text.toStdString()), month);
+}
+
+// Every spelling against every other: one that two languages give different months would be read
+// as one of them without a word. None does; a name added later that does fails here.
+void TestCsvFields::everyMonthNameMeansOneMonth()
+{
+    std::map<QString, std::pair<int, QString>> seen; // folded name: month, language
+    QStringList clashes;
+    int languages = 0;
+    QString previous;
+    for (const MonthName& name : MonthNames()) {
+        const QString text = QString::fromUtf8(name.Name.data(), qsizetype(name.Name.size()));
+        const QString language = QString::fromUtf8(name.Language.data(), qsizetype(name.Language.size()));
+        languages += language != previous ? 1 : 0;
+        previous = language;
+        QCOMPARE(text, text.toLower());
+        const auto [found, added] = seen.try_emplace(text.toCaseFolded(), name.Month, language);
+        if (!added && found->second.first != name.Month)
+            clashes << QString("%1 is month %2 in %3 and %4 in %5")
+                           .arg(text)
+                           .arg(found->second.first)
+                           .arg(found->second.second)
+                           .arg(name.Month)
+                           .arg(language);
+        // Each spelling is read, in upper case and with a trailing period too.
+        for (const QString& form : { text, text.toUpper(), text.left(1).toUpper() + text.mid(1), text + "." }) {
+            if (MonthFromName(form.toStdString()) != name.Month)
+                clashes << QString("%1 (%2) is read as %3, not %4")
+                               .arg(form, language)
+                               .arg(MonthFromName(form.toStdString()))
+                               .arg(name.Month);
+        }
+    }
+    QCOMPARE(clashes, QStringList());
+    QCOMPARE(languages, 12);
+}
+
+void TestCsvFields::headerMonthNames_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("distinct");
+
+    QTest::addRow("English abbreviation") << "Mar" << true;
+    QTest::addRow("English, three letters") << "May" << true;
+    QTest::addRow("full German name") << "März" << true;
+    QTest::addRow("French abbreviation of four letters") << "janv." << true;
+    QTest::addRow("Finnish short form") << "tammi" << true;
+    QTest::addRow("Portuguese out") << "out" << false;
+    QTest::addRow("Italian set") << "set" << false;
+    QTest::addRow("Italian gen") << "gen" << false;
+    QTest::addRow("Norwegian des") << "des" << false;
+    QTest::addRow("German Mai") << "Mai" << false;
+    QTest::addRow("a number") << "3" << false;
+    QTest::addRow("no month") << "Total" << false;
+}
+
+void TestCsvFields::headerMonthNames()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, distinct);
+    QCOMPARE(IsDistinctMonthName(text.toStdString()), distinct);
+}
+
+void TestCsvFields::dateFormatProblems_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("problem"); // empty: accepted
+
+    QTest::addRow("mmm-yy") << "%b-%y"
+                            << "";
+    QTest::addRow("serial") << "serial"
+                            << "";
+    QTest::addRow("serial in capitals is no format")
+        << "Serial"
+        << "a format names the year (%Y or %y) and the month (%m, %b or %B), or is serial";
+    QTest::addRow("unknown directive") << "%Q %Y"
+                                       << "%Q is not one of %Y %y %m %d %b %B";
+    QTest::addRow("no month") << "%y"
+                              << "a format names the year (%Y or %y) and the month (%m, %b or %B), or is serial";
+}
+
+void TestCsvFields::dateFormatProblems()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, problem);
+    std::string found;
+    QCOMPARE(CheckDateFormat(format.toStdString(), found), problem.isEmpty());
+    QCOMPARE(QString::fromStdString(found), problem);
 }
 
 QTEST_APPLESS_MAIN(TestCsvFields)

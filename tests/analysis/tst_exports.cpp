@@ -7,6 +7,7 @@
 #include "seriesreader.h"
 #include "testsupport.h"
 
+#include <QDate>
 #include <QTest>
 
 #include <cstdio>
@@ -139,6 +140,8 @@ private slots:
     void standardInputNamed();
     void manySeries();
     void titleAboveTable();
+    void monthNamesAndDateForms_data();
+    void monthNamesAndDateForms();
 
 private:
     std::unique_ptr<test::ScratchDir> m_dir;
@@ -420,8 +423,8 @@ void TestExports::exports_data()
         << "Month;Nights\n" + months(Nights, ";", "\n") + "2019-13;5\n"
         << dated << decimal(',') << QStringList() << QStringList()
         << "data.csv: line 14, column \"Month\": \"2019-13\" is not a month date (YYYY-MM, YYYY-MM-DD, an ISO "
-           "date-time, YYYY/MM, YYYYMM, YYYYMnn, 2019-1, 2019.01, 01/2019, Jan 2019, 2019 Jan, 01.01.2019; other "
-           "forms with --date-format)";
+           "date-time, YYYY/MM, YYYY/MM/DD, YYYYMM, YYYYMnn, YYYY-Mnn, 2019-1, 2019.01, 01/2019, Jan 2019, 2019 Jan, "
+           "janv. 2019, 01.01.2019; other forms, such as Jan-19 or day serials, with --date-format)";
     QByteArray rows;
     for (int m = 1; m <= 12; ++m)
         rows += "\"" + QByteArray::number(m) + "\",\"2019-" + QByteArray::number(m).rightJustified(2, '0') + "-01\","
@@ -444,9 +447,9 @@ void TestExports::exports_data()
         << "data.csv: line 3, column 1: \"2\" breaks the row numbers of the unnamed first column (1 was next); name "
            "the column in the header to read it as a series";
     // A bad first date is the date's fault, not the row numbers'.
-    const QString notMonthDate = " is not a month date (YYYY-MM, YYYY-MM-DD, an ISO date-time, YYYY/MM, YYYYMM, "
-                                 "YYYYMnn, 2019-1, 2019.01, 01/2019, Jan 2019, 2019 Jan, 01.01.2019; other forms with "
-                                 "--date-format)";
+    const QString notMonthDate = " is not a month date (YYYY-MM, YYYY-MM-DD, an ISO date-time, YYYY/MM, YYYY/MM/DD, "
+                                 "YYYYMM, YYYYMnn, YYYY-Mnn, 2019-1, 2019.01, 01/2019, Jan 2019, 2019 Jan, janv. 2019, "
+                                 "01.01.2019; other forms, such as Jan-19 or day serials, with --date-format)";
     QTest::addRow("pandas index, a bad first date")
         << ",date,value\n0,2019-13-01,1.0\n" + pandas.mid(pandas.indexOf('\n') + 1) << dated << InputOptions()
         << QStringList()
@@ -660,6 +663,96 @@ void TestExports::titleAboveTable()
     const Result result = read(path.toStdString(), kind, options, m_dir->path() + "/");
     QCOMPARE(result.error, QString());
     QCOMPARE(result.years, QStringList { "table 2019: 412 530 815 960 1240 3480 4120 3950 1870 905 610 450" });
+}
+
+// Month names in other languages and the date forms that need an option, in whole files: the
+// layout is detected as the command detects it, then read.
+void TestExports::monthNamesAndDateForms_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<InputOptions>("options");
+    QTest::addColumn<InputKind>("kind"); // as detected
+    QTest::addColumn<QStringList>("years");
+    QTest::addColumn<QString>("error");
+
+    const QByteArray bom = "\xef\xbb\xbf";
+    const QString nights = "412;530;815;960;1240;3480;4120;3950;1870;905;610;450";
+    const QString nightsYear = "data 2019: 412 530 815 960 1240 3480 4120 3950 1870 905 610 450";
+    // Excel in a German locale: a byte-order mark, semicolons, CRLF; "Jahr" is the year column.
+    QTest::addRow("German table") << bom
+            + QString("Jahr;Januar;Februar;März;April;Mai;Juni;Juli;August;September;Oktober;November;Dezember\r\n"
+                      "2019;%1\r\n")
+                  .arg(nights)
+                  .toUtf8() << InputOptions()
+                                  << InputKind::Table << QStringList { nightsYear } << "";
+    QTest::addRow("German table, Excel's abbreviations")
+        << bom + QString("Jahr;Jan;Feb;Mrz;Apr;Mai;Jun;Jul;Aug;Sep;Okt;Nov;Dez\r\n2019;%1\r\n").arg(nights).toUtf8()
+        << InputOptions() << InputKind::Table << QStringList { nightsYear } << "";
+    // Only "mar" is also English: the twelve months together make the table.
+    QTest::addRow("Polish table, abbreviations")
+        << QString("Rok;sty;lut;mar;kwi;maj;cze;lip;sie;wrz;paź;lis;gru\r\n2019;%1\r\n").arg(nights).toUtf8()
+        << InputOptions() << InputKind::Table << QStringList { nightsYear } << "";
+    QByteArray energy = "date,gen,out\n";
+    for (int m = 1; m <= 12; ++m)
+        energy += "2019-" + QByteArray::number(m).rightJustified(2, '0') + "," + QByteArray::number(m) + ","
+            + QByteArray::number(m * 2) + "\n";
+    QTest::addRow("short foreign abbreviations alone make no table")
+        << energy << InputOptions() << InputKind::Dated
+        << QStringList { "gen 2019: 1 2 3 4 5 6 7 8 9 10 11 12", "out 2019: 2 4 6 8 10 12 14 16 18 20 22 24" } << "";
+
+    // Excel in a French locale writes its "mmm yyyy" dates so.
+    QByteArray french = bom + "Mois;Nuitées\r\n";
+    const QStringList frenchMonths
+        = { "janv.", "févr.", "mars", "avr.", "mai", "juin", "juil.", "août", "sept.", "oct.", "nov.", "déc." };
+    for (int m = 0; m < 12; ++m)
+        french += (frenchMonths[m] + " 2019;" + nights.split(';')[m] + "\r\n").toUtf8();
+    QTest::addRow("French dates") << french << InputOptions() << InputKind::Dated
+                                  << QStringList { QString(nightsYear).replace("data", "Nuitées") } << "";
+
+    // A spreadsheet's "mmm-yy": the century is not in the file.
+    QByteArray shortYears = "Month,Sales\r\n";
+    for (const char* month : { "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec" })
+        shortYears += QByteArray(month) + "-19,5\r\n";
+    QTest::addRow("mmm-yy refused") << shortYears << InputOptions() << InputKind::Dated << QStringList()
+                                    << "data.csv: line 2, column \"Month\": \"Jan-19\" has a two-digit year, and "
+                                       "which century it is the file does not say: give --date-format %b-%y to read "
+                                       "it as 2019 (%y is a year from 2000 to 2099)";
+    InputOptions monthYear;
+    monthYear.DateFormat = "%b-%y";
+    QTest::addRow("mmm-yy with its --date-format")
+        << shortYears << monthYear << InputKind::Dated << QStringList { "Sales 2019: 5 5 5 5 5 5 5 5 5 5 5 5" } << "";
+
+    // Dates whose cells lost their date format: Excel's day serials of the 1900 date system.
+    QByteArray serials = "Date,Sales\r\n";
+    for (int m = 1; m <= 12; ++m)
+        serials += QByteArray::number(QDate(1899, 12, 30).daysTo(QDate(2019, m, m == 2 ? 28 : 1))) + ","
+            + QByteArray::number(m) + "\r\n";
+    InputOptions serial;
+    serial.DateFormat = "serial";
+    QTest::addRow("day serials with --date-format serial")
+        << serials << serial << InputKind::Dated << QStringList { "Sales 2019: 1 2 3 4 5 6 7 8 9 10 11 12" } << "";
+    QTest::addRow("day serials never guessed")
+        << serials << InputOptions() << InputKind::Dated << QStringList()
+        << "data.csv: line 2, column \"Date\": \"43466\" is not a month date; if it is a spreadsheet's day serial "
+           "(43466 is 2019-01-01), --date-format serial reads it";
+}
+
+void TestExports::monthNamesAndDateForms()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(InputOptions, options);
+    QFETCH(InputKind, kind);
+    QFETCH(QStringList, years);
+    QFETCH(QString, error);
+
+    const QString path = m_dir->write("data.csv", content);
+    InputKind detected = InputKind::Plain;
+    std::string why, detectError;
+    QVERIFY(DetectInputKind(path.toStdString(), detected, why, detectError));
+    QCOMPARE(detected, kind);
+    const Result result = read(path.toStdString(), kind, options, m_dir->path() + "/");
+    QCOMPARE(result.error, error);
+    QCOMPARE(result.years, years);
 }
 
 QTEST_APPLESS_MAIN(TestExports)

@@ -448,10 +448,12 @@ void TestSeriesReader::errors_data()
                                            << "data.csv: line 3, column \"sales\": \"1x3\" is neither a number nor a "
                                               "missing-cell mark (empty, NA, NaN, ., "
                                               ".., : or -)";
-    QTest::addRow("bad date") << QByteArray("date,v\n1949-01,1\n1949-13,2\n") << InputKind::Dated
-                              << "data.csv: line 3, column \"date\": \"1949-13\" is not a month date (YYYY-MM, "
-                                 "YYYY-MM-DD, an ISO date-time, YYYY/MM, YYYYMM, YYYYMnn, 2019-1, 2019.01, 01/2019, "
-                                 "Jan 2019, 2019 Jan, 01.01.2019; other forms with --date-format)";
+    QTest::addRow("bad date")
+        << QByteArray("date,v\n1949-01,1\n1949-13,2\n") << InputKind::Dated
+        << "data.csv: line 3, column \"date\": \"1949-13\" is not a month date (YYYY-MM, "
+           "YYYY-MM-DD, an ISO date-time, YYYY/MM, YYYY/MM/DD, YYYYMM, YYYYMnn, YYYY-Mnn, 2019-1, "
+           "2019.01, 01/2019, Jan 2019, 2019 Jan, janv. 2019, 01.01.2019; other forms, such as "
+           "Jan-19 or day serials, with --date-format)";
     QTest::addRow("no date") << QByteArray("date,v\n,1\n") << InputKind::Dated
                              << "data.csv: line 2, column \"date\": the date is missing";
     QTest::addRow("decimal comma among commas")
@@ -598,23 +600,20 @@ void TestSeriesReader::beforeAFault_data()
     QTest::addColumn<QStringList>("years");
     QTest::addColumn<QString>("error");
 
+    const QString notMonthDate = " is not a month date (YYYY-MM, YYYY-MM-DD, an ISO date-time, YYYY/MM, YYYY/MM/DD, "
+                                 "YYYYMM, YYYYMnn, YYYY-Mnn, 2019-1, 2019.01, 01/2019, Jan 2019, 2019 Jan, janv. 2019, "
+                                 "01.01.2019; other forms, such as Jan-19 or day serials, with --date-format)";
     // The rows after the fault hold a year the rows before it lack.
     QTest::addRow("table, a year missing, its row after a fault")
         << table({ 2016, 2018, 2019 }) + ",1,2,3,4,5,6,7,8,9,10,11,12\n" + tableRows({ 2017 }) << InputKind::Table
         << QStringList {} << "data.csv: line 5, column \"year\": the year is missing";
     QTest::addRow("dated, a year missing, its rows after a fault")
         << "date,v\n" + datedRows({ 2016, 2018, 2019 }) + "2019-13,1\n" + datedRows({ 2017 }) << InputKind::Dated
-        << QStringList {}
-        << "data.csv: line 38, column \"date\": \"2019-13\" is not a month date (YYYY-MM, YYYY-MM-DD, an ISO "
-           "date-time, YYYY/MM, YYYYMM, YYYYMnn, 2019-1, 2019.01, 01/2019, Jan 2019, 2019 Jan, 01.01.2019; other forms "
-           "with --date-format)";
+        << QStringList {} << "data.csv: line 38, column \"date\": \"2019-13\"" + notMonthDate;
     QTest::addRow("long, a year missing, its rows after a fault")
         << "date,v,region\n"
             + QByteArray(datedRows({ 2016, 2018, 2019 }) + "2019-13,1\n" + datedRows({ 2017 })).replace("\n", ",N\n")
-        << InputKind::Long << QStringList {}
-        << "data.csv: line 38, column \"date\": \"2019-13\" is not a month date (YYYY-MM, YYYY-MM-DD, an ISO "
-           "date-time, YYYY/MM, YYYYMM, YYYYMnn, 2019-1, 2019.01, 01/2019, Jan 2019, 2019 Jan, 01.01.2019; other forms "
-           "with --date-format)";
+        << InputKind::Long << QStringList {} << "data.csv: line 38, column \"date\": \"2019-13\"" + notMonthDate;
     // Years that no row can change still go out: those before a bad cell of a file in order, and a
     // table that ended under the next table's header.
     QTest::addRow("table in order, a bad cell")
