@@ -78,6 +78,8 @@ class TestGiniReport : public QObject {
 
 private slots:
     void yearWithoutRowsIsAGap();
+    void explain_data();
+    void explain();
     void pipesAndStandardInput_data();
     void pipesAndStandardInput();
     void init();
@@ -1125,6 +1127,86 @@ void TestGiniReport::helpLinesFit()
     const Run run = report({ "--help" });
     for (const QByteArray& line : run.out.split('\n'))
         QVERIFY2(QString::fromUtf8(line).size() <= 100, line.constData());
+}
+
+// --explain prints how a file is read, and its last line is a command that states every decision:
+// that command reads the file to the same report as the file alone.
+void TestGiniReport::explain_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QStringList>("lines"); // lines of the plan, each in full
+    QTest::addColumn<QString>("command"); // the plan's last line, the file's path left out
+    QTest::addColumn<int>("exitCode");
+
+    QByteArray index = "\xef\xbb\xbfMonat;Index;Kommune\r\n";
+    for (int m = 1; m <= 12; ++m)
+        index += "2019-" + QByteArray::number(m).rightJustified(2, '0') + ";" + QByteArray::number(100 + m)
+            + ".235;0301\r\n";
+    QTest::addRow("a semicolon index whose next year shows the decimal point")
+        << index + "2020-01;99.85;0301\r\n"
+        << QStringList()
+        << QStringList { "  layout:    dated (its first line holds letters, a header that names no months)",
+               "  delimiter: a semicolon (the most frequent of tab, semicolon and comma on the header line)",
+               "  header:    line 1", "  dates:     column \"Monat\" (the first column), the first \"2019-01\"",
+               "  numbers:   a decimal point and a comma between thousands (line 14: \"99.85\")",
+               "  series:    columns \"Index\"",
+               "  notice: data.csv: column \"Kommune\" holds the code \"0301\" on every row: it is not a series and is "
+               "left out; --series \"Kommune\" reads it as one" }
+        << "gini-report --input dated --date-column Monat --decimal . --thousands ," << 0;
+    QTest::addRow("the same, its marks stated")
+        << index << QStringList { "--decimal", "." }
+        << QStringList { "  numbers:   a decimal point and a comma between thousands (as the options state)" }
+        << "gini-report --input dated --date-column Monat --decimal . --thousands ," << 0;
+    QTest::addRow("the same, refused")
+        << index << QStringList()
+        << QStringList { "  refused: data.csv: line 2, column \"Index\": \"101.235\" is ambiguous: nothing in the file "
+                         "shows whether its period is the decimal mark or stands between thousands: it is 101.235 "
+                         "with --decimal . and 101235 with --decimal , (read as a dated file: its first line holds "
+                         "letters, a "
+                         "header that names no months; --input plain or --input table or --input long reads it as "
+                         "another layout)" }
+        << "gini-report --input dated --date-column Monat" << 1;
+    QByteArray tidy = "region,month,nights\n";
+    for (int m = 1; m <= 12; ++m) {
+        for (const QByteArray& region : { QByteArray("North"), QByteArray("South") })
+            tidy += region + ",2019-" + QByteArray::number(m).rightJustified(2, '0') + "," + QByteArray::number(m * 7)
+                + "\n";
+    }
+    QTest::addRow("a long file")
+        << tidy << QStringList()
+        << QStringList { "  dates:     column \"month\" (the one column of month dates on line 2)",
+               "  values:    column \"nights\" (the one other column of numbers on line 2)",
+               "  series:    named by columns \"region\" (every other column)" }
+        << "gini-report --input long --date-column month --value-column nights --id-columns region --decimal ." << 0;
+}
+
+void TestGiniReport::explain()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, options);
+    QFETCH(QStringList, lines);
+    QFETCH(QString, command);
+    QFETCH(int, exitCode);
+
+    const QString path = write(content);
+    const Run plan = report(QStringList { "--explain" } + options + QStringList { path });
+    QCOMPARE(plan.exitCode, exitCode);
+    const QStringList printed = QString::fromUtf8(plan.out).remove(m_dir->path() + "/").split('\n');
+    for (const QString& line : lines)
+        QVERIFY2(printed.contains(line), qPrintable(printed.join('\n')));
+    QVERIFY(printed.size() >= 2 && printed.last().isEmpty());
+    QCOMPARE(printed[printed.size() - 2], "  " + command + " data.csv");
+    if (exitCode != 0)
+        return;
+    // The stated command reads the file as the file alone does.
+    const QStringList stated = command.split(' ').mid(1);
+    const Run alone = report(QStringList { "--csv" } + options + QStringList { path });
+    const Run restated = report(QStringList { "--csv" } + stated + QStringList { path });
+    QCOMPARE(alone.exitCode, 0);
+    QCOMPARE(restated.exitCode, 0);
+    QCOMPARE(restated.out, alone.out);
+    QVERIFY(!alone.out.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestGiniReport)
