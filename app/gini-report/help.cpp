@@ -65,12 +65,15 @@ header a dated file):
           (value, flags), ": c" or ":" (missing); a decimal point, no grouping.
           Annual and quarterly columns are refused.
 
-Cells of both: numbers with a decimal point, or exponents as R writes them
-(1e+05). With semicolons (or --decimal ,) the decimal mark is a comma and a
-period stands between groups of three digits: 1.240 is 1240, 1.234,5 is 1234.5,
-and 1.24 is refused, never read as 1.24. With an unstated decimal point a comma
-in a number ("1,240") is refused as ambiguous; --decimal and --thousands settle
-it. An empty cell, NA, NaN, ".", "..", ":" or "-", alone or followed by a blank
+Cells of these layouts: numbers, or exponents as R writes them (1e+05). In a
+comma-separated file the decimal mark is a period. In a semicolon or tab file
+the cells decide, never the delimiter: 14,5 or 1.234,5 shows a decimal comma
+(then 1.240 is 1240), 0.356, 1.24 or 1,234.5 a decimal point (then 1,240 is
+1240); a cell such as 101.235 or 1,240, which either mark reads, is refused
+until a cell shows the mark (anywhere in a file given by name; in a pipe, above
+it), naming --decimal and both readings, and a cell against the mark shown is
+refused. --decimal, --decimal-comma and --thousands state the marks. --explain
+prints how FILE is read and the options that state each decision. An empty cell, NA, NaN, ".", "..", ":" or "-", alone or followed by a blank
 and a flag (": c"), is a missing month. A column whose cells are text is left
 out with a notice. UTF-8 or, with its byte-order mark, UTF-16 (Excel's Unicode
 text); --encoding for windows-1252 or latin1; --skip N for a title line.
