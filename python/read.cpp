@@ -10,6 +10,7 @@
 
 #include "csvfields.h"
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -88,10 +89,10 @@ namespace {
             options.ValueColumn = *value;
     }
 
-    // The batch report's options, as gini-report's command line takes them.
-    py::dict read(const std::string& path, const std::optional<std::string>& input,
-        const std::vector<std::string>& series, const std::string& dateColumn, int seasonStart, bool decimalComma,
-        std::optional<double> years, const py::dict& more)
+    // The settings read() and sniff() read with, from their keywords.
+    InputSettings settingsFrom(const std::optional<std::string>& input, const std::vector<std::string>& series,
+        const std::string& dateColumn, int seasonStart, bool decimalComma, std::optional<double> years,
+        const py::dict& more)
     {
         InputSettings settings;
         if (input) {
@@ -112,6 +113,15 @@ namespace {
             throw std::invalid_argument(problem);
         settings.YearCount = years;
         settings.measures = Measures::GiniOnly;
+        return settings;
+    }
+
+    // The batch report's options, as gini-report's command line takes them.
+    py::dict read(const std::string& path, const std::optional<std::string>& input,
+        const std::vector<std::string>& series, const std::string& dateColumn, int seasonStart, bool decimalComma,
+        std::optional<double> years, const py::dict& more)
+    {
+        InputSettings settings = settingsFrom(input, series, dateColumn, seasonStart, decimalComma, years, more);
 
         ReadResult result;
         std::string error;
@@ -144,6 +154,49 @@ namespace {
         return out;
     }
 
+    // How the file is read: the reading plan's options as read()'s keywords (beside the ones
+    // given), so that read(path, **sniff(path)) reads what read(path) reads, every decision stated.
+    py::dict sniff(const std::string& path, const std::optional<std::string>& input,
+        const std::vector<std::string>& series, const std::string& dateColumn, int seasonStart, bool decimalComma,
+        std::optional<double> years, const py::dict& more)
+    {
+        InputSettings settings = settingsFrom(input, series, dateColumn, seasonStart, decimalComma, years, more);
+        ReadingPlan plan;
+        settings.options.Plan = &plan;
+        settings.readAhead = false;
+        std::string error;
+        bool ok = false;
+        {
+            py::gil_scoped_release release;
+            struct Discard : YearSink {
+                void Year(const ReportYear&) override { }
+            } discard;
+            ReportInput reportInput;
+            ok = ReadReportYears(
+                path, settings, discard, [](const std::string&) {}, reportInput, error);
+        }
+        if (!ok)
+            throw std::invalid_argument(error);
+        py::dict keywords;
+        for (const auto& [option, value] : plan.Options) {
+            std::string keyword = option;
+            std::replace(keyword.begin(), keyword.end(), '-', '_');
+            if (keyword == "skip")
+                keywords["skip"] = std::stoll(value);
+            else if (keyword == "id_columns")
+                keywords["id_columns"] = plan.IdColumns;
+            else
+                keywords[py::str(keyword)] = value;
+        }
+        py::list decisions;
+        for (const ReadingPlan::Decision& d : plan.Decisions)
+            decisions.append(py::make_tuple(d.What, d.Settled));
+        py::dict out;
+        out["keywords"] = keywords;
+        out["decisions"] = decisions;
+        return out;
+    }
+
 } // namespace
 
 void RegisterRead(py::module_& module)
@@ -151,6 +204,9 @@ void RegisterRead(py::module_& module)
     module.def("read", &read, py::arg("path"), py::arg("input"), py::arg("series"), py::arg("date_column"),
         py::arg("season_start"), py::arg("decimal_comma"), py::arg("years"), py::arg("more"),
         "Reads a data file of any layout with the batch report's readers into yearly columns.");
+    module.def("sniff", &sniff, py::arg("path"), py::arg("input"), py::arg("series"), py::arg("date_column"),
+        py::arg("season_start"), py::arg("decimal_comma"), py::arg("years"), py::arg("more"),
+        "How the batch report's readers read a data file: the options that state every decision.");
 }
 
 } // namespace gini::python

@@ -73,7 +73,9 @@ the cells decide, never the delimiter: 14,5 or 1.234,5 shows a decimal comma
 until a cell shows the mark (anywhere in a file given by name; in a pipe, above
 it), naming --decimal and both readings, and a cell against the mark shown is
 refused. --decimal, --decimal-comma and --thousands state the marks. --explain
-prints how FILE is read and the options that state each decision. An empty cell, NA, NaN, ".", "..", ":" or "-", alone or followed by a blank
+prints how FILE is read and the options that state each decision.
+
+An empty cell, NA, NaN, ".", "..", ":" or "-", alone or followed by a blank
 and a flag (": c"), is a missing month. A column whose cells are text is left
 out with a notice. UTF-8 or, with its byte-order mark, UTF-16 (Excel's Unicode
 text); --encoding for windows-1252 or latin1; --skip N for a title line.

@@ -13,7 +13,7 @@ import pandas as pd
 
 from . import _gini
 
-__all__ = ["analyse", "read", "from_long", "report", "summary", "COLUMNS", "INDEX_NAMES", "YEAR_COLUMNS"]
+__all__ = ["analyse", "read", "sniff", "from_long", "report", "summary", "COLUMNS", "INDEX_NAMES", "YEAR_COLUMNS"]
 
 INDEX_NAMES = list(_gini.INDEX_NAMES)
 MONTH_COLUMNS = [f"m{p}" for p in range(1, 13)]
@@ -125,6 +125,34 @@ def read(path, *, input=None, series=None, date_column="", season_start=1, decim
     for notice in data["notices"]:
         warnings.warn(notice, stacklevel=2)
     return _year_frame(data)
+
+
+def sniff(path, **options):
+    """How ``read(path, **options)`` reads the file, as ``gini-report --explain`` prints it: a dict
+    of ``read()`` keywords that states every decision the readers make (the layout as ``input``,
+    ``date_column``, ``decimal`` and ``thousands``, a long file's ``value_column`` and
+    ``id_columns``, ``skip``, ``encoding``), beside the keywords given. ``read(path,
+    **sniff(path))`` reads what ``read(path)`` reads, with no decision left to the file. A file
+    the readers refuse raises ValueError with their message, as ``read()`` does.
+    """
+    unknown = set(options) - set(read.__kwdefaults__)
+    if unknown:
+        raise TypeError(f"sniff() got unexpected keyword arguments: {', '.join(sorted(unknown))}")
+    given = dict(read.__kwdefaults__, **options)
+    series = given["series"]
+    if isinstance(series, str):
+        series = [series]
+    id_columns = given["id_columns"]
+    if isinstance(id_columns, str):
+        id_columns = [id_columns]
+    more = {name: given[name] for name in ("decimal", "thousands", "encoding", "skip", "date_format", "aggregate",
+                                           "min_days", "value_column")}
+    more["id_columns"] = None if id_columns is None else list(id_columns)
+    plan = _gini.sniff(
+        str(path), given["input"], list(series or []), given["date_column"],
+        _check_month("season_start", given["season_start"]), bool(given["decimal_comma"]),
+        None if given["years"] is None else float(given["years"]), more)
+    return dict(options, **plan["keywords"])
 
 
 _AGGREGATES = {"sum": "sum", "mean": "mean"}

@@ -89,10 +89,10 @@ namespace {
 // Columns named by the options are taken as named. The others are settled by the first row only
 // where that is certain: the one column holding a month date that is not also a number (201901)
 // is the date column, the one other column holding a number the value column, and every remaining
-// column an id.
+// column an id. `layoutName`: the layout that named the columns (SDMX-CSV), none for a long file.
 static bool longColumns(const std::string& path, long long headerLine, const std::vector<std::string>& names,
     const std::vector<std::string>& first, long long firstLine, const InputOptions& options, LongColumns& columns,
-    std::string& error, const NumberMarks& marks)
+    std::string& error, const NumberMarks& marks, const char* layoutName)
 {
     const auto at = path + ": line " + std::to_string(headerLine);
     const auto named = [&](const std::string& name, const char* option, std::size_t& column) {
@@ -177,22 +177,37 @@ static bool longColumns(const std::string& path, long long headerLine, const std
         }
     }
     if (ReadingPlan* plan = options.Plan) {
+        const char* const named = layoutName ? " (as the layout names it)" : " (--date-column)";
         plan->Decide("dates",
             "column " + QuoteText(names[columns.date])
                 + (options.DateColumn.empty()
                         ? " (the one column of month dates on line " + std::to_string(firstLine) + ")"
-                        : " (--date-column)"));
-        plan->State("date-column", names[columns.date]);
+                        : named));
         plan->Decide("values",
             "column " + QuoteText(names[columns.value])
                 + (options.ValueColumn.empty()
                         ? " (the one other column of numbers on line " + std::to_string(firstLine) + ")"
-                        : " (--value-column)"));
-        plan->State("value-column", names[columns.value]);
+                        : layoutName ? named
+                                     : " (--value-column)"));
+        // A layout that names its columns (SDMX-CSV) takes no option for them.
+        if (!layoutName) {
+            plan->State("date-column", names[columns.date]);
+            plan->State("value-column", names[columns.value]);
+        }
         std::string ids;
         std::string list;
+        plan->IdColumns.clear();
         for (const std::size_t c : columns.ids) {
-            ids += (ids.empty() ? "" : ",") + names[c];
+            plan->IdColumns.push_back(names[c]);
+            // As --id-columns splits them: a CSV record.
+            std::string name = names[c];
+            if (name.find_first_of(",\"") != std::string::npos) {
+                std::string quoted = "\"";
+                for (const char ch : name)
+                    quoted += ch == '"' ? std::string("\"\"") : std::string(1, ch);
+                name = quoted + "\"";
+            }
+            ids += (ids.empty() ? "" : ",") + name;
             list += (list.empty() ? "" : ", ") + QuoteText(names[c]);
         }
         plan->Decide("series",
@@ -326,7 +341,9 @@ static bool readLong(const std::string& file, const InputOptions& given, const S
             }
             fields.resize(names.size());
             stage = ReadFailure::Header;
-            if (rows++ == 0 && !longColumns(path, headerLine, names, fields, line, options, columns, error, *marks))
+            if (rows++ == 0
+                && !longColumns(path, headerLine, names, fields, line, options, columns, error, *marks,
+                    layout ? layout->name : nullptr))
                 return false;
 
             std::string flags;

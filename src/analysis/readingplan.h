@@ -19,6 +19,7 @@ struct ReadingPlan {
     // The options that state the plan, by the command line's names without their dashes
     // ("input", "dated"); an option given twice is kept once, with the last value.
     std::vector<std::pair<std::string, std::string>> Options;
+    std::vector<std::string> IdColumns; // a long file's, as the names are (Options joins them)
     std::vector<std::string> Notices; // what the readers said of the file while reading it
 
     // A decision made again (a file given by name is read twice) replaces the one before.

@@ -1,5 +1,7 @@
 """read: the batch report's readers, and report and summary on what they read."""
 
+import warnings
+
 import numpy as np
 import pytest
 
@@ -110,6 +112,8 @@ def test_errors_carry_the_readers_message(gini_report, name, options, message):
     ({"decimal": ",", "thousands": ","}, "thousands cannot be the decimal mark"),
     ({"min_days": 20}, "with aggregate="),
     ({"date_format": "%Q"}, "date_format"),
+    ({"decimal_comma": True, "decimal": "."}, "--decimal . contradicts --decimal-comma"),
+    ({"decimal_comma": True, "thousands": ","}, "cannot be the decimal mark as well"),
 ])
 def test_options_outside_their_range(options, message):
     with pytest.raises(ValueError, match=message):
@@ -182,3 +186,24 @@ def test_a_frame_made_by_hand_with_a_nan_month_gets_the_gap_note():
     got = gs.report(frame)
     assert got["note"].tolist() == ["", "missing: MAR"]
     assert np.isnan(got["gini"][1])
+
+
+@pytest.mark.parametrize("name, options", READS.values(), ids=READS.keys())
+def test_sniff_states_what_read_decides(name, options):
+    path = INPUTS / name
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore")
+        stated = gs.sniff(path, **options)
+        assert "input" in stated
+        assert {k: v for k, v in stated.items() if k in options} == options
+        alone = gs.read(path, **options)
+        again = gs.read(path, **stated)
+    assert alone.equals(again)
+
+
+def test_sniff_names_the_cell_that_settles_the_marks(tmp_path):
+    rows = "".join(f"2019-{m:02d};{100 + m}.235\r\n" for m in range(1, 13))
+    path = write(tmp_path, "index.csv", "\ufeffMonat;Index\r\n" + rows + "2020-01;99.85\r\n")
+    assert gs.sniff(path) == {"input": "dated", "date_column": "Monat", "decimal": ".", "thousands": ","}
+    with pytest.raises(ValueError, match="ambiguous.*--decimal"):
+        gs.sniff(write(tmp_path, "ambiguous.csv", "Monat;Index\r\n" + rows))
