@@ -135,6 +135,8 @@ namespace {
     // Letters that mark text in the languages of one encoding (and not the others' bytes read as it).
     bool typicalLetter(const char* encoding, char32_t c)
     {
+        if (c < 0x80)
+            return false;
         const std::string_view name(encoding);
         std::u32string_view letters;
         if (name == "windows-1252")
@@ -170,30 +172,46 @@ namespace {
         Fit& operator=(const Fit&) = delete;
 
         const Common& Encoding() const { return m_common; }
-        bool Clean() const { return m_clean; }
         bool Plausible() const { return m_clean && m_plausible; }
         long long Typical() const { return m_typical; }
 
         // `last`: the bytes end here; else a character cut off waits for the next block.
         void Feed(std::string_view bytes, bool last)
         {
-            if (!m_clean)
+            // Nothing read later makes a text that is not one plausible again.
+            if (!Plausible())
                 return;
             m_carry.append(bytes);
             char* in = m_carry.data();
             std::size_t inLeft = m_carry.size();
-            std::array<wchar_t, 1024> out;
             while (inLeft > 0) {
+                // Between characters an ASCII byte is itself in each of these encodings: most of
+                // a file of numbers goes by without iconv.
+                if (static_cast<unsigned char>(*in) < 0x80) {
+                    takeAscii(*in);
+                    ++in;
+                    --inLeft;
+                    continue;
+                }
+                // One character at a time (no character of these encodings is longer than four
+                // bytes or makes more than four code points).
+                std::array<wchar_t, 4> out;
                 char* to = reinterpret_cast<char*>(out.data());
                 std::size_t outLeft = sizeof(out);
-                const std::size_t done = ::iconv(m_converter, &in, &inLeft, &to, &outLeft);
+                char* from = in;
+                const std::size_t window = std::min<std::size_t>(inLeft, 4);
+                std::size_t windowLeft = window;
+                ::iconv(m_converter, &from, &windowLeft, &to, &outLeft);
                 const int why = errno;
                 const auto count = static_cast<std::size_t>(reinterpret_cast<wchar_t*>(to) - out.data());
                 for (std::size_t i = 0; i < count; ++i)
                     take(static_cast<char32_t>(out[i]));
-                if (done != static_cast<std::size_t>(-1) || why == E2BIG)
+                const std::size_t used = window - windowLeft;
+                in += used;
+                inLeft -= used;
+                if (used > 0)
                     continue;
-                if (why == EINVAL && !last)
+                if (why == EINVAL && window == inLeft && !last)
                     break;
                 m_clean = false;
                 return;
@@ -207,6 +225,18 @@ namespace {
         }
 
     private:
+        void takeAscii(char c)
+        {
+            // A digit, a blank or a mark outside any word changes nothing.
+            const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+            if (!letter && (c >= 0x20 || c == '\t' || c == '\n' || c == '\r') && c != 0x7f && m_length == 0
+                && m_previous == Kind::Other && m_beforePrevious == Kind::Other) {
+                m_beforeSign = static_cast<char32_t>(c);
+                return;
+            }
+            take(static_cast<char32_t>(c));
+        }
+
         void take(char32_t c)
         {
             const Kind kind = kindOf(c);
@@ -293,7 +323,7 @@ namespace {
         }
         for (;;) {
             const std::string_view block = read();
-            const bool any = std::any_of(fits.begin(), fits.end(), [](const auto& fit) { return fit->Clean(); });
+            const bool any = std::any_of(fits.begin(), fits.end(), [](const auto& fit) { return fit->Plausible(); });
             if (block.empty() || !any)
                 break;
             for (const auto& fit : fits)
