@@ -53,15 +53,12 @@ namespace {
         if (options.Decimal && options.Thousands && *options.Decimal == *options.Thousands)
             throw std::invalid_argument("thousands cannot be the decimal mark as well");
         if (const auto encoding = text("encoding")) {
-            if (*encoding == "utf-8" || *encoding == "utf8")
-                options.Encoding = InputFile::Encoding::Utf8;
-            else if (*encoding == "windows-1252" || *encoding == "cp1252")
-                options.Encoding = InputFile::Encoding::Windows1252;
-            else if (*encoding == "latin1" || *encoding == "iso-8859-1")
-                options.Encoding = InputFile::Encoding::Latin1;
-            else
+            const std::optional<InputFile::Encoding> named = InputFile::Encoding::Named(*encoding);
+            if (!named)
                 throw std::invalid_argument(
-                    "encoding must be 'utf-8', 'windows-1252' or 'latin1', not '" + *encoding + "'");
+                    "encoding must be one that iconv converts (utf-8, windows-1252, shift_jis, ...), not '" + *encoding
+                    + "'");
+            options.Encoding = *named;
         }
         if (more.contains("skip") && !more["skip"].is_none()) {
             options.SkipLines = py::cast<long long>(more["skip"]);

@@ -78,7 +78,9 @@ prints how FILE is read and the options that state each decision.
 An empty cell, NA, NaN, ".", "..", ":" or "-", alone or followed by a blank
 and a flag (": c"), is a missing month. A column whose cells are text is left
 out with a notice. UTF-8 or, with its byte-order mark, UTF-16 (Excel's Unicode
-text); --encoding for windows-1252 or latin1; --skip N for a title line.
+text); --encoding NAME for any other that iconv converts (windows-1252,
+shift_jis, gb18030, ...): without it a name or cell that is not UTF-8 is
+refused, naming the encodings the file reads in; --skip N for a title line.
 
 A year with a missing month, or only partly covered by the series, is not
 analysed and nothing is filled in: the screens say so in one line, CSV and JSON

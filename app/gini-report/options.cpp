@@ -226,22 +226,19 @@ namespace {
                     return QString();
                 } },
             { { "encoding",
-                  "Dated files and tables: utf-8, windows-1252 or latin1, for a file without a byte-order mark. "
-                  "Without it such a file is read as UTF-8 and other bytes in names are kept; UTF-16 with its mark "
-                  "(Excel's Unicode text) is always read as such.",
+                  "Dated files and tables: the encoding of a file without a byte-order mark, any that iconv "
+                  "converts (windows-1252, iso-8859-2, windows-1250, shift_jis, gb18030, euc-kr, koi8-r, ...). "
+                  "Without it such a file is read as UTF-8 and a field that is not UTF-8 is refused, naming the "
+                  "encodings it reads in; UTF-16 with its mark (Excel's Unicode text) is always read as such.",
                   "NAME" },
                 [](const QStringList& values, Given& given) {
-                    const QString name = lastOf(values).toLower();
-                    InputOptions& input = given.command.report.inputOptions;
-                    if (name == "utf-8" || name == "utf8")
-                        input.Encoding = InputFile::Encoding::Utf8;
-                    else if (name == "windows-1252" || name == "cp1252")
-                        input.Encoding = InputFile::Encoding::Windows1252;
-                    else if (name == "latin1" || name == "iso-8859-1")
-                        input.Encoding = InputFile::Encoding::Latin1;
-                    else
+                    const std::optional<InputFile::Encoding> encoding
+                        = InputFile::Encoding::Named(lastOf(values).toStdString());
+                    if (!encoding)
                         return "--encoding: \"" + lastOf(values)
-                            + "\" is not an encoding read here; give utf-8, windows-1252 or latin1";
+                            + "\" is not an encoding iconv converts; give its name as iconv --list has it "
+                              "(utf-8, windows-1252, shift_jis, gb18030, ...)";
+                    given.command.report.inputOptions.Encoding = *encoding;
                     return QString();
                 } },
             { { "skip", "Dated files and tables: pass over N lines (a title, a source) before the header.", "N" },

@@ -154,6 +154,29 @@ CsvReader::Next CsvReader::fail(Failure failure, const std::string& problem)
     return Next::Failed;
 }
 
+CsvReader::Next CsvReader::failRead()
+{
+    return fail(m_in.NotText() ? Failure::NotText : Failure::Read, m_in.Problem());
+}
+
+// A field that is not UTF-8 is refused rather than kept as bytes: names and cells are compared,
+// shown and written as UTF-8, and the file's encoding is what --encoding states.
+bool CsvReader::checkText(const std::vector<std::string>& fields)
+{
+    for (std::size_t c = 0; c < fields.size(); ++c) {
+        const std::string& field = fields[c];
+        if (std::all_of(field.begin(), field.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; })
+            || IsValidUtf8(field))
+            continue;
+        m_finished = Next::Failed;
+        m_failure = Failure::NotText;
+        m_error = m_in.Name() + ": line " + std::to_string(m_recordLine) + ", field " + std::to_string(c + 1) + ": "
+            + QuoteText(field) + " is not UTF-8 text; " + m_in.EncodingAdvice();
+        return false;
+    }
+    return true;
+}
+
 // Most lines of a big file are whole in the buffer and hold no quote, blank or carriage return:
 // such a line is split at its delimiters at once. Anything else, or a line without a field that
 // holds text, is left to the general reading below: false, and nothing read.
@@ -214,7 +237,7 @@ CsvReader::Next CsvReader::ReadRecord(std::vector<std::string>& fields)
     for (;;) {
         m_recordLine = m_line;
         if (readPlainLine(fields))
-            return Next::Record;
+            return checkText(fields) ? Next::Record : Next::Failed;
         std::size_t count = 0;
         std::size_t size = 0; // of the fields before the current one, with their delimiters
         bool anything = false; // a quoted or non-empty field
@@ -239,7 +262,7 @@ CsvReader::Next CsvReader::ReadRecord(std::vector<std::string>& fields)
                     c = get();
                     if (c == EOF) {
                         if (m_in.Failed())
-                            return fail(Failure::Read, std::string("cannot read: ") + std::strerror(errno));
+                            return failRead();
                         m_line = opened;
                         return fail(Failure::Unclosed, "a quote opens a field that never closes");
                     }
@@ -288,10 +311,10 @@ CsvReader::Next CsvReader::ReadRecord(std::vector<std::string>& fields)
         if (c == '\n')
             ++m_line;
         else if (m_in.Failed())
-            return fail(Failure::Read, std::string("cannot read: ") + std::strerror(errno));
+            return failRead();
         if (anything) {
             fields.resize(count);
-            return Next::Record;
+            return checkText(fields) ? Next::Record : Next::Failed;
         }
         if (c == EOF)
             return m_finished = Next::End;

@@ -22,8 +22,9 @@ namespace gini {
 class CsvReader {
 public:
     enum class Next { Record, End, Failed };
-    // Why ReadRecord failed, beside the message (which quotes the file's text).
-    enum class Failure { None, Read, TooManyFields, Unclosed, LongQuoted, TextAfterQuote, LongField };
+    // Why ReadRecord failed, beside the message (which quotes the file's text). NotText: a field
+    // that is not UTF-8, or bytes that are not text in the encoding stated.
+    enum class Failure { None, Read, TooManyFields, Unclosed, LongQuoted, TextAfterQuote, LongField, NotText };
 
     // Beyond these a field or a record is reported instead of buffered: no header or number is
     // that long, and no table has that many columns, so the file is most likely not a table.
@@ -66,6 +67,8 @@ private:
     bool readPlainLine(std::vector<std::string>& fields);
     void detectDelimiter();
     Next fail(Failure failure, const std::string& problem);
+    Next failRead();
+    bool checkText(const std::vector<std::string>& fields);
 
     InputFile m_in;
     char m_delimiter = 0;

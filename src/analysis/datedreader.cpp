@@ -161,7 +161,6 @@ static bool readDated(const std::string& file, const InputOptions& options, cons
     bool unnamedFirst = false; // it may hold row numbers
     if (!ReadHeaderNames(csv, "dated", fields, headerLine, error, stage, &unnamedFirst, options.Plan))
         return false;
-    NoticeNonUtf8Header(at(headerLine), fields, options, onNotice);
     std::vector<std::string> names = fields;
     std::size_t dateColumn = 0;
     if (!options.DateColumn.empty()) {

@@ -153,17 +153,36 @@ namespace {
 
     // The header's first field when tabs alone separate fields: a Eurostat heading
     // ("unit,geo\TIME_PERIOD") holds commas that the delimiter's guess may take for its own.
-    std::string firstTabField(const std::string& path, long long skipLines)
+    std::string firstTabField(const std::string& path, long long skipLines, const InputFile::Encoding& encoding)
     {
         CsvReader csv;
         std::vector<std::string> fields;
-        if (!csv.Open(path))
+        if (!csv.Open(path, encoding))
             return {};
         csv.SetDelimiter('\t');
         csv.SkipLines(skipLines);
         if (csv.ReadRecord(fields) != CsvReader::Next::Record || fields.size() < 2)
             return {};
         return fields.front();
+    }
+
+    // A field that holds more than ASCII is text, not a number, but for the blanks and the minus
+    // sign that some spreadsheets write in numbers: the names of a header in Chinese or Russian
+    // have no ASCII letter.
+    bool hasNonAsciiText(std::string_view field)
+    {
+        for (std::size_t i = 0; i < field.size(); ++i) {
+            if (static_cast<unsigned char>(field[i]) < 0x80)
+                continue;
+            const std::string_view rest = field.substr(i);
+            const auto numeric = [&](std::string_view mark) { return rest.substr(0, mark.size()) == mark; };
+            if (numeric("\xC2\xA0") || numeric("\xE2\x80\xAF") || numeric("\xE2\x80\x87") || numeric("\xE2\x88\x92")) {
+                i += rest[0] == '\xC2' ? 1 : 2;
+                continue;
+            }
+            return true;
+        }
+        return false;
     }
 
     // The rows below a header that detection looks at for a long file's repeated dates.
@@ -177,11 +196,11 @@ bool CanReadTwice(const std::string& path)
     return path != "-" && std::filesystem::is_regular_file(path, status);
 }
 
-bool DetectInputKind(
-    const std::string& path, InputKind& kind, std::string& why, std::string& error, long long skipLines)
+bool DetectInputKind(const std::string& path, InputKind& kind, std::string& why, std::string& error,
+    long long skipLines, const InputFile::Encoding& encoding)
 {
     CsvReader csv;
-    if (!csv.Open(path)) {
+    if (!csv.Open(path, encoding)) {
         error = csv.Error();
         return false;
     }
@@ -191,18 +210,21 @@ bool DetectInputKind(
     if (next == CsvReader::Next::Failed) {
         // A header with a stray quote is still a header: the reader of its layout then names the
         // fault. A line of many numbers that is too long to split is left to the plain reader.
+        // A first line that is not text in the encoding read is a header too: the reader of its
+        // layout refuses it, naming --encoding, where the plain reader would find no number.
         const CsvReader::Failure failed = csv.FailedFor();
         const bool quote = failed == CsvReader::Failure::Unclosed || failed == CsvReader::Failure::TextAfterQuote
-            || failed == CsvReader::Failure::LongQuoted;
+            || failed == CsvReader::Failure::LongQuoted || failed == CsvReader::Failure::NotText;
         const std::string line = quote ? firstRawLine(path) : std::string();
-        if (!HasLetter(line)) {
+        if (!HasLetter(line) && failed != CsvReader::Failure::NotText) {
             error = csv.Error();
             return false;
         }
         fields = roughFields(line);
     }
     const bool header = next != CsvReader::Next::End
-        && std::any_of(fields.begin(), fields.end(), [](const std::string& f) { return HasLetter(f); });
+        && std::any_of(
+            fields.begin(), fields.end(), [](const std::string& f) { return HasLetter(f) || hasNonAsciiText(f); });
     const std::string line = "line " + std::to_string(csv.Line());
     const auto names = [&](std::string_view id) {
         return std::any_of(fields.begin(), fields.end(), [&](const std::string& f) {
@@ -218,7 +240,7 @@ bool DetectInputKind(
     if (!header) {
         kind = InputKind::Plain;
         why = "its first line holds no letter, so it has no header";
-    } else if (const std::string corner = firstTabField(path, skipLines);
+    } else if (const std::string corner = firstTabField(path, skipLines, encoding);
                endsIn(corner, "\\TIME_PERIOD") || endsIn(corner, "\\time")) {
         kind = InputKind::Eurostat;
         why = "its header on " + line + " begins with a field ending in \\" + corner.substr(corner.rfind('\\') + 1)
@@ -275,10 +297,9 @@ bool OpenDelimitedFile(const std::string& path, const InputOptions& options, Csv
     }
     csv.SkipLines(options.SkipLines);
     if (ReadingPlan* plan = options.Plan) {
-        static constexpr const char* names[] = { "utf-8", "windows-1252", "latin1" };
         if (options.Encoding) {
-            plan->Decide("encoding", std::string(names[static_cast<int>(*options.Encoding)]) + " (--encoding)");
-            plan->State("encoding", names[static_cast<int>(*options.Encoding)]);
+            plan->Decide("encoding", options.Encoding->Name + " (--encoding)");
+            plan->State("encoding", options.Encoding->Name);
         } else {
             plan->Decide("encoding",
                 csv.File().Utf16() && *csv.File().Utf16()
@@ -351,17 +372,6 @@ bool ReadHeaderNames(CsvReader& csv, const char* layout, std::vector<std::string
         }
     }
     return true;
-}
-
-void NoticeNonUtf8Header(const std::string& where, const std::vector<std::string>& names, const InputOptions& options,
-    const NoticeHandler& onNotice)
-{
-    if (options.Encoding)
-        return;
-    const auto bad = std::find_if(names.begin(), names.end(), [](const std::string& n) { return !IsValidUtf8(n); });
-    if (bad != names.end())
-        onNotice(where + ": the header is not UTF-8 (" + QuoteText(*bad)
-            + "): its bytes are kept as they are; --encoding windows-1252 or --encoding latin1 reads it as such");
 }
 
 bool CheckInputOptions(const InputOptions& options, std::string& problem)

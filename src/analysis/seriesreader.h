@@ -30,9 +30,9 @@ bool InputKindFromName(const std::string& name, InputKind& kind);
 // long file when the rows below it show it for certain (LooksLikeLongRows), else a dated file.
 // `why` says which was found, for messages.
 // False with `error` set when the file cannot be read. `skipLines` lines above the header
-// (--skip) are passed over first.
-bool DetectInputKind(
-    const std::string& path, InputKind& kind, std::string& why, std::string& error, long long skipLines = 0);
+// (--skip) are passed over first; `encoding` is the one --encoding states.
+bool DetectInputKind(const std::string& path, InputKind& kind, std::string& why, std::string& error,
+    long long skipLines = 0, const InputFile::Encoding& encoding = InputFile::Encoding::Utf8);
 
 // True when a header names two or more months by a name seldom meant otherwise (English, or of
 // four letters or more: IsDistinctMonthName), or all twelve by any name or number.
@@ -149,11 +149,6 @@ bool OpenDelimitedFile(const std::string& path, const InputOptions& options, Csv
 // False with `error` set, and `stage` saying why.
 bool ReadHeaderNames(CsvReader& csv, const char* layout, std::vector<std::string>& names, long long& line,
     std::string& error, ReadFailure& stage, bool* firstUnnamed = nullptr, ReadingPlan* plan = nullptr);
-
-// A notice when a header holds names that are not UTF-8 and no encoding was stated: the bytes
-// are kept, and the notice names --encoding. `where` is the file and line.
-void NoticeNonUtf8Header(const std::string& where, const std::vector<std::string>& names, const InputOptions& options,
-    const NoticeHandler& onNotice);
 
 bool ReadDatedFile(const std::string& path, const InputOptions& options, const SeasonHandler& onYear,
     const NoticeHandler& onNotice, std::vector<SeriesSummary>& summary, std::string& error,

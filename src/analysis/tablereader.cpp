@@ -197,7 +197,6 @@ static bool readTable(const std::string& file, const InputOptions& options, cons
                 error = at(line) + ": " + problem;
                 return false;
             }
-            NoticeNonUtf8Header(at(line), fields, options, onNotice);
             for (const std::string& name : leftOut)
                 onNotice(at(line) + ": column " + QuoteText(name) + " is not a month: it is left out");
             if (current) {

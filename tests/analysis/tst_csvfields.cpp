@@ -173,17 +173,18 @@ constexpr char NoGrouping = NumberFormat::NoGrouping;
 
 void TestCsvFields::delimiterOfAHeaderLongerThanTheBuffer_data()
 {
-    QTest::addColumn<int>("encoding");
+    QTest::addColumn<QByteArray>("encoding");
     QTest::addColumn<bool>("utf16");
-    QTest::newRow("UTF-8") << int(InputFile::Encoding::Utf8) << false;
+    QTest::newRow("UTF-8") << QByteArray("utf-8") << false;
     // A decoded file leaves a few bytes of its buffer free for one more character.
-    QTest::newRow("Windows-1252") << int(InputFile::Encoding::Windows1252) << false;
-    QTest::newRow("UTF-16LE") << int(InputFile::Encoding::Utf8) << true;
+    QTest::newRow("Windows-1252") << QByteArray("windows-1252") << false;
+    QTest::newRow("Shift_JIS through iconv") << QByteArray("shift_jis") << false;
+    QTest::newRow("UTF-16LE") << QByteArray("utf-8") << true;
 }
 
 void TestCsvFields::delimiterOfAHeaderLongerThanTheBuffer()
 {
-    QFETCH(int, encoding);
+    QFETCH(QByteArray, encoding);
     QFETCH(bool, utf16);
     // Fields full of commas fill the first buffer; the semicolons after it are more.
     const qsizetype withCommas = qsizetype(InputFile::BufferSize()) / 1000 + 10;
@@ -196,7 +197,7 @@ void TestCsvFields::delimiterOfAHeaderLongerThanTheBuffer()
         content = QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
     }
     CsvReader csv;
-    QVERIFY(csv.Open(write(content), InputFile::Encoding(encoding)));
+    QVERIFY(csv.Open(write(content), *InputFile::Encoding::Named(encoding.toStdString())));
     std::vector<std::string> fields;
     QCOMPARE(csv.ReadRecord(fields), CsvReader::Next::Record);
     QCOMPARE(csv.Delimiter(), ';');

@@ -12,6 +12,8 @@
 
 #include <cstdio>
 
+#include <iconv.h>
+
 using namespace gini;
 
 Q_DECLARE_METATYPE(gini::InputKind)
@@ -87,6 +89,35 @@ QByteArray utf16(const QString& text, bool bigEndian = false)
     return bytes;
 }
 
+// Text as a spreadsheet or an office's system saves it in a legacy encoding, made by iconv.
+QByteArray encoded(const QString& text, const char* encoding)
+{
+    QByteArray utf8 = text.toUtf8();
+    QByteArray bytes(utf8.size() * 4 + 16, '\0');
+    const iconv_t converter = iconv_open(encoding, "UTF-8");
+    if (converter == reinterpret_cast<iconv_t>(-1))
+        qFatal("iconv does not convert to %s", encoding);
+    char* in = utf8.data();
+    std::size_t inLeft = utf8.size();
+    char* out = bytes.data();
+    std::size_t outLeft = bytes.size();
+    if (iconv(converter, &in, &inLeft, &out, &outLeft) == static_cast<std::size_t>(-1))
+        qFatal("the text is not %s", encoding);
+    iconv_close(converter);
+    bytes.truncate(out - bytes.data());
+    return bytes;
+}
+
+InputOptions stated(const char* name, char decimalMark = '.')
+{
+    InputOptions options;
+    options.Encoding = InputFile::Encoding::Named(name);
+    if (!options.Encoding)
+        qFatal("iconv does not convert from %s", name);
+    options.Decimal = decimalMark;
+    return options;
+}
+
 const QStringList Nights
     = { "412", "530", "815", "960", "1.240", "3.480", "4.120", "3.950", "1.870", "905", "610", "450" };
 
@@ -137,6 +168,10 @@ private slots:
     void exports_data();
     void exports();
     void utf16AcrossRefills();
+    void iconvAcrossRefills_data();
+    void iconvAcrossRefills();
+    void notTextFarIn_data();
+    void notTextFarIn();
     void standardInputNamed();
     void manySeries();
     void titleAboveTable();
@@ -395,12 +430,89 @@ void TestExports::exports_data()
     QTest::addRow("windows-1252 stated") << "Month;Bod\xf8 \x80\n" + months(Nights, ";", "\n") << dated << cp1252
                                          << QStringList { QString(NightsYear).replace("Nights", "Bod\u00f8 \u20ac") }
                                          << QStringList() << "";
+    // Bytes that are not UTF-8 are refused with the encodings the whole file reads in, never kept
+    // as they are under a name that shows them as U+FFFD.
     QTest::addRow("windows-1252 not stated")
-        << "Month;Bod\xf8\n" + months(Nights, ";", "\n") << dated << decimal(',')
-        << QStringList { QString(NightsYear).replace("Nights", "Bod\ufffd") }
-        << QStringList { "data.csv: line 1: the header is not UTF-8 (\"Bod\\xf8\"): its bytes are kept as they are; "
-                         "--encoding windows-1252 or --encoding latin1 reads it as such" }
-        << "";
+        << "Month;Bod\xf8\n" + months(Nights, ";", "\n") << dated << decimal(',') << QStringList() << QStringList()
+        << "data.csv: line 1, field 2: \"Bod\\xf8\" is not UTF-8 text; give --encoding windows-1252 (or iso-8859-2, "
+           "windows-1250)";
+    const QStringList guests = { "15230", "13870", "17140", "16920", "18450", "17310", "21580", "26790", "18030",
+        "17660", "15120", "16480" };
+    const QString japanese = "\u5e74\u6708,\u5bbf\u6cca\u8005\u6570\r\n" + QString::fromUtf8(months(guests, ","));
+    const QString japaneseYear
+        = "\u5bbf\u6cca\u8005\u6570 2019: 15230 13870 17140 16920 18450 17310 21580 26790 18030 17660 15120 16480";
+    QTest::addRow("Shift_JIS stated") << encoded(japanese, "SHIFT_JIS") << dated << stated("shift_jis")
+                                      << QStringList { japaneseYear } << QStringList() << "";
+    QTest::addRow("Shift_JIS not stated")
+        << encoded(japanese, "SHIFT_JIS") << dated << InputOptions() << QStringList() << QStringList()
+        << "data.csv: line 1, field 1: \"\\x94N\\x8c\\x8e\" is not UTF-8 text; give --encoding shift_jis (or gb18030)";
+    QTest::addRow("Shift_JIS stated as UTF-8")
+        << encoded(japanese, "SHIFT_JIS") << dated << stated("UTF-8") << QStringList() << QStringList()
+        << "data.csv: line 1, field 1: \"\\x94N\\x8c\\x8e\" is not UTF-8 text; give --encoding shift_jis (or gb18030)";
+    QTest::addRow("Shift_JIS with a byte it does not have")
+        << encoded(japanese, "SHIFT_JIS")
+               .replace("\r\n2019-04",
+                   "\r\n\xff"
+                   "2019-04")
+        << dated << stated("shift_jis") << QStringList() << QStringList()
+        << "data.csv: line 5: \"\\xff201\" is not shift_jis text (--encoding shift_jis); no common encoding "
+           "(shift_jis, "
+           "gb18030, euc-jp, big5, euc-kr, windows-1252, iso-8859-2, windows-1250, windows-1251, koi8-r) reads the "
+           "file as text: --encoding names the one it is in, any that iconv converts";
+    QTest::addRow("Shift_JIS cut off inside a character")
+        << encoded(japanese, "SHIFT_JIS") + "\x94" << dated << stated("shift_jis") << QStringList() << QStringList()
+        << "data.csv: line 14: \"\\x94\" at the file's end is not shift_jis text (--encoding shift_jis); no common "
+           "encoding (shift_jis, gb18030, euc-jp, big5, euc-kr, windows-1252, iso-8859-2, windows-1250, "
+           "windows-1251, koi8-r) reads the file as text: --encoding names the one it is in, any that iconv converts";
+    const QString chinese = "\u6708\u4efd,\u6e38\u5ba2\u4eba\u6570\n" + QString::fromUtf8(months(guests, ",", "\n"));
+    QTest::addRow("GB18030 stated")
+        << encoded(chinese, "GB18030") << dated << stated("gb18030")
+        << QStringList { QString(japaneseYear).replace("\u5bbf\u6cca\u8005\u6570", "\u6e38\u5ba2\u4eba\u6570") }
+        << QStringList() << "";
+    QTest::addRow("GB18030 not stated")
+        << encoded(chinese, "GB18030") << dated << InputOptions() << QStringList() << QStringList()
+        << "data.csv: line 1, field 1: \"\\xd4\u00b7\\xdd\" is not UTF-8 text; give --encoding gb18030 (or euc-jp)";
+    QTest::addRow("EUC-KR stated")
+        << encoded("\uc5f0\uc6d4,\ubc29\ubb38\uac1d\n" + QString::fromUtf8(months(guests, ",", "\n")), "EUC-KR")
+        << dated << stated("euc-kr")
+        << QStringList { QString(japaneseYear).replace("\u5bbf\u6cca\u8005\u6570", "\ubc29\ubb38\uac1d") }
+        << QStringList() << "";
+    // A Czech office's export: windows-1250, whose \u017e is a C1 control in ISO-8859-2.
+    const QString czech = "M\u011bs\u00edc;Pr\u016fm\u011brn\u00e1 mzda;Po\u010det \u017een\r\n"
+        + QString::fromUtf8(months({ "31204;12", "30981;12", "32450;13", "33012;13", "33870;13", "35120;14", "34060;14",
+                                       "33598;14", "33911;14", "34407;15", "35002;15", "40316;15" },
+            ";"));
+    QTest::addRow("windows-1250 stated") << encoded(czech, "WINDOWS-1250") << dated << stated("windows-1250", ',')
+                                         << QStringList { "Pr\u016fm\u011brn\u00e1 mzda 2019: 31204 30981 32450 "
+                                                          "33012 33870 35120 34060 33598 33911 34407 35002 40316" }
+                                         << QStringList() << "";
+    QTest::addRow("windows-1250 not stated")
+        << encoded(czech, "WINDOWS-1250") << dated << decimal(',') << QStringList() << QStringList()
+        << "data.csv: line 1, field 1: \"M\\xecs\\xedc\" is not UTF-8 text; give --encoding windows-1250 (or "
+           "windows-1252)";
+    QTest::addRow("ISO-8859-2 not stated")
+        << encoded("Miesi\u0105c;Noclegi\n" + QString::fromUtf8(months(Nights, ";", "\n")), "ISO-8859-2") << dated
+        << decimal(',') << QStringList() << QStringList()
+        << "data.csv: line 1, field 1: \"Miesi\\xb1c\" is not UTF-8 text; give --encoding iso-8859-2";
+    const QString russian = "\u041c\u0435\u0441\u044f\u0446;\u041d\u043e\u0447\u0451\u0432\u043a\u0438\n"
+        + QString::fromUtf8(months(Nights, ";", "\n"));
+    QTest::addRow("KOI8-R not stated") << encoded(russian, "KOI8-R") << dated << decimal(',') << QStringList()
+                                       << QStringList()
+                                       << "data.csv: line 1, field 1: \"\\xed\\xc5\\xd3\\xd1\\xc3\" is not UTF-8 "
+                                          "text; give --encoding koi8-r";
+    QTest::addRow("windows-1251 not stated")
+        << encoded(russian, "WINDOWS-1251") << dated << decimal(',') << QStringList() << QStringList()
+        << "data.csv: line 1, field 1: \"\\xcc\\xe5\\xf1\\xff\\xf6\" is "
+           "not UTF-8 text; give --encoding windows-1251";
+    // A French spreadsheet's no-break space between thousands, saved as windows-1252.
+    QTest::addRow("a windows-1252 no-break space in a cell")
+        << "Month;Nights\r\n"
+            + months(Nights).replace("1.240",
+                "1\xa0"
+                "240")
+        << dated << decimal(',') << QStringList() << QStringList()
+        << "data.csv: line 6, field 2: \"1\\xa0240\" is not UTF-8 text; give --encoding windows-1252 (or iso-8859-2, "
+           "windows-1250, windows-1251)";
 
     // Around the data.
     InputOptions title = decimal(',');
@@ -616,6 +728,91 @@ void TestExports::utf16AcrossRefills()
     QCOMPARE(result.error, QString());
     QCOMPARE(result.years.size(), rows / 12);
     QCOMPARE(result.years.back(), name + QString(" %1: 1 2 3 4 5 6 7 8 9 10 11 12").arg(2000 + rows / 12 - 1));
+}
+
+void TestExports::iconvAcrossRefills_data()
+{
+    QTest::addColumn<QByteArray>("encoding");
+    QTest::addColumn<QString>("character");
+
+    QTest::addRow("Shift_JIS, two bytes") << QByteArray("SHIFT_JIS") << "\u5bbf";
+    QTest::addRow("EUC-JP, three bytes") << QByteArray("EUC-JP") << "\u4e02";
+    QTest::addRow("GB18030, four bytes") << QByteArray("GB18030") << QString::fromUtf8("\xf0\xa0\x80\x80");
+}
+
+void TestExports::iconvAcrossRefills()
+{
+    // A character of several bytes on every row, repeated a varying number of times, so that the
+    // buffer's refills fall inside some of them.
+    QFETCH(QByteArray, encoding);
+    QFETCH(QString, character);
+    const QString name = "v" + character;
+    QString text = "Month\t" + name + "\tnote\r\n";
+    int rows = 0;
+    for (int year = 2000; text.size() < qsizetype(3 * InputFile::BufferSize()); ++year) {
+        for (int m = 1; m <= 12; ++m, ++rows)
+            text += QString("%1-%2\t%3\t%4\r\n").arg(year).arg(m, 2, 10, QChar('0')).arg(m).arg(character.repeated(m));
+    }
+    const QString path = m_dir->write("legacy.txt", encoded(text, encoding.constData()));
+    const Result result
+        = read(path.toStdString(), InputKind::Dated, ::stated(encoding.constData()), m_dir->path() + "/");
+    QCOMPARE(result.error, QString());
+    QCOMPARE(result.years.size(), rows / 12);
+    QCOMPARE(result.years.back(), name + QString(" %1: 1 2 3 4 5 6 7 8 9 10 11 12").arg(2000 + rows / 12 - 1));
+}
+
+void TestExports::notTextFarIn_data()
+{
+    QTest::addColumn<QByteArray>("encoding"); // empty: not stated
+    QTest::addColumn<QByteArray>("bad"); // the note on one row far into the file
+    QTest::addColumn<bool>("standardInput");
+    QTest::addColumn<QString>("error"); // after "line N"
+
+    QTest::addRow("Latin-1 in a UTF-8 file")
+        << QByteArray() << QByteArray("d\xe9j\xe0 vu") << false
+        << ", field 3: \"d\\xe9j\\xe0 vu\" is not UTF-8 text; give --encoding windows-1252 (or iso-8859-2, "
+           "windows-1250)";
+    // Read once: the advice comes from the text in the buffer.
+    QTest::addRow("Latin-1 in UTF-8 from standard input")
+        << QByteArray() << QByteArray("d\xe9j\xe0 vu") << true
+        << ", field 3: \"d\\xe9j\\xe0 vu\" is not UTF-8 text; give --encoding windows-1252 (or iso-8859-2, "
+           "windows-1250)";
+    QTest::addRow("a byte Shift_JIS does not have")
+        << QByteArray("SHIFT_JIS") << QByteArray("\x8f\x68\xff") << false
+        << ": \"\\xff\\x0d\\x0a2\" is not SHIFT_JIS text (--encoding SHIFT_JIS); no common encoding (shift_jis, "
+           "gb18030, euc-jp, big5, euc-kr, windows-1252, iso-8859-2, windows-1250, windows-1251, koi8-r) reads the "
+           "file as text: --encoding names the one it is in, any that iconv converts";
+}
+
+void TestExports::notTextFarIn()
+{
+    // The refusal names the line of the bytes, though the buffer was refilled many times before.
+    QFETCH(QByteArray, encoding);
+    QFETCH(QByteArray, bad);
+    QFETCH(bool, standardInput);
+    QFETCH(QString, error);
+    const QString note = encoding.isEmpty() ? "ok" : "\u5bbf\u6cca";
+    QString text = "Month,Nights,note\r\n";
+    long long line = 1;
+    for (int year = 2000; text.size() < qsizetype(3 * InputFile::BufferSize()); ++year) {
+        for (int m = 1; m <= 12; ++m, ++line)
+            text += QString("%1-%2,%3,%4\r\n").arg(year).arg(m, 2, 10, QChar('0')).arg(m).arg(note);
+    }
+    const QByteArray before = encoding.isEmpty() ? text.toUtf8() : encoded(text, encoding.constData());
+    const QByteArray content = before + "2100-01,1," + bad + "\r\n2100-02,1,ok\r\n";
+    const QString path = m_dir->write("late.csv", content);
+    InputOptions options;
+    if (!encoding.isEmpty())
+        options = ::stated(encoding.constData());
+    Result result;
+    if (standardInput) {
+        QVERIFY(std::freopen(path.toLocal8Bit().constData(), "rb", stdin));
+        result = read("-", InputKind::Dated, options, QString());
+    } else {
+        result = read(path.toStdString(), InputKind::Dated, options, m_dir->path() + "/");
+    }
+    QCOMPARE(
+        result.error, (standardInput ? "standard input" : "late.csv") + QString(": line %1").arg(line + 1) + error);
 }
 
 void TestExports::standardInputNamed()

@@ -181,6 +181,16 @@ void TestSeriesReader::detection_data()
     QTest::addRow("daily dates repeated stay dated")
         << QByteArray("date,store,sales\n2019-01-01,A,1\n2019-01-02,A,2\n") << InputKind::Dated << "";
     QTest::addRow("a row of another width stays dated") << longRows + "Oslo,2019-03\n" << InputKind::Dated << "";
+    // A header of Chinese or Japanese names holds no ASCII letter; in an encoding not stated its
+    // bytes are no UTF-8 text either. Either way it is a header, never a line of numbers.
+    QTest::addRow("a header of Chinese names")
+        << QByteArray("\xe6\x9c\x88\xe4\xbb\xbd,\xe6\xb8\xb8\xe5\xae\xa2\n2019-01,512\n") << InputKind::Dated << "";
+    QTest::addRow("a GB18030 header not stated")
+        << QByteArray("\xd4\xc2\xb7\xdd,\xd3\xce\xbf\xcd\xc8\xcb\xca\xfd\n2019-01,512\n") << InputKind::Dated << "";
+    QTest::addRow("no-break spaces between thousands stay plain") << QByteArray("1\xc2\xa0"
+                                                                                "240,1\xe2\x80\xaf"
+                                                                                "530\n")
+                                                                  << InputKind::Plain << "";
 }
 
 void TestSeriesReader::detection()

@@ -207,3 +207,27 @@ def test_sniff_names_the_cell_that_settles_the_marks(tmp_path):
     assert gs.sniff(path) == {"input": "dated", "date_column": "Monat", "decimal": ".", "thousands": ","}
     with pytest.raises(ValueError, match="ambiguous.*--decimal"):
         gs.sniff(write(tmp_path, "ambiguous.csv", "Monat;Index\r\n" + rows))
+
+
+JAPANESE = "年月,宿泊者数\r\n" + "".join(f"2019-{m:02d},{15000 + 100 * m}\r\n" for m in range(1, 13))
+
+
+@pytest.mark.parametrize("encoding, options, message", [
+    ("shift_jis", {}, r"guests\.csv: line 1, field 1: .* is not UTF-8 text; give --encoding shift_jis \(or gb18030\)"),
+    ("shift_jis", {"encoding": "euc-kr"}, r"guests\.csv: line 1: .* is not euc-kr text \(--encoding euc-kr\)"),
+    ("gb18030", {"input": "dated"}, r"guests\.csv: line 1, field 1: .* give --encoding gb18030"),
+], ids=["Shift_JIS not stated", "Shift_JIS read as EUC-KR", "GB18030 read as dated"])
+def test_text_not_in_the_encoding_read_is_a_value_error(tmp_path, encoding, options, message):
+    # The reader's message with file and line, never a UnicodeDecodeError from names kept as bytes.
+    path = write(tmp_path, "guests.csv", JAPANESE, encoding=encoding)
+    with pytest.raises(ValueError, match=message):
+        gs.read(path, **options)
+
+
+def test_an_encoding_iconv_converts(tmp_path):
+    path = write(tmp_path, "guests.csv", JAPANESE, encoding="shift_jis")
+    frame = gs.read(path, encoding="shift_jis")
+    assert frame["series"].tolist() == ["宿泊者数"]
+    assert frame[gs.MONTH_COLUMNS].to_numpy().tolist() == [[15000.0 + 100 * m for m in range(1, 13)]]
+    with pytest.raises(ValueError, match="encoding must be one that iconv converts.*'klingon'"):
+        gs.read(path, encoding="klingon")
