@@ -278,6 +278,8 @@ static bool readDated(const std::string& file, const InputOptions& options, cons
         look.first.assign(names.size(), std::string());
         look.constant.assign(names.size(), true);
         look.datePart.assign(names.size(), true);
+        for (std::size_t c = 0; c < names.size(); ++c)
+            look.datePart[c] = dateHelperName(names[c]) != 0;
         look.rows = 0;
     }
     std::vector<SeasonGrouper*> held;
@@ -381,6 +383,7 @@ static bool readDated(const std::string& file, const InputOptions& options, cons
                     look.first[c] = cell;
                 else if (look.constant[c] && cell != look.first[c])
                     look.constant[c] = false;
+                // Only a column named as a year or a month is compared with the date.
                 if (look.datePart[c] && !holdsDatePart(cell, dateHelperName(names[c]), year, month))
                     look.datePart[c] = false;
             }
