@@ -78,8 +78,21 @@ namespace {
     };
 
     // The long file's columns: the dates, the values, and the ids that name a series.
+    bool isFlagName(std::string name)
+    {
+        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+        for (const char* flag : { "footnote_codes", "footnote_code", "footnotes", "footnote", "flag", "flags", "status",
+                 "symbol", "obs_status", "obs_flag" }) {
+            if (name == flag)
+                return true;
+        }
+        return false;
+    }
+
     struct LongColumns {
-        std::size_t date = 0;
+        std::size_t date = 0; // the date, or with `period` the year
+        std::optional<std::size_t> period; // a date in two columns: the year's and this
+        std::vector<std::size_t> flags; // footnote and status codes, put in the year's note
         std::size_t value = 0;
         std::vector<std::size_t> ids;
     };
@@ -108,9 +121,15 @@ static bool longColumns(const std::string& path, long long headerLine, const std
     const auto cell = [&](std::size_t c) -> std::string { return c < first.size() ? first[c] : std::string(); };
     std::vector<bool> taken(names.size());
 
+    std::size_t yearColumn = 0;
+    std::size_t periodColumn = 0;
     if (!options.DateColumn.empty()) {
         if (!named(options.DateColumn, "--date-column", columns.date))
             return false;
+    } else if (FindYearPeriodColumns(names, yearColumn, periodColumn)) {
+        columns.date = yearColumn;
+        columns.period = periodColumn;
+        taken[periodColumn] = true;
     } else {
         std::vector<std::size_t> dates;
         for (std::size_t c = 0; c < names.size(); ++c) {
@@ -171,18 +190,28 @@ static bool longColumns(const std::string& path, long long headerLine, const std
             columns.ids.push_back(c);
         }
     } else {
+        // A flat file's footnote or status codes are no part of a series' name: they go into the
+        // year's note as flags.
         for (std::size_t c = 0; c < names.size(); ++c) {
-            if (!taken[c])
+            if (!taken[c] && isFlagName(names[c]))
+                columns.flags.push_back(c);
+            else if (!taken[c])
                 columns.ids.push_back(c);
         }
     }
     if (ReadingPlan* plan = options.Plan) {
         const char* const named = layoutName ? " (as the layout names it)" : " (--date-column)";
-        plan->Decide("dates",
-            "column " + QuoteText(names[columns.date])
-                + (options.DateColumn.empty()
-                        ? " (the one column of month dates on line " + std::to_string(firstLine) + ")"
-                        : named));
+        if (columns.period)
+            plan->Decide("dates",
+                "the year in column " + QuoteText(names[columns.date]) + ", the month in column "
+                    + QuoteText(names[*columns.period])
+                    + " (named so; rows of other periods, M13, Q1, S01 or Annual, are left out)");
+        else
+            plan->Decide("dates",
+                "column " + QuoteText(names[columns.date])
+                    + (options.DateColumn.empty()
+                            ? " (the one column of month dates on line " + std::to_string(firstLine) + ")"
+                            : named));
         plan->Decide("values",
             "column " + QuoteText(names[columns.value])
                 + (options.ValueColumn.empty()
@@ -190,8 +219,10 @@ static bool longColumns(const std::string& path, long long headerLine, const std
                         : layoutName ? named
                                      : " (--value-column)"));
         // A layout that names its columns (SDMX-CSV) takes no option for them.
-        if (!layoutName) {
+        if (!layoutName && !columns.period) {
             plan->State("date-column", names[columns.date]);
+            plan->State("value-column", names[columns.value]);
+        } else if (!layoutName) {
             plan->State("value-column", names[columns.value]);
         }
         std::string ids;
@@ -216,6 +247,11 @@ static bool longColumns(const std::string& path, long long headerLine, const std
                     + (options.IdColumns.empty() ? " (every other column)" : " (--id-columns)"));
         if (!ids.empty())
             plan->State("id-columns", ids);
+        std::string flags;
+        for (const std::size_t c : columns.flags)
+            flags += (flags.empty() ? "" : ", ") + QuoteText(names[c]);
+        if (!flags.empty())
+            plan->Decide("flags", "columns " + flags + " (named so: their codes go into the year's note)");
     }
     return true;
 }
@@ -230,7 +266,7 @@ static bool longColumns(const std::string& path, long long headerLine, const std
 static bool readLong(const std::string& file, const InputOptions& given, const SeasonHandler& onYear,
     std::vector<SeriesSummary>& summary, std::string& error, ReadFailure& stage, bool* scan, bool holdAll,
     std::vector<long long>& rowCounts, std::vector<long long>& lastLines, const LongLayout* layout,
-    std::optional<NumberMarks>& marks)
+    std::optional<NumberMarks>& marks, const NoticeHandler& onNotice)
 {
     InputOptions settled;
     const InputOptions& options = layout ? settled : given;
@@ -322,6 +358,8 @@ static bool readLong(const std::string& file, const InputOptions& given, const S
     std::string name;
     long long rows = 0;
     bool anyValue = false;
+    long long otherPeriods = 0; // rows of a quarter, a half or the year, left out
+    std::string otherPeriod; // the first of them
     const auto readRows = [&]() {
         for (;;) {
             stage = ReadFailure::Split;
@@ -351,12 +389,36 @@ static bool readLong(const std::string& file, const InputOptions& given, const S
                 error = at(line) + problem;
                 return false;
             }
+            for (const std::size_t c : columns.flags) {
+                if (!fields[c].empty())
+                    flags += (flags.empty() ? "" : " ") + fields[c];
+            }
 
             stage = ReadFailure::Date;
             int year = 0;
             int month = 0;
             const std::string& dateCell = fields[columns.date];
-            if (!ReadMonthDate(dateCell, year, month, options.DateFormat)) {
+            if (columns.period) {
+                const std::string& periodCell = fields[*columns.period];
+                month = PeriodMonth(periodCell);
+                if (month == 0) {
+                    if (otherPeriods++ == 0)
+                        otherPeriod = periodCell;
+                    continue;
+                }
+                if (month < 0) {
+                    error = at(line) + ", column " + QuoteText(names[*columns.period]) + ": " + QuoteText(periodCell)
+                        + " is not a month (M01 to M12, 1 to 12, a month's name) nor another period (M13, Q1, S01, "
+                          "Annual), which is left out";
+                    return false;
+                }
+                if (!ReadYear(dateCell, year)) {
+                    error = at(line) + ", column " + QuoteText(names[columns.date]) + ": "
+                        + (dateCell.empty() ? std::string("the year is missing")
+                                            : QuoteText(dateCell) + " is not a year");
+                    return false;
+                }
+            } else if (!ReadMonthDate(dateCell, year, month, options.DateFormat)) {
                 error = at(line) + ", column " + QuoteText(names[columns.date]) + ": "
                     + DateProblem(dateCell, options.DateFormat);
                 return false;
@@ -456,6 +518,10 @@ static bool readLong(const std::string& file, const InputOptions& given, const S
     }
     if (scan)
         return true;
+    if (otherPeriods > 0 && onNotice)
+        onNotice(path + ": " + std::to_string(otherPeriods) + (otherPeriods == 1 ? " row" : " rows")
+            + " of periods other than months (" + QuoteText(otherPeriod) + (otherPeriods == 1 ? ")" : ", ...)")
+            + " are left out: the report reads monthly series");
     if (holdAll) {
         if (firstRepeat())
             return false;
@@ -498,7 +564,8 @@ static bool readLong(const std::string& file, const InputOptions& given, const S
 }
 
 bool ReadLongFile(const std::string& path, const InputOptions& options, const SeasonHandler& onYear,
-    std::vector<SeriesSummary>& summary, std::string& error, ReadFailure* failure, const LongLayout* layout)
+    std::vector<SeriesSummary>& summary, std::string& error, ReadFailure* failure, const LongLayout* layout,
+    const NoticeHandler& onNotice)
 {
     ReadFailure stage = ReadFailure::None;
     bool inOrder = true;
@@ -511,14 +578,14 @@ bool ReadLongFile(const std::string& path, const InputOptions& options, const Se
         // A look cut short by a fault knows neither the series' ends nor the rows after it, which
         // may still belong to any year: the read holds every year then, and stops at that fault
         // or one before it.
-        if (!readLong(
-                path, options, {}, unused, scanError, stage, &inOrder, false, rowCounts, lastLines, layout, marks)) {
+        if (!readLong(path, options, {}, unused, scanError, stage, &inOrder, false, rowCounts, lastLines, layout, marks,
+                {})) {
             lastLines.clear();
             inOrder = false;
         }
     }
     const bool ok = readLong(
-        path, options, onYear, summary, error, stage, nullptr, !inOrder, rowCounts, lastLines, layout, marks);
+        path, options, onYear, summary, error, stage, nullptr, !inOrder, rowCounts, lastLines, layout, marks, onNotice);
     if (failure)
         *failure = stage;
     return ok;

@@ -51,6 +51,58 @@ bool AggregationFromName(const std::string& name, Aggregation& aggregation)
     return true;
 }
 
+bool FindYearPeriodColumns(const std::vector<std::string>& names, std::size_t& year, std::size_t& period)
+{
+    static constexpr std::string_view periodNames[] = { "period", "periode", "p\xc3\xa9riode", "periodo",
+        "per\xc3\xad"
+        "odo",
+        "month", "monat", "mois", "mes", "mese", "maand", "m\xc3\xa5ned", "maned", "kuukausi",
+        "miesi\xc4\x85"
+        "c" };
+    std::optional<std::size_t> foundYear;
+    std::optional<std::size_t> foundPeriod;
+    for (std::size_t c = 0; c < names.size(); ++c) {
+        std::string name = names[c];
+        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char ch) { return std::tolower(ch); });
+        if (!foundYear && IsYearName(names[c]))
+            foundYear = c;
+        else if (!foundPeriod
+            && std::find(std::begin(periodNames), std::end(periodNames), name) != std::end(periodNames))
+            foundPeriod = c;
+    }
+    if (!foundYear || !foundPeriod)
+        return false;
+    year = *foundYear;
+    period = *foundPeriod;
+    return true;
+}
+
+int PeriodMonth(std::string_view text)
+{
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    const auto digits = [](std::string_view t) {
+        return !t.empty() && t.size() <= 2
+            && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (text.size() >= 2 && (text[0] == 'M' || text[0] == 'm') && digits(text.substr(1))) {
+        const int month = std::stoi(std::string(text.substr(1)));
+        return month >= 1 && month <= MonthsPerYear ? month : month == 13 ? 0 : -1;
+    }
+    if (const int month = MonthFromName(text); month != 0)
+        return month;
+    std::string upper(text);
+    std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char ch) { return std::toupper(ch); });
+    for (const char* other : { "Q1", "Q2", "Q3", "Q4", "Q01", "Q02", "Q03", "Q04", "S01", "S02", "S1", "S2", "HALF1",
+             "HALF2", "H1", "H2", "ANNUAL", "YEAR", "A" }) {
+        if (upper == other)
+            return 0;
+    }
+    return -1;
+}
+
 bool LooksLikeTableHeader(const std::vector<std::string>& fields)
 {
     std::array<bool, MonthsPerYear> named {};
@@ -257,12 +309,30 @@ bool DetectInputKind(const std::string& path, InputKind& kind, std::string& why,
         // The rows of a long file, seen among the first ones: a date repeated for other names.
         std::vector<std::vector<std::string>> rows;
         std::vector<std::string> row;
+        bool even = true; // every row as wide as the header
         while (rows.size() < LongRowsLooked && csv.ReadRecord(row) == CsvReader::Next::Record) {
-            if (row.size() != fields.size())
-                return true;
+            even = row.size() == fields.size();
+            if (!even && !rows.empty())
+                break;
             rows.push_back(row);
+            if (!even)
+                break;
         }
-        if (LooksLikeLongRows(rows, csv.Delimiter() == ';')) {
+        // A year column and a period column with no date beside them: a flat file's two-column date.
+        std::size_t year = 0;
+        std::size_t period = 0;
+        const auto isDate = [](const std::string& cell) {
+            int y = 0;
+            int m = 0;
+            double number = 0;
+            return ReadMonthDate(cell, y, m) && ReadCell(cell, false, number) != Cell::Number;
+        };
+        if (FindYearPeriodColumns(fields, year, period) && !rows.empty()
+            && std::none_of(rows.front().begin(), rows.front().end(), isDate)) {
+            kind = InputKind::Long;
+            why = "its header on " + line + " names a year column (" + QuoteText(fields[year])
+                + ") and a period column (" + QuoteText(fields[period]) + ") and no column holds dates";
+        } else if (even && LooksLikeLongRows(rows, csv.Delimiter() == ';')) {
             kind = InputKind::Long;
             why = "its rows below the header on " + line
                 + " hold one column of dates, one of numbers and names in the others, with a date repeated for "
@@ -439,7 +509,7 @@ bool ReadSeriesFile(const std::string& path, InputKind kind, const InputOptions&
     case InputKind::Table:
         return ReadTableFile(path, options, onYear, onNotice, summary, error, failure);
     case InputKind::Long:
-        return ReadLongFile(path, options, onYear, summary, error, failure);
+        return ReadLongFile(path, options, onYear, summary, error, failure, nullptr, onNotice);
     case InputKind::Sdmx:
         return ReadSdmxFile(path, options, onYear, summary, error, failure);
     case InputKind::Eurostat:

@@ -34,6 +34,15 @@ bool InputKindFromName(const std::string& name, InputKind& kind);
 bool DetectInputKind(const std::string& path, InputKind& kind, std::string& why, std::string& error,
     long long skipLines = 0, const InputFile::Encoding& encoding = InputFile::Encoding::Utf8);
 
+// A date written in two columns, as labour and statistics offices' flat files write it
+// (`series_id year period value`, `Jahr;Monat;Wert`): a column named as a year and one named as
+// the period or the month. False when the header has no such pair.
+bool FindYearPeriodColumns(const std::vector<std::string>& names, std::size_t& year, std::size_t& period);
+
+// The month of a period cell: M01 to M12, 1 to 12 or a month's name; 0 for a period that is not a
+// month (M13, the annual average; Q1 to Q4; S01, S02; HALF1, HALF2; Annual); -1 for anything else.
+int PeriodMonth(std::string_view text);
+
 // True when a header names two or more months by a name seldom meant otherwise (English, or of
 // four letters or more: IsDistinctMonthName), or all twelve by any name or number.
 bool LooksLikeTableHeader(const std::vector<std::string>& fields);
@@ -174,7 +183,7 @@ struct LongLayout {
 
 bool ReadLongFile(const std::string& path, const InputOptions& options, const SeasonHandler& onYear,
     std::vector<SeriesSummary>& summary, std::string& error, ReadFailure* failure = nullptr,
-    const LongLayout* layout = nullptr);
+    const LongLayout* layout = nullptr, const NoticeHandler& onNotice = {});
 
 // SDMX-CSV (1.0 with DATAFLOW, 2.0 with STRUCTURE, STRUCTURE_ID and ACTION): a long file whose
 // series are named by the dimension columns, dated by TIME_PERIOD and valued by OBS_VALUE, with

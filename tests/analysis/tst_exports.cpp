@@ -411,6 +411,34 @@ void TestExports::exports_data()
         << QStringList { "Beds 2019: 1200 1200 1200 1200 1200 1200 1200 1200 1200 1200 1200 1200" } << QStringList()
         << "";
 
+    // A date in two columns, as labour and statistics offices' flat files write it.
+    QByteArray bls = "series_id        \tyear\tperiod\t       value\tfootnote_codes\n";
+    for (int m = 1; m <= 13; ++m)
+        bls += "CUUR0000SA0      \t2019\tM" + QByteArray::number(m).rightJustified(2, '0') + "\t     "
+            + QByteArray::number(250 + m) + ".712\t" + (m == 3 ? "P" : "") + "\n";
+    bls += "CUUR0000SA0      \t2019\tS01\t     254.100\t\n";
+    QTest::addRow("a labour office's flat file") << bls << InputKind::Long << decimal('.')
+                                                 << QStringList { "CUUR0000SA0 2019: 251.712 252.712 253.712 254.712 "
+                                                                  "255.712 256.712 257.712 258.712 259.712 260.712 "
+                                                                  "261.712 262.712 (flags: P in MAR)" }
+                                                 << QStringList { "data.csv: 2 rows of periods other than months "
+                                                                  "(\"M13\", ...) are left out: the report reads "
+                                                                  "monthly series" }
+                                                 << "";
+    QByteArray genesis = bom + "Jahr;Monat;Wert\r\n";
+    for (const char* month : { "Januar", "Februar", "M\xc3\xa4rz", "April", "Mai", "Juni", "Juli", "August",
+             "September", "Oktober", "November", "Dezember" })
+        genesis += QByteArray("2019;") + month + ";12,5\r\n";
+    QTest::addRow("a year and a month name in two columns")
+        << genesis << InputKind::Long << InputOptions()
+        << QStringList { "Wert 2019: 12.5 12.5 12.5 12.5 12.5 12.5 12.5 12.5 12.5 12.5 12.5 12.5" } << QStringList()
+        << "";
+    QTest::addRow("a period that is no period")
+        << QByteArray("year,period,value\n2019,M01,1\n2019,week 2,2\n") << InputKind::Long << InputOptions()
+        << QStringList() << QStringList()
+        << "data.csv: line 3, column \"period\": \"week 2\" is not a month (M01 to M12, 1 to 12, a month's name) nor "
+           "another period (M13, Q1, S01, Annual), which is left out";
+
     // Encodings.
     QTest::addRow("Excel's Unicode text")
         << utf16("Month\tBod\u00f8\r\n" + QString::fromUtf8(months(Nights, "\t"))) << dated << decimal(',')

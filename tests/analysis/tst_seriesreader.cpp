@@ -181,6 +181,15 @@ void TestSeriesReader::detection_data()
     QTest::addRow("daily dates repeated stay dated")
         << QByteArray("date,store,sales\n2019-01-01,A,1\n2019-01-02,A,2\n") << InputKind::Dated << "";
     QTest::addRow("a row of another width stays dated") << longRows + "Oslo,2019-03\n" << InputKind::Dated << "";
+    QTest::addRow("a year and a period column")
+        << QByteArray("series_id        \tyear\tperiod\t       value\tfootnote_codes\n"
+                      "CUUR0000SA0      \t2019\tM01\t     251.712\t\n")
+        << InputKind::Long
+        << "(read as a long file: its header on line 1 names a year column (\"year\") and a period column "
+           "(\"period\") and no column holds dates; --input plain or --input dated or --input table reads it as "
+           "another layout)";
+    QTest::addRow("year and month columns beside a date stay dated")
+        << QByteArray("DATE,YEAR,MONTH,PRCP\n2019-01-01,2019,1,2.5\n") << InputKind::Dated << "";
     // A header of Chinese or Japanese names holds no ASCII letter; in an encoding not stated its
     // bytes are no UTF-8 text either. Either way it is a header, never a line of numbers.
     QTest::addRow("a header of Chinese names")
