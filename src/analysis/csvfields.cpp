@@ -20,15 +20,6 @@ namespace {
 
     bool isBlank(int c, char delimiter) { return c == ' ' || (c == '\t' && delimiter != '\t'); }
 
-    std::string_view trim(std::string_view text)
-    {
-        while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-            text.remove_prefix(1);
-        while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-            text.remove_suffix(1);
-        return text;
-    }
-
     bool equalsNoCase(std::string_view a, std::string_view b)
     {
         return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -46,7 +37,7 @@ namespace {
         // A flag after a blank, as statistical offices add them: ": c", ". z", "- n".
         const std::size_t blank = text.find(' ');
         if (blank != std::string_view::npos) {
-            const std::string_view flag = trim(text.substr(blank));
+            const std::string_view flag = TrimBlanks(text.substr(blank));
             if (flag.empty() || flag.size() > 3 || !std::all_of(flag.begin(), flag.end(), [](char c) {
                     return std::isalpha(static_cast<unsigned char>(c));
                 }))
@@ -371,6 +362,15 @@ namespace {
 
 } // namespace
 
+std::string_view TrimBlanks(std::string_view text)
+{
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
+    return text;
+}
+
 bool IsValidUtf8(std::string_view text)
 {
     for (std::size_t i = 0; i < text.size();) {
@@ -512,13 +512,13 @@ namespace {
     Parsed parseCell(std::string_view text, const NumberFormat& format)
     {
         Parsed parsed;
-        text = trim(text);
+        text = TrimBlanks(text);
         if (isMissingMarker(text)) {
             parsed.cell = Cell::Missing;
             return parsed;
         }
         std::string body = plainBlanks(text);
-        std::string_view rest = trim(body);
+        std::string_view rest = TrimBlanks(body);
         const bool negative = !rest.empty() && rest[0] == '-';
         if (negative)
             rest.remove_prefix(1);
@@ -710,8 +710,8 @@ std::string CellProblem(std::string_view text, Cell cell, const NumberFormat& fo
         return QuoteText(text) + " is neither a number nor a missing-cell mark (empty, NA, NaN, ., .., : or -)";
 
     // What the text means in the forms it is a number in, each with the options that state it.
-    std::string body = plainBlanks(trim(text));
-    std::string_view rest = trim(body);
+    std::string body = plainBlanks(TrimBlanks(text));
+    std::string_view rest = TrimBlanks(body);
     const bool negative = !rest.empty() && rest[0] == '-';
     if (negative)
         rest.remove_prefix(1);

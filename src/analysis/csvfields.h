@@ -85,6 +85,9 @@ private:
 // terminal escapes.
 std::string QuoteText(std::string_view text);
 
+// The text without the blanks and tabs around it.
+std::string_view TrimBlanks(std::string_view text);
+
 // True when the text is well-formed UTF-8.
 bool IsValidUtf8(std::string_view text);
 

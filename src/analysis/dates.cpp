@@ -11,15 +11,6 @@
 namespace gini {
 namespace {
 
-    std::string_view trim(std::string_view text)
-    {
-        while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-            text.remove_prefix(1);
-        while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-            text.remove_suffix(1);
-        return text;
-    }
-
     bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
     bool allDigits(std::string_view text) { return !text.empty() && std::all_of(text.begin(), text.end(), isDigit); }
@@ -170,7 +161,7 @@ namespace {
             }
             return map;
         }();
-        text = trim(text);
+        text = TrimBlanks(text);
         if (!text.empty() && text.back() == '.')
             text.remove_suffix(1);
         if (text.empty() || text.size() > 24)
@@ -371,7 +362,7 @@ bool ReadMonthDate(std::string_view text, int& year, int& month, std::string_vie
             return true;
         }
     }
-    text = trim(text);
+    text = TrimBlanks(text);
     if (format == SerialDateFormat)
         return readSerialDate(text, year, month);
     if (!format.empty())
@@ -407,7 +398,7 @@ bool CheckDateFormat(std::string_view format, std::string& problem)
 
 std::string DateProblem(std::string_view text, std::string_view format)
 {
-    text = trim(text);
+    text = TrimBlanks(text);
     if (text.empty())
         return "the date is missing";
     const std::string quoted = QuoteText(text);
@@ -444,11 +435,11 @@ std::string DateProblem(std::string_view text, std::string_view format)
           "Jan-19 or day serials, with --date-format)";
 }
 
-bool ReadYear(std::string_view text, int& year) { return isYear(trim(text), 6, year); }
+bool ReadYear(std::string_view text, int& year) { return isYear(TrimBlanks(text), 6, year); }
 
 int MonthFromName(std::string_view text)
 {
-    text = trim(text);
+    text = TrimBlanks(text);
     if (allDigits(text) && text.size() <= 2) {
         const int month = number(text);
         return month >= 1 && month <= 12 && !(text.size() == 2 && text[0] == '0' && month == 0) ? month : 0;
@@ -472,7 +463,7 @@ bool IsYearName(std::string_view text)
 {
     static constexpr std::array<std::string_view, 12> names
         = { "year", "years", "jahr", "année", "annee", "año", "ano", "anno", "jaar", "år", "vuosi", "rok" };
-    const std::string name = folded(trim(text));
+    const std::string name = folded(TrimBlanks(text));
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 

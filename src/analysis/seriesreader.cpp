@@ -79,10 +79,7 @@ bool FindYearPeriodColumns(const std::vector<std::string>& names, std::size_t& y
 
 int PeriodMonth(std::string_view text)
 {
-    while (!text.empty() && text.front() == ' ')
-        text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ')
-        text.remove_suffix(1);
+    text = TrimBlanks(text);
     const auto digits = [](std::string_view t) {
         return !t.empty() && t.size() <= 2
             && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
