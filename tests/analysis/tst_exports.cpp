@@ -792,7 +792,6 @@ void TestExports::spreadsheetCells_data()
         << "";
 
     // Excel in a German locale, "CSV (Trennzeichen-getrennt)": a byte-order mark, semicolons, CRLF.
-    const QString euro = "\u00a0\u20ac";
     QTest::addRow("German sales sheet")
         << bom + "Monat;Umsatz\r\n"
             + months({ "1.234,56 \u20ac", "980,00 \u20ac", "1.010,50 \u20ac", "1.100,00 \u20ac", "1.250,00 \u20ac",
