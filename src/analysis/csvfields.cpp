@@ -483,10 +483,10 @@ namespace {
 
     // Currency symbols and ISO codes as spreadsheets write them beside an amount; longer ones
     // first where one begins another ("US$" before "$", "kr." before "kr").
-    constexpr std::array<std::string_view, 39> Currencies = { "US$", "R$", "$", "\xE2\x82\xAC", "\xC2\xA3",
-        "\xC2\xA5", "\xE2\x82\xB9", "\xE2\x82\xBD", "\xE2\x82\xA9", "\xE2\x82\xBA", "kr.", "kr", "K\xC4\x8D",
-        "z\xC5\x82", "Fr.", "CHF", "USD", "EUR", "GBP", "JPY", "CNY", "SEK", "NOK", "DKK", "ISK", "PLN", "CZK", "HUF",
-        "CAD", "AUD", "NZD", "INR", "BRL", "MXN", "ZAR", "TRY", "KRW", "HKD", "SGD" };
+    constexpr std::array<std::string_view, 39> Currencies = { "US$", "R$", "$", "\xE2\x82\xAC", "\xC2\xA3", "\xC2\xA5",
+        "\xE2\x82\xB9", "\xE2\x82\xBD", "\xE2\x82\xA9", "\xE2\x82\xBA", "kr.", "kr", "K\xC4\x8D", "z\xC5\x82", "Fr.",
+        "CHF", "USD", "EUR", "GBP", "JPY", "CNY", "SEK", "NOK", "DKK", "ISK", "PLN", "CZK", "HUF", "CAD", "AUD", "NZD",
+        "INR", "BRL", "MXN", "ZAR", "TRY", "KRW", "HKD", "SGD" };
 
     bool isLetter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
 

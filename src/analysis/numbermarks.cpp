@@ -187,9 +187,9 @@ bool NumberMarks::noteForm(
         return true;
     }
     const std::string holds = broken == &form.minus ? "negatives with a minus"
-        : broken == &form.plain                      ? "numbers without a currency or a percent sign"
-        : broken == &form.parentheses                ? "accountants' negatives"
-                                                     : describe(broken->decoration);
+        : broken == &form.plain                     ? "numbers without a currency or a percent sign"
+        : broken == &form.parentheses               ? "accountants' negatives"
+                                                    : describe(broken->decoration);
     m_formText.assign(text);
     m_formProblem = QuoteText(text) + " breaks the column's form: its cells hold " + holds + " ("
         + QuoteText(broken->text) + " on line " + std::to_string(broken->line)

@@ -104,8 +104,7 @@ private:
     bool settleGrouping(std::string_view text, long long line);
     // Notes the cell's form for the column; with `strict`, false (and the problem kept) when the
     // cell breaks the form the column has.
-    bool noteForm(
-        std::size_t column, const Decoration& decoration, std::string_view text, long long line, bool strict);
+    bool noteForm(std::size_t column, const Decoration& decoration, std::string_view text, long long line, bool strict);
 
     NumberFormat m_format; // settled, or the marks a cell without a mark is read with
     std::optional<char> m_thousands; // stated

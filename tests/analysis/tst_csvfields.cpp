@@ -886,39 +886,53 @@ void TestCsvFields::decoratedCells_data()
     QTest::addColumn<QString>("form");
     QTest::addColumn<QString>("problem"); // of a refused cell
 
-    QTest::addRow("percent") << "45.2%" << '.' << Unsettled << Cell::Number << 45.2 << "%" << "";
+    QTest::addRow("percent") << "45.2%" << '.' << Unsettled << Cell::Number << 45.2 << "%"
+                             << "";
     QTest::addRow("percent after a no-break space, decimal comma")
-        << "45,2\u00a0%" << ',' << '.' << Cell::Number << 45.2 << "%" << "";
-    QTest::addRow("negative percent in parentheses") << "(12.5%)" << '.' << Unsettled << Cell::Number << -12.5
-                                                      << "% ()" << "";
-    QTest::addRow("dollars, comma grouping") << "$30,772.79" << '.' << ',' << Cell::Number << 30772.79
-                                             << "$ before" << "";
-    QTest::addRow("euros after, German marks") << "1.234,56 \u20ac" << ',' << '.' << Cell::Number << 1234.56
-                                               << "\u20ac after" << "";
-    QTest::addRow("euros after a no-break space") << "1.234,56\u00a0\u20ac" << ',' << '.' << Cell::Number
-                                                  << 1234.56 << "\u20ac after" << "";
-    QTest::addRow("euros before, English marks") << "\u20ac1,234.56" << '.' << ',' << Cell::Number << 1234.56
-                                                 << "\u20ac before" << "";
-    QTest::addRow("pounds") << "\u00a312.50" << '.' << Unsettled << Cell::Number << 12.5 << "\u00a3 before" << "";
-    QTest::addRow("kroner before, blank grouping") << "kr 1 234" << ',' << ' ' << Cell::Number << 1234.0
-                                                   << "kr before" << "";
-    QTest::addRow("kroner after") << "1 234,50 kr" << ',' << ' ' << Cell::Number << 1234.5 << "kr after" << "";
-    QTest::addRow("Swiss francs, apostrophes") << "CHF 1'234.50" << '.' << '\'' << Cell::Number << 1234.5
-                                               << "CHF before" << "";
-    QTest::addRow("ISO code after") << "12 EUR" << '.' << Unsettled << Cell::Number << 12.0 << "EUR after" << "";
+        << "45,2\u00a0%" << ',' << '.' << Cell::Number << 45.2 << "%"
+        << "";
+    QTest::addRow("negative percent in parentheses") << "(12.5%)" << '.' << Unsettled << Cell::Number << -12.5 << "% ()"
+                                                     << "";
+    QTest::addRow("dollars, comma grouping") << "$30,772.79" << '.' << ',' << Cell::Number << 30772.79 << "$ before"
+                                             << "";
+    QTest::addRow("euros after, German marks")
+        << "1.234,56 \u20ac" << ',' << '.' << Cell::Number << 1234.56 << "\u20ac after"
+        << "";
+    QTest::addRow("euros after a no-break space")
+        << "1.234,56\u00a0\u20ac" << ',' << '.' << Cell::Number << 1234.56 << "\u20ac after"
+        << "";
+    QTest::addRow("euros before, English marks")
+        << "\u20ac1,234.56" << '.' << ',' << Cell::Number << 1234.56 << "\u20ac before"
+        << "";
+    QTest::addRow("pounds") << "\u00a312.50" << '.' << Unsettled << Cell::Number << 12.5 << "\u00a3 before"
+                            << "";
+    QTest::addRow("kroner before, blank grouping") << "kr 1 234" << ',' << ' ' << Cell::Number << 1234.0 << "kr before"
+                                                   << "";
+    QTest::addRow("kroner after") << "1 234,50 kr" << ',' << ' ' << Cell::Number << 1234.5 << "kr after"
+                                  << "";
+    QTest::addRow("Swiss francs, apostrophes")
+        << "CHF 1'234.50" << '.' << '\'' << Cell::Number << 1234.5 << "CHF before"
+        << "";
+    QTest::addRow("ISO code after") << "12 EUR" << '.' << Unsettled << Cell::Number << 12.0 << "EUR after"
+                                    << "";
     QTest::addRow("ISO code before, no blank") << "USD5" << '.' << Unsettled << Cell::Number << 5.0 << "USD before"
                                                << "";
-    QTest::addRow("accountants' negative") << "(2,328)" << '.' << ',' << Cell::Number << -2328.0 << "()" << "";
-    QTest::addRow("accountants' negative in dollars") << "($2,328.00)" << '.' << ',' << Cell::Number << -2328.0
-                                                      << "$ before ()" << "";
-    QTest::addRow("minus before the currency") << "-$5.00" << '.' << Unsettled << Cell::Number << -5.0
-                                               << "$ before -" << "";
-    QTest::addRow("minus after the currency") << "$ -5" << '.' << Unsettled << Cell::Number << -5.0
-                                              << "$ before -" << "";
-    QTest::addRow("minus with the currency after") << "-1.234,56 \u20ac" << ',' << '.' << Cell::Number
-                                                   << -1234.56 << "\u20ac after -" << "";
-    QTest::addRow("plain negative") << "-3" << '.' << Unsettled << Cell::Number << -3.0 << "-" << "";
-    QTest::addRow("plain") << "12,5" << ',' << '.' << Cell::Number << 12.5 << "" << "";
+    QTest::addRow("accountants' negative") << "(2,328)" << '.' << ',' << Cell::Number << -2328.0 << "()"
+                                           << "";
+    QTest::addRow("accountants' negative in dollars")
+        << "($2,328.00)" << '.' << ',' << Cell::Number << -2328.0 << "$ before ()"
+        << "";
+    QTest::addRow("minus before the currency") << "-$5.00" << '.' << Unsettled << Cell::Number << -5.0 << "$ before -"
+                                               << "";
+    QTest::addRow("minus after the currency") << "$ -5" << '.' << Unsettled << Cell::Number << -5.0 << "$ before -"
+                                              << "";
+    QTest::addRow("minus with the currency after")
+        << "-1.234,56 \u20ac" << ',' << '.' << Cell::Number << -1234.56 << "\u20ac after -"
+        << "";
+    QTest::addRow("plain negative") << "-3" << '.' << Unsettled << Cell::Number << -3.0 << "-"
+                                    << "";
+    QTest::addRow("plain") << "12,5" << ',' << '.' << Cell::Number << 12.5 << ""
+                           << "";
     // The marks in force hold inside the decoration.
     QTest::addRow("dollars, comma grouping not stated")
         << "$1,240" << '.' << Unsettled << Cell::Refused << 0.0 << "$ before"
@@ -929,17 +943,27 @@ void TestCsvFields::decoratedCells_data()
         << "\"1.24 \u20ac\" is not a number with a decimal comma and a period between thousands: a period stands "
            "only between groups of three digits (1.240 is 1240); it is 1.24 with --decimal .";
     // Text that holds such characters stays text.
-    QTest::addRow("percent in words") << "5 % growth" << '.' << Unsettled << Cell::Text << 0.0 << "" << "";
-    QTest::addRow("currency in words") << "$ millions" << '.' << Unsettled << Cell::Text << 0.0 << "" << "";
-    QTest::addRow("a code run into a word") << "EURO 5" << '.' << Unsettled << Cell::Text << 0.0 << "" << "";
-    QTest::addRow("a currency and a percent") << "$5%" << '.' << Unsettled << Cell::Text << 0.0 << "" << "";
-    QTest::addRow("two currencies") << "$5 \u20ac" << '.' << Unsettled << Cell::Text << 0.0 << "" << "";
-    QTest::addRow("a minus inside parentheses") << "(-5)" << '.' << Unsettled << Cell::Text << 0.0 << "" << "";
-    QTest::addRow("a currency alone") << "$" << '.' << Unsettled << Cell::Text << 0.0 << "" << "";
-    QTest::addRow("a percent sign alone") << "%" << '.' << Unsettled << Cell::Text << 0.0 << "" << "";
-    QTest::addRow("empty parentheses") << "()" << '.' << Unsettled << Cell::Text << 0.0 << "" << "";
+    QTest::addRow("percent in words") << "5 % growth" << '.' << Unsettled << Cell::Text << 0.0 << ""
+                                      << "";
+    QTest::addRow("currency in words") << "$ millions" << '.' << Unsettled << Cell::Text << 0.0 << ""
+                                       << "";
+    QTest::addRow("a code run into a word") << "EURO 5" << '.' << Unsettled << Cell::Text << 0.0 << ""
+                                            << "";
+    QTest::addRow("a currency and a percent") << "$5%" << '.' << Unsettled << Cell::Text << 0.0 << ""
+                                              << "";
+    QTest::addRow("two currencies") << "$5 \u20ac" << '.' << Unsettled << Cell::Text << 0.0 << ""
+                                    << "";
+    QTest::addRow("a minus inside parentheses") << "(-5)" << '.' << Unsettled << Cell::Text << 0.0 << ""
+                                                << "";
+    QTest::addRow("a currency alone") << "$" << '.' << Unsettled << Cell::Text << 0.0 << ""
+                                      << "";
+    QTest::addRow("a percent sign alone") << "%" << '.' << Unsettled << Cell::Text << 0.0 << ""
+                                          << "";
+    QTest::addRow("empty parentheses") << "()" << '.' << Unsettled << Cell::Text << 0.0 << ""
+                                       << "";
     // Excel's accounting format writes a zero as a dash: not taken for 0 nor for a missing cell.
-    QTest::addRow("accounting zero") << "$ -" << '.' << Unsettled << Cell::Text << 0.0 << "" << "";
+    QTest::addRow("accounting zero") << "$ -" << '.' << Unsettled << Cell::Text << 0.0 << ""
+                                     << "";
 }
 
 void TestCsvFields::decoratedCells()
@@ -1005,8 +1029,8 @@ void TestCsvFields::columnForms_data()
         << ',' << false << QStringList { "$1,200.00", "($2,328.00)" } << "1200 -2328"
         << "data.csv: column \"Sales\" holds amounts in $ (\"$1,200.00\" on line 2): the $ is dropped; and "
            "accountants' negatives (\"($2,328.00)\" on line 3): read as -2328";
-    QTest::addRow("plain numbers with a minus, no notice")
-        << ';' << true << QStringList { "5", "-6,5" } << "5 -6.5" << "";
+    QTest::addRow("plain numbers with a minus, no notice") << ';' << true << QStringList { "5", "-6,5" } << "5 -6.5"
+                                                           << "";
     QTest::addRow("two currencies") << ',' << true << QStringList { "$5", "\u20ac5" }
                                     << "line 3: \"\u20ac5\" breaks the column's form: its cells hold amounts in $ "
                                        "(\"$5\" on line 2), and a column is read only when all its cells are written "
@@ -1039,7 +1063,8 @@ void TestCsvFields::columnForms_data()
         << "";
     // A comma-separated file's comma between thousands, shown by a cell that can mean nothing else.
     QTest::addRow("1,234.5 shows the comma between thousands")
-        << ',' << true << QStringList { "1,240", "1,234.5" } << "1240 1234.5" << "";
+        << ',' << true << QStringList { "1,240", "1,234.5" } << "1240 1234.5"
+        << "";
     QTest::addRow("1,240 before anything shows it, read once")
         << ',' << false << QStringList { "1,240", "1,234.5" }
         << "line 2: \"1,240\" is ambiguous with a decimal point and no stated mark between thousands: 1.24 (give "

@@ -778,9 +778,8 @@ void TestExports::spreadsheetCells_data()
     QByteArray us = "Month,Sales,Units\r\n";
     const QStringList sales = { "$30,772.79", "$28,410.00", "$31,005.50", "$29,998.10", "$33,120.00", "$35,870.25",
         "$41,002.00", "$40,118.75", "$34,560.00", "$31,870.40", "$29,004.00", "$38,999.99" };
-    const QStringList units
-        = { "\"1,204\"", "980", "\"1,050\"", "990", "\"1,120\"", "\"1,230\"", "\"1,410\"", "\"1,380\"", "\"1,190\"",
-              "\"1,060\"", "970", "\"1,300\"" };
+    const QStringList units = { "\"1,204\"", "980", "\"1,050\"", "990", "\"1,120\"", "\"1,230\"", "\"1,410\"",
+        "\"1,380\"", "\"1,190\"", "\"1,060\"", "970", "\"1,300\"" };
     for (int m = 0; m < 12; ++m)
         us += QString("2019-%1,\"%2\",%3\r\n").arg(m + 1, 2, 10, QChar('0')).arg(sales[m], units[m]).toUtf8();
     QTest::addRow("US sales sheet")
@@ -814,7 +813,8 @@ void TestExports::spreadsheetCells_data()
         << "";
     QTest::addRow("a plain month in a percent share table")
         << QByteArray(shares).replace("5.8%", "5.8") << InputKind::Table << InputOptions() << QStringList()
-        << QStringList() << "data.csv: line 2, column \"Feb\": \"5.8\"" + breaks + "percents (\"6.2%\" on line 2)" + oneForm;
+        << QStringList()
+        << "data.csv: line 2, column \"Feb\": \"5.8\"" + breaks + "percents (\"6.2%\" on line 2)" + oneForm;
 
     // An accountant's sheet: #,##0;(#,##0), its negatives in parentheses, no decimals to show
     // what its commas are.
@@ -826,15 +826,15 @@ void TestExports::spreadsheetCells_data()
     QTest::addRow("accountant's sheet, --thousands ,")
         << net << dated << thousands(',')
         << QStringList { "Net 2019: 12450 -2328 8910 15002 14870 -1045 9300 11200 13480 10050 9875 21500" }
-        << QStringList { "data.csv: column \"Net\" holds accountants' negatives (\"(2,328)\" on line 3): read as -2328" }
+        << QStringList { "data.csv: column \"Net\" holds accountants' negatives (\"(2,328)\" on line 3): read as "
+                         "-2328" }
         << "";
     QTest::addRow("accountant's sheet, its commas unsettled")
         << net << dated << InputOptions() << QStringList() << QStringList()
         << "data.csv: line 2, column \"Net\": \"12,450\" is ambiguous with a decimal point and no stated mark "
            "between thousands: 12.45 (give --decimal ,) or 12450 (give --thousands ,)";
     QTest::addRow("a minus among accountants' negatives")
-        << QByteArray(net).replace("\"(1,045)\"", "-1045") << dated << thousands(',') << QStringList()
-        << QStringList()
+        << QByteArray(net).replace("\"(1,045)\"", "-1045") << dated << thousands(',') << QStringList() << QStringList()
         << "data.csv: line 3, column \"Net\": \"(2,328)\"" + breaks + "negatives with a minus (\"-1045\" on line 7)"
             + oneForm;
 
@@ -842,7 +842,8 @@ void TestExports::spreadsheetCells_data()
     QTest::addRow("dollars and euros in one column")
         << QString("Month,Price\r\n2019-01,$5.00\r\n2019-02,\u20ac5.00\r\n").toUtf8() << dated << InputOptions()
         << QStringList() << QStringList()
-        << "data.csv: line 3, column \"Price\": \"\u20ac5.00\"" + breaks + "amounts in $ (\"$5.00\" on line 2)" + oneForm;
+        << "data.csv: line 3, column \"Price\": \"\u20ac5.00\"" + breaks + "amounts in $ (\"$5.00\" on line 2)"
+            + oneForm;
     QTest::addRow("plain numbers above a percent")
         << "Month,Share\r\n" + months({ "5", "5.5%", "6%", "6%", "7%", "7%", "8%", "8%", "9%", "9%", "9%", "9%" }, ",")
         << dated << InputOptions() << QStringList() << QStringList()
