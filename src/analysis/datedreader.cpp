@@ -206,8 +206,11 @@ static bool readDated(const std::string& file, const InputOptions& options, cons
         int m = 0;
         const bool dated = dateColumn < fields.size() && ReadMonthDate(fields[dateColumn], y, m, options.DateFormat);
         const auto code = [&](std::size_t c) {
+            // A pipe is not looked at: it has no first cells to index.
+            if (!lookedAt || look.rows < 2 || !look.constant[c])
+                return false;
             const std::string& first = look.first[c];
-            return lookedAt && look.rows >= 2 && look.constant[c] && first.size() >= 2 && first[0] == '0'
+            return first.size() >= 2 && first[0] == '0'
                 && std::all_of(first.begin(), first.end(), [](char d) { return d >= '0' && d <= '9'; });
         };
         for (std::size_t c = 0; c < names.size(); ++c) {
