@@ -49,10 +49,11 @@ NumberMarks::Evidence NumberMarks::Weigh(std::string_view text) const
         return Evidence::None;
     bool point = false;
     bool comma = false;
-    double value = 0;
+    std::array<double, 2> values {};
     Decoration decoration;
     for (const char decimal : { '.', ',' }) {
         bool& reads = decimal == '.' ? point : comma;
+        double& value = values[decimal == '.' ? 0 : 1];
         const std::array<char, 4> groupings = m_thousands
             ? std::array<char, 4> { *m_thousands, *m_thousands, *m_thousands, *m_thousands }
             : std::array<char, 4> { otherMark(decimal), ' ', '\'', NumberFormat::NoGrouping };
@@ -64,6 +65,9 @@ NumberMarks::Evidence NumberMarks::Weigh(std::string_view text) const
             }
         }
     }
+    // The same value either way: the mark is the decoration's ("5 kr."), not the number's.
+    if (point && comma && values[0] == values[1])
+        return Evidence::None;
     return point && comma ? Evidence::Ambiguous
         : point           ? Evidence::DecimalPoint
         : comma           ? Evidence::DecimalComma

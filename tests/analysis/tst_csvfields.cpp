@@ -1019,6 +1019,9 @@ void TestCsvFields::columnForms_data()
     QTest::addRow("euros from a German sheet")
         << ';' << true << QStringList { "1.234,56 \u20ac", "980,00 \u20ac", "" } << "1234.56 980"
         << "data.csv: column \"Sales\" holds amounts in \u20ac (\"1.234,56 \u20ac\" on line 2): the \u20ac is dropped";
+    QTest::addRow("Danish kroner, whose period shows no decimal mark")
+        << ';' << false << QStringList { "5 kr.", "1.234,50 kr." } << "5 1234.5"
+        << "data.csv: column \"Sales\" holds amounts in kr. (\"5 kr.\" on line 2): the kr. is dropped";
     QTest::addRow("percents") << ',' << false << QStringList { "45.2%", "12%", "NA" } << "45.2 12"
                               << "data.csv: column \"Sales\" holds percents (\"45.2%\" on line 2): read as written, "
                                  "45.2 for \"45.2%\"";

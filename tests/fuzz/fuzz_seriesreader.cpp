@@ -382,16 +382,20 @@ gini::NumberFormat marksOf(const Split& table, const std::vector<std::string>& n
             const auto c = static_cast<std::size_t>(std::find(names.begin(), names.end(), s.Name) - names.begin());
             if (c >= row.size() || row[c].find_first_of(".,") == std::string::npos)
                 continue;
-            const auto reads = [&](char decimal) {
-                double value = 0;
+            const auto reads = [&](char decimal, double& value) {
                 for (const char grouping : { decimal == '.' ? ',' : '.', ' ', '\'', gini::NumberFormat::NoGrouping }) {
                     if (readValue(row[c], gini::NumberFormat { decimal, grouping }, value) == gini::Cell::Number)
                         return true;
                 }
                 return false;
             };
-            const bool byPoint = reads('.');
-            const bool byComma = reads(',');
+            double pointValue = 0;
+            double commaValue = 0;
+            bool byPoint = reads('.', pointValue);
+            bool byComma = reads(',', commaValue);
+            // "5 kr.": the period is the currency's, and the cell shows no mark.
+            if (byPoint && byComma && pointValue == commaValue)
+                byPoint = byComma = false;
             marked = marked || byPoint || byComma;
             if (byPoint || byComma) {
                 point = point && byPoint;
