@@ -368,9 +368,10 @@ static bool readTable(const std::string& file, const InputOptions& options, cons
             continue;
         summary.push_back({ s.grouper->Name(), s.grouper->Analysed(), s.grouper->Skipped() });
     }
-    if (options.Plan)
+    if (options.Plan && marks) // none when the file holds no record
         PlanNumberMarks(options, *marks);
-    marks->TellForm(MonthsForm, path, "", onNotice, options.Plan);
+    if (marks)
+        marks->TellForm(MonthsForm, path, "", onNotice, options.Plan);
     for (const std::string& name : options.Series) {
         if (!byName.count(name)) {
             std::string known;
