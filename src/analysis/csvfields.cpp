@@ -504,12 +504,79 @@ namespace {
             && allDigits(text.substr(0, point)) && allDigits(text.substr(point + 1));
     }
 
+    // Currency symbols and ISO codes as spreadsheets write them beside an amount; longer ones
+    // first where one begins another ("US$" before "$", "kr." before "kr").
+    constexpr std::array<std::string_view, 39> Currencies = { "US$", "R$", "$", "\xE2\x82\xAC", "\xC2\xA3", "\xC2\xA5",
+        "\xE2\x82\xB9", "\xE2\x82\xBD", "\xE2\x82\xA9", "\xE2\x82\xBA", "kr.", "kr", "K\xC4\x8D", "z\xC5\x82", "Fr.",
+        "CHF", "USD", "EUR", "GBP", "JPY", "CNY", "SEK", "NOK", "DKK", "ISK", "PLN", "CZK", "HUF", "CAD", "AUD", "NZD",
+        "INR", "BRL", "MXN", "ZAR", "TRY", "KRW", "HKD", "SGD" };
+
+    bool isLetter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
+
+    // A currency at the start (`before`) or the end of `text`, not run into a word ("EURO").
+    std::string_view currencyAt(std::string_view text, bool before)
+    {
+        for (const std::string_view currency : Currencies) {
+            if (text.size() <= currency.size())
+                continue;
+            const bool found = before ? text.substr(0, currency.size()) == currency
+                                      : text.substr(text.size() - currency.size()) == currency;
+            if (!found)
+                continue;
+            const char edge = before ? currency.back() : currency.front();
+            const char beside = before ? text[currency.size()] : text[text.size() - currency.size() - 1];
+            if (isLetter(edge) && isLetter(beside))
+                continue;
+            return currency;
+        }
+        return {};
+    }
+
+    // The number inside a decorated cell (blanks plain, trimmed), with a minus for a negative in
+    // any form, and how it is decorated; false when the cell has no decoration, or two currencies,
+    // a currency and a percent, or a minus inside parentheses.
+    bool undecorate(std::string_view text, Decoration& decoration, std::string& inner)
+    {
+        decoration = {};
+        if (text.size() >= 2 && text.front() == '(' && text.back() == ')') {
+            decoration.Parentheses = true;
+            text = TrimBlanks(text.substr(1, text.size() - 2));
+        }
+        const auto takeMinus = [&] {
+            if (text.empty() || text[0] != '-' || decoration.Minus)
+                return;
+            decoration.Minus = true;
+            text = TrimBlanks(text.substr(1));
+        };
+        takeMinus(); // "-$5", "-1.234,56 €"
+        decoration.Currency = currencyAt(text, true);
+        if (!decoration.Currency.empty()) {
+            text = TrimBlanks(text.substr(decoration.Currency.size()));
+            takeMinus(); // "$-5", "€ -5"
+        }
+        if (!text.empty() && text.back() == '%') {
+            decoration.Percent = true;
+            text = TrimBlanks(text.substr(0, text.size() - 1));
+        } else if (decoration.Currency.empty()) {
+            decoration.Currency = currencyAt(text, false);
+            decoration.CurrencyAfter = !decoration.Currency.empty();
+            text = TrimBlanks(text.substr(0, text.size() - decoration.Currency.size()));
+        }
+        if (decoration.Plain() || (decoration.Percent && !decoration.Currency.empty())
+            || (decoration.Minus && decoration.Parentheses) || text.empty() || text[0] == '-')
+            return false;
+        inner.assign(decoration.Minus || decoration.Parentheses ? "-" : "");
+        inner += text;
+        return true;
+    }
+
     struct Parsed {
         Cell cell = Cell::Text;
         std::string digits; // normalised, for from_chars
     };
 
-    Parsed parseCell(std::string_view text, const NumberFormat& format)
+    // With `decoration`, a decorated number is read too, and `*decoration` says how it was written.
+    Parsed parseCell(std::string_view text, const NumberFormat& format, Decoration* decoration = nullptr)
     {
         Parsed parsed;
         text = TrimBlanks(text);
@@ -530,7 +597,18 @@ namespace {
             if (negative)
                 parsed.digits.insert(0, 1, '-');
             parsed.cell = Cell::Number;
+            if (decoration)
+                decoration->Minus = negative;
             return parsed;
+        }
+        std::string inner;
+        Decoration found;
+        if (decoration && undecorate(TrimBlanks(body), found, inner)) {
+            Parsed within = parseCell(inner, format);
+            if (within.cell == Cell::Number || within.cell == Cell::Refused) {
+                *decoration = found;
+                return within;
+            }
         }
         std::string other;
         for (const NumberFormat& known : KnownFormats) {
@@ -674,9 +752,10 @@ namespace {
 namespace {
 
     // Every other cell, kept out of line so that the plain numbers' way stays short.
-    [[gnu::noinline]] Cell readOtherCell(std::string_view text, const NumberFormat& format, double& value)
+    [[gnu::noinline]] Cell readOtherCell(
+        std::string_view text, const NumberFormat& format, double& value, Decoration* decoration = nullptr)
     {
-        const Parsed parsed = parseCell(text, format);
+        const Parsed parsed = parseCell(text, format, decoration);
         if (parsed.cell != Cell::Number)
             return parsed.cell;
         const char* const first = parsed.digits.data();
@@ -697,6 +776,17 @@ Cell ReadCell(std::string_view text, const NumberFormat& format, double& value)
     return readOtherCell(text, format, value);
 }
 
+Cell ReadCell(std::string_view text, const NumberFormat& format, double& value, Decoration& decoration)
+{
+    decoration = {};
+    Cell plain = Cell::Text;
+    if (readPlainNumber(text, format, value, plain)) {
+        decoration.Minus = text[0] == '-';
+        return plain;
+    }
+    return readOtherCell(text, format, value, &decoration);
+}
+
 Cell ReadCell(std::string_view text, bool decimalComma, double& value)
 {
     return ReadCell(text, SettleNumberFormat(std::nullopt, std::nullopt, decimalComma, ','), value);
@@ -709,8 +799,13 @@ std::string CellProblem(std::string_view text, Cell cell, const NumberFormat& fo
     if (cell != Cell::Refused)
         return QuoteText(text) + " is neither a number nor a missing-cell mark (empty, NA, NaN, ., .., : or -)";
 
-    // What the text means in the forms it is a number in, each with the options that state it.
+    // What the text means in the forms it is a number in, each with the options that state it;
+    // of a decorated cell, what the number inside means.
     std::string body = plainBlanks(TrimBlanks(text));
+    std::string inner;
+    Decoration decoration;
+    if (undecorate(TrimBlanks(body), decoration, inner))
+        body = inner;
     std::string_view rest = TrimBlanks(body);
     const bool negative = !rest.empty() && rest[0] == '-';
     if (negative)

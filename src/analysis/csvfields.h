@@ -141,6 +141,26 @@ std::string DescribeNumberFormat(const NumberFormat& format);
 // is Refused.
 Cell ReadCell(std::string_view text, const NumberFormat& format, double& value);
 
+// How a spreadsheet's cell format decorates a number: a currency symbol or ISO code before or
+// after it, with or without a blank ("$30,772.79", "1.234,56 €", "CHF 1'234.50", "kr 1 234"), a
+// percent sign after it ("45.2%"), parentheses around a negative ("(2,328)", as accountants write).
+struct Decoration {
+    std::string_view Currency; // as written ("$", "€", "kr", "CHF", "USD"); empty for none
+    bool CurrencyAfter = false;
+    bool Percent = false;
+    bool Parentheses = false;
+    bool Minus = false; // a negative written with a minus sign
+    // A currency or a percent: what a column must have on all of its cells or on none.
+    bool Decorated() const { return !Currency.empty() || Percent; }
+    bool Plain() const { return !Decorated() && !Parentheses; }
+};
+
+// ReadCell, and a number in a decorated form too: its value is the number inside, negative in
+// parentheses, a percent as written (45.2 for "45.2%"); `decoration` says how it was written. The
+// number inside follows `format` as a plain cell does. The plain ReadCell takes such a cell for
+// text: only a reader that holds each column to one form reads it.
+Cell ReadCell(std::string_view text, const NumberFormat& format, double& value, Decoration& decoration);
+
 // The same with a decimal point or, with `decimalComma`, a decimal comma as a semicolon file has.
 Cell ReadCell(std::string_view text, bool decimalComma, double& value);
 

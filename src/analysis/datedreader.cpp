@@ -205,8 +205,11 @@ static bool readDated(const std::string& file, const InputOptions& options, cons
         int m = 0;
         const bool dated = dateColumn < fields.size() && ReadMonthDate(fields[dateColumn], y, m, options.DateFormat);
         const auto code = [&](std::size_t c) {
+            // A pipe is not looked at: it has no first cells to index.
+            if (!lookedAt || look.rows < 2 || !look.constant[c])
+                return false;
             const std::string& first = look.first[c];
-            return lookedAt && look.rows >= 2 && look.constant[c] && first.size() >= 2 && first[0] == '0'
+            return first.size() >= 2 && first[0] == '0'
                 && std::all_of(first.begin(), first.end(), [](char d) { return d >= '0' && d <= '9'; });
         };
         for (std::size_t c = 0; c < names.size(); ++c) {
@@ -390,11 +393,10 @@ static bool readDated(const std::string& file, const InputOptions& options, cons
             ++look.rows;
             // The marks of the numbers, from the cells the read below takes for values: a column
             // of text it leaves out shows none.
-            for (std::size_t c = 0; c < names.size() && !marks->Settled(); ++c) {
+            for (std::size_t c = 0; c < names.size(); ++c) {
                 if (!series[c] || kind[c] == Column::Text || c >= fields.size())
                     continue;
-                double value = 0;
-                const Cell cell = marks->Read(fields[c], line, value);
+                const Cell cell = marks->Observe(fields[c], line, c);
                 if (cell == Cell::Text && kind[c] == Column::Unknown && !chosen)
                     kind[c] = Column::Text;
                 else if (cell == Cell::Number)
@@ -409,7 +411,7 @@ static bool readDated(const std::string& file, const InputOptions& options, cons
                 continue;
             const std::string& text = c < fields.size() ? fields[c] : empty;
             double value = 0;
-            const Cell cell = marks->Read(text, line, value);
+            const Cell cell = marks->Read(text, line, value, c);
             if (cell == Cell::Text && kind[c] == Column::Unknown && !chosen) {
                 kind[c] = Column::Text;
                 series[c].reset();
@@ -545,6 +547,7 @@ static bool readDated(const std::string& file, const InputOptions& options, cons
             continue;
         if (kind[c] == Column::Unknown)
             onNotice(path + ": column " + QuoteText(names[c]) + " holds no value");
+        marks->TellForm(c, path, names[c], onNotice, options.Plan);
         summary.push_back({ names[c], series[c]->Analysed(), series[c]->Skipped() });
     }
     if (summary.empty()) {

@@ -1,10 +1,14 @@
 #pragma once
 
 #include "csvfields.h"
+#include "readingplan.h"
 
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace gini {
 
@@ -22,6 +26,15 @@ namespace gini {
 // shown so far). Before that, an ambiguous cell is refused, naming --decimal and showing both
 // readings; after it, a cell that contradicts it is refused, naming the cell that settled it.
 // Options that state the marks (--decimal, --decimal-comma, --thousands) settle them outright.
+// A comma-separated file's period is a decimal point, and its comma between thousands is shown
+// by a cell such as "1,234.5" that can mean nothing else.
+//
+// Read with a column, a cell may be decorated as a spreadsheet formats it ("$30,772.79",
+// "1.234,56 €", "45.2%", "(2,328)"): a column is read so only when all its cells are written
+// alike, the same currency on the same side or a percent on every one, from its first decorated
+// cell (looked at over the whole file when it is given by name); parentheses stand for a
+// negative only in a column whose negatives never carry a minus. A cell that breaks the column's
+// form is Refused, naming the cell that set it.
 class NumberMarks {
 public:
     // What one cell shows of the marks.
@@ -33,19 +46,20 @@ public:
     // What the cell shows under the marks the options allow.
     Evidence Weigh(std::string_view text) const;
 
+    // Without a column: cells in a decorated form are Text, as ReadCell has them.
+    static constexpr std::size_t NoColumn = static_cast<std::size_t>(-1);
+
     // A look at a cell before the file is read (a file given by name): the first evidence settles
-    // the marks; a later contradiction is left for Read to refuse where it stands.
+    // the marks; a later contradiction is left for Read to refuse where it stands. With a column,
+    // the cell's form is noted for the column too, and what the cell is comes back.
     void Observe(std::string_view text, long long line);
+    Cell Observe(std::string_view text, long long line, std::size_t column);
 
     // Reads a cell with the marks settled so far, settling them when the cell is evidence. An
     // ambiguous cell before any evidence, or a cell that is a number only with the other marks,
-    // is Refused; Problem says why.
-    Cell Read(std::string_view text, long long line, double& value)
-    {
-        if (m_settled)
-            return ReadCell(text, m_format, value);
-        return readUnsettled(text, line, value);
-    }
+    // is Refused; Problem says why. With a column, a decorated number is read when the column is
+    // in its form, and Refused when it breaks it.
+    Cell Read(std::string_view text, long long line, double& value, std::size_t column = NoColumn);
 
     // A number (with the marks settled, or in either reading while they are not): a column of
     // values as a layout's detection sees it.
@@ -64,14 +78,43 @@ public:
     // thousands (line 14: "1.234,5")".
     std::string Describe() const;
 
+    // The column's decorated form, once cells in it have been read: a notice ("data.csv: column
+    // "Sales" holds amounts in $ ...", or the months' cells of a table when `columnName` is empty)
+    // and a decision in the plan. Nothing for a column of plain numbers.
+    void TellForm(std::size_t column, const std::string& path, const std::string& columnName,
+        const std::function<void(const std::string&)>& onNotice, ReadingPlan* plan) const;
+
 private:
-    Cell readUnsettled(std::string_view text, long long line, double& value);
+    // How a column writes its numbers: each form by the first cell that shows it.
+    struct Seen {
+        long long line = 0; // 0: not yet
+        std::string text;
+        Decoration decoration;
+    };
+    struct ColumnForm {
+        Seen decorated; // a currency or a percent: the column's form
+        Seen plain; // a number without one
+        Seen parentheses; // "(2,328)"
+        Seen minus; // "-5"
+        bool read = false; // a decorated cell was read, not only looked at
+    };
+
+    Cell readUnsettled(std::string_view text, long long line, double& value, Decoration& decoration);
     void settle(Evidence evidence, std::string_view text, long long line);
+    bool settleGrouping(std::string_view text, long long line);
+    // Notes the cell's form for the column; with `strict`, false (and the problem kept) when the
+    // cell breaks the form the column has.
+    bool noteForm(std::size_t column, const Decoration& decoration, std::string_view text, long long line, bool strict);
 
     NumberFormat m_format; // settled, or the marks a cell without a mark is read with
     std::optional<char> m_thousands; // stated
     bool m_settled = true;
+    bool m_groupingOpen = false; // a comma-separated file's grouping, not yet shown
     std::string m_evidence;
+    std::string m_groupingEvidence; // the cell that showed a comma-separated file's grouping
+    std::vector<ColumnForm> m_columns;
+    std::string m_formText; // the last cell refused for its form, and why
+    std::string m_formProblem;
 };
 
 } // namespace gini

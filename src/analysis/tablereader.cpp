@@ -105,6 +105,9 @@ namespace {
         return true;
     }
 
+    // A table's twelve month columns hold one quantity: they are held to one form together.
+    constexpr std::size_t MonthsForm = 0;
+
 } // namespace
 
 // One pass over the file. With `scan`, only the years are read, to learn whether each series'
@@ -290,9 +293,9 @@ static bool readTable(const std::string& file, const InputOptions& options, cons
             target->order->Add(year, 1);
             target->order->Add(year, MonthsPerYear);
             *scan = *scan && target->order->InOrder();
-            for (int m = 0; m < MonthsPerYear && !marks->Settled(); ++m) {
+            for (int m = 0; m < MonthsPerYear; ++m) {
                 if (header.monthColumn[m] < fields.size())
-                    marks->Observe(fields[header.monthColumn[m]], line);
+                    marks->Observe(fields[header.monthColumn[m]], line, MonthsForm);
             }
             continue;
         }
@@ -301,7 +304,7 @@ static bool readTable(const std::string& file, const InputOptions& options, cons
             const std::size_t c = header.monthColumn[m - 1];
             const std::string text = c < fields.size() ? fields[c] : "";
             double value = 0;
-            const Cell cell = marks->Read(text, line, value);
+            const Cell cell = marks->Read(text, line, value, MonthsForm);
             if (cell != Cell::Number && cell != Cell::Missing) {
                 error = at(line) + ", column " + QuoteText(header.names[c]) + ": "
                     + marks->Problem(text, cell, !lookedAt);
@@ -364,8 +367,10 @@ static bool readTable(const std::string& file, const InputOptions& options, cons
             continue;
         summary.push_back({ s.grouper->Name(), s.grouper->Analysed(), s.grouper->Skipped() });
     }
-    if (options.Plan)
+    if (options.Plan && marks) // none when the file holds no record
         PlanNumberMarks(options, *marks);
+    if (marks)
+        marks->TellForm(MonthsForm, path, "", onNotice, options.Plan);
     for (const std::string& name : options.Series) {
         if (!byName.count(name)) {
             std::string known;

@@ -1,4 +1,5 @@
 #include "csvfields.h"
+#include "numbermarks.h"
 #include "testsupport.h"
 
 #include <QTest>
@@ -50,6 +51,10 @@ private slots:
     void headerMonthNames();
     void dateFormatProblems_data();
     void dateFormatProblems();
+    void decoratedCells_data();
+    void decoratedCells();
+    void columnForms_data();
+    void columnForms();
 
 private:
     std::string write(const QByteArray& content);
@@ -867,6 +872,248 @@ void TestCsvFields::dateFormatProblems()
     std::string found;
     QCOMPARE(CheckDateFormat(format.toStdString(), found), problem.isEmpty());
     QCOMPARE(QString::fromStdString(found), problem);
+}
+
+// Cells as a spreadsheet's cell format writes them: the number inside follows the marks in
+// force; the decoration is told back. `form`: the currency and its side, "%", "()" for
+// parentheses, "-" for a minus sign; "" for a plain number.
+void TestCsvFields::decoratedCells_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<char>("decimal");
+    QTest::addColumn<char>("grouping");
+    QTest::addColumn<Cell>("cell");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("problem"); // of a refused cell
+
+    QTest::addRow("percent") << "45.2%" << '.' << Unsettled << Cell::Number << 45.2 << "%"
+                             << "";
+    QTest::addRow("percent after a no-break space, decimal comma")
+        << "45,2\u00a0%" << ',' << '.' << Cell::Number << 45.2 << "%"
+        << "";
+    QTest::addRow("negative percent in parentheses") << "(12.5%)" << '.' << Unsettled << Cell::Number << -12.5 << "% ()"
+                                                     << "";
+    QTest::addRow("dollars, comma grouping") << "$30,772.79" << '.' << ',' << Cell::Number << 30772.79 << "$ before"
+                                             << "";
+    QTest::addRow("euros after, German marks")
+        << "1.234,56 \u20ac" << ',' << '.' << Cell::Number << 1234.56 << "\u20ac after"
+        << "";
+    QTest::addRow("euros after a no-break space")
+        << "1.234,56\u00a0\u20ac" << ',' << '.' << Cell::Number << 1234.56 << "\u20ac after"
+        << "";
+    QTest::addRow("euros before, English marks")
+        << "\u20ac1,234.56" << '.' << ',' << Cell::Number << 1234.56 << "\u20ac before"
+        << "";
+    QTest::addRow("pounds") << "\u00a312.50" << '.' << Unsettled << Cell::Number << 12.5 << "\u00a3 before"
+                            << "";
+    QTest::addRow("kroner before, blank grouping") << "kr 1 234" << ',' << ' ' << Cell::Number << 1234.0 << "kr before"
+                                                   << "";
+    QTest::addRow("kroner after") << "1 234,50 kr" << ',' << ' ' << Cell::Number << 1234.5 << "kr after"
+                                  << "";
+    QTest::addRow("Swiss francs, apostrophes")
+        << "CHF 1'234.50" << '.' << '\'' << Cell::Number << 1234.5 << "CHF before"
+        << "";
+    QTest::addRow("ISO code after") << "12 EUR" << '.' << Unsettled << Cell::Number << 12.0 << "EUR after"
+                                    << "";
+    QTest::addRow("ISO code before, no blank") << "USD5" << '.' << Unsettled << Cell::Number << 5.0 << "USD before"
+                                               << "";
+    QTest::addRow("accountants' negative") << "(2,328)" << '.' << ',' << Cell::Number << -2328.0 << "()"
+                                           << "";
+    QTest::addRow("accountants' negative in dollars")
+        << "($2,328.00)" << '.' << ',' << Cell::Number << -2328.0 << "$ before ()"
+        << "";
+    QTest::addRow("minus before the currency") << "-$5.00" << '.' << Unsettled << Cell::Number << -5.0 << "$ before -"
+                                               << "";
+    QTest::addRow("minus after the currency") << "$ -5" << '.' << Unsettled << Cell::Number << -5.0 << "$ before -"
+                                              << "";
+    QTest::addRow("minus with the currency after")
+        << "-1.234,56 \u20ac" << ',' << '.' << Cell::Number << -1234.56 << "\u20ac after -"
+        << "";
+    QTest::addRow("plain negative") << "-3" << '.' << Unsettled << Cell::Number << -3.0 << "-"
+                                    << "";
+    QTest::addRow("plain") << "12,5" << ',' << '.' << Cell::Number << 12.5 << ""
+                           << "";
+    // The marks in force hold inside the decoration.
+    QTest::addRow("dollars, comma grouping not stated")
+        << "$1,240" << '.' << Unsettled << Cell::Refused << 0.0 << "$ before"
+        << "\"$1,240\" is ambiguous with a decimal point and no stated mark between thousands: 1.24 (give "
+           "--decimal ,) or 1240 (give --thousands ,)";
+    QTest::addRow("euros, a period before two digits with a decimal comma")
+        << "1.24 \u20ac" << ',' << '.' << Cell::Refused << 0.0 << "\u20ac after"
+        << "\"1.24 \u20ac\" is not a number with a decimal comma and a period between thousands: a period stands "
+           "only between groups of three digits (1.240 is 1240); it is 1.24 with --decimal .";
+    // Text that holds such characters stays text.
+    QTest::addRow("percent in words") << "5 % growth" << '.' << Unsettled << Cell::Text << 0.0 << ""
+                                      << "";
+    QTest::addRow("currency in words") << "$ millions" << '.' << Unsettled << Cell::Text << 0.0 << ""
+                                       << "";
+    QTest::addRow("a code run into a word") << "EURO 5" << '.' << Unsettled << Cell::Text << 0.0 << ""
+                                            << "";
+    QTest::addRow("a currency and a percent") << "$5%" << '.' << Unsettled << Cell::Text << 0.0 << ""
+                                              << "";
+    QTest::addRow("two currencies") << "$5 \u20ac" << '.' << Unsettled << Cell::Text << 0.0 << ""
+                                    << "";
+    QTest::addRow("a minus inside parentheses") << "(-5)" << '.' << Unsettled << Cell::Text << 0.0 << ""
+                                                << "";
+    QTest::addRow("a currency alone") << "$" << '.' << Unsettled << Cell::Text << 0.0 << ""
+                                      << "";
+    QTest::addRow("a percent sign alone") << "%" << '.' << Unsettled << Cell::Text << 0.0 << ""
+                                          << "";
+    QTest::addRow("empty parentheses") << "()" << '.' << Unsettled << Cell::Text << 0.0 << ""
+                                       << "";
+    // Excel's accounting format writes a zero as a dash: not taken for 0 nor for a missing cell.
+    QTest::addRow("accounting zero") << "$ -" << '.' << Unsettled << Cell::Text << 0.0 << ""
+                                     << "";
+}
+
+void TestCsvFields::decoratedCells()
+{
+    QFETCH(QString, text);
+    QFETCH(char, decimal);
+    QFETCH(char, grouping);
+    QFETCH(Cell, cell);
+    QFETCH(double, value);
+    QFETCH(QString, form);
+    QFETCH(QString, problem);
+
+    const QByteArray utf8 = text.toUtf8();
+    const std::string_view cellText(utf8.data(), std::size_t(utf8.size()));
+    const NumberFormat format { decimal, grouping };
+    double read = 0;
+    Decoration decoration;
+    QCOMPARE(ReadCell(cellText, format, read, decoration), cell);
+    if (cell == Cell::Number)
+        QCOMPARE(read, value);
+    if (cell == Cell::Refused)
+        QCOMPARE(QString::fromStdString(CellProblem(cellText, cell, format)), problem);
+    QStringList shown;
+    if (!decoration.Currency.empty())
+        shown << QString::fromUtf8(decoration.Currency.data(), qsizetype(decoration.Currency.size()))
+                + (decoration.CurrencyAfter ? " after" : " before");
+    if (decoration.Percent)
+        shown << "%";
+    if (decoration.Parentheses)
+        shown << "()";
+    if (decoration.Minus)
+        shown << "-";
+    QCOMPARE(shown.join(' '), form);
+    // The plain reading takes a decorated cell for text, as it always did.
+    if (!decoration.Plain())
+        QCOMPARE(ReadCell(cellText, format, read), Cell::Text);
+}
+
+// One column of cells read in a decorated form, from line 2 down: when it is looked at whole
+// first, as a file given by name is, and when it is read once, as a pipe is.
+void TestCsvFields::columnForms_data()
+{
+    QTest::addColumn<char>("delimiter");
+    QTest::addColumn<bool>("lookFirst");
+    QTest::addColumn<QStringList>("cells");
+    QTest::addColumn<QString>("values"); // read, or the refusal with its line
+    QTest::addColumn<QString>("notice");
+
+    QTest::addRow("dollars") << ',' << true << QStringList { "$30,772.79", "$1,200.00", "$950.5" }
+                             << "30772.79 1200 950.5"
+                             << "data.csv: column \"Sales\" holds amounts in $ (\"$30,772.79\" on line 2): the $ is "
+                                "dropped";
+    QTest::addRow("euros from a German sheet")
+        << ';' << true << QStringList { "1.234,56 \u20ac", "980,00 \u20ac", "" } << "1234.56 980"
+        << "data.csv: column \"Sales\" holds amounts in \u20ac (\"1.234,56 \u20ac\" on line 2): the \u20ac is dropped";
+    QTest::addRow("Danish kroner, whose period shows no decimal mark")
+        << ';' << false << QStringList { "5 kr.", "1.234,50 kr." } << "5 1234.5"
+        << "data.csv: column \"Sales\" holds amounts in kr. (\"5 kr.\" on line 2): the kr. is dropped";
+    QTest::addRow("percents") << ',' << false << QStringList { "45.2%", "12%", "NA" } << "45.2 12"
+                              << "data.csv: column \"Sales\" holds percents (\"45.2%\" on line 2): read as written, "
+                                 "45.2 for \"45.2%\"";
+    QTest::addRow("accountants' negatives among plain numbers")
+        << ',' << true << QStringList { "1,200.00", "(2,328.00)", "500" } << "1200 -2328 500"
+        << "data.csv: column \"Sales\" holds accountants' negatives (\"(2,328.00)\" on line 3): read as -2328";
+    QTest::addRow("dollars and accountants' negatives")
+        << ',' << false << QStringList { "$1,200.00", "($2,328.00)" } << "1200 -2328"
+        << "data.csv: column \"Sales\" holds amounts in $ (\"$1,200.00\" on line 2): the $ is dropped; and "
+           "accountants' negatives (\"($2,328.00)\" on line 3): read as -2328";
+    QTest::addRow("plain numbers with a minus, no notice") << ';' << true << QStringList { "5", "-6,5" } << "5 -6.5"
+                                                           << "";
+    QTest::addRow("two currencies") << ',' << true << QStringList { "$5", "\u20ac5" }
+                                    << "line 3: \"\u20ac5\" breaks the column's form: its cells hold amounts in $ "
+                                       "(\"$5\" on line 2), and a column is read only when all its cells are written "
+                                       "in one form"
+                                    << "";
+    QTest::addRow("one currency on both sides")
+        << ',' << true << QStringList { "$5", "5 $" }
+        << "line 3: \"5 $\" breaks the column's form: its cells hold amounts in $ (\"$5\" on line 2), and a column "
+           "is read only when all its cells are written in one form"
+        << "";
+    QTest::addRow("a percent below plain numbers, looked at first")
+        << ',' << true << QStringList { "5", "6", "7%" }
+        << "line 2: \"5\" breaks the column's form: its cells hold percents (\"7%\" on line 4), and a column is "
+           "read only when all its cells are written in one form"
+        << "";
+    QTest::addRow("a percent below plain numbers, read once")
+        << ',' << false << QStringList { "5", "6", "7%" }
+        << "line 4: \"7%\" breaks the column's form: its cells hold numbers without a currency or a percent sign "
+           "(\"5\" on line 2), and a column is read only when all its cells are written in one form"
+        << "";
+    QTest::addRow("parentheses after a minus")
+        << ',' << false << QStringList { "-5", "(2)" }
+        << "line 3: \"(2)\" breaks the column's form: its cells hold negatives with a minus (\"-5\" on line 2), and "
+           "a column is read only when all its cells are written in one form"
+        << "";
+    QTest::addRow("a minus below parentheses, looked at first")
+        << ',' << true << QStringList { "(2)", "-5" }
+        << "line 2: \"(2)\" breaks the column's form: its cells hold negatives with a minus (\"-5\" on line 3), and "
+           "a column is read only when all its cells are written in one form"
+        << "";
+    // A comma-separated file's comma between thousands, shown by a cell that can mean nothing else.
+    QTest::addRow("1,234.5 shows the comma between thousands")
+        << ',' << true << QStringList { "1,240", "1,234.5" } << "1240 1234.5"
+        << "";
+    QTest::addRow("1,240 before anything shows it, read once")
+        << ',' << false << QStringList { "1,240", "1,234.5" }
+        << "line 2: \"1,240\" is ambiguous with a decimal point and no stated mark between thousands: 1.24 (give "
+           "--decimal ,) or 1240 (give --thousands ,)"
+        << "";
+}
+
+void TestCsvFields::columnForms()
+{
+    QFETCH(char, delimiter);
+    QFETCH(bool, lookFirst);
+    QFETCH(QStringList, cells);
+    QFETCH(QString, values);
+    QFETCH(QString, notice);
+
+    NumberMarks marks(std::nullopt, std::nullopt, false, delimiter);
+    std::vector<std::string> texts;
+    for (const QString& cell : cells)
+        texts.push_back(cell.toStdString());
+    if (lookFirst) {
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            marks.Observe(texts[i], static_cast<long long>(i) + 2, 0);
+    }
+    QStringList read;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        double value = 0;
+        const Cell cell = marks.Read(texts[i], static_cast<long long>(i) + 2, value, 0);
+        if (cell == Cell::Number) {
+            read << QString::number(value, 'g', 12);
+        } else if (cell != Cell::Missing) {
+            read = QStringList { QString("line %1: ").arg(i + 2)
+                + QString::fromStdString(marks.Problem(texts[i], cell, !lookFirst)) };
+            break;
+        }
+    }
+    QCOMPARE(read.join(' '), values);
+    // A reader tells a column's form once the column is read whole.
+    QStringList notices;
+    if (!values.startsWith("line "))
+        marks.TellForm(
+            0, "data.csv", "Sales", [&](const std::string& n) { notices << QString::fromStdString(n); }, nullptr);
+    QCOMPARE(notices.join('\n'), notice);
+    // Without a column, a decorated cell is text, as the plain reading has it.
+    double value = 0;
+    QCOMPARE(NumberMarks(std::nullopt, std::nullopt, false, ',').Read("$5", 2, value), Cell::Text);
 }
 
 QTEST_APPLESS_MAIN(TestCsvFields)

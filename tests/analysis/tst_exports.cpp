@@ -177,6 +177,8 @@ private slots:
     void titleAboveTable();
     void monthNamesAndDateForms_data();
     void monthNamesAndDateForms();
+    void spreadsheetCells_data();
+    void spreadsheetCells();
 
 private:
     std::unique_ptr<test::ScratchDir> m_dir;
@@ -978,6 +980,125 @@ void TestExports::monthNamesAndDateForms()
     const Result result = read(path.toStdString(), kind, options, m_dir->path() + "/");
     QCOMPARE(result.error, error);
     QCOMPARE(result.years, years);
+}
+
+// Cells a spreadsheet writes in its cell formats, currencies, percents and accountants'
+// negatives, as Excel and LibreOffice export them: read when each column keeps to one form.
+void TestExports::spreadsheetCells_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<InputKind>("kind");
+    QTest::addColumn<InputOptions>("options");
+    QTest::addColumn<QStringList>("years");
+    QTest::addColumn<QStringList>("notices");
+    QTest::addColumn<QString>("error");
+
+    const QByteArray bom = "\xef\xbb\xbf";
+    const InputKind dated = InputKind::Dated;
+    const QString breaks = " breaks the column's form: its cells hold ";
+    const QString oneForm = ", and a column is read only when all its cells are written in one form";
+
+    // Excel in an English locale, "CSV (Comma delimited)": a currency format, and a number format
+    // with thousands, each cell with a comma in quotes.
+    QByteArray us = "Month,Sales,Units\r\n";
+    const QStringList sales = { "$30,772.79", "$28,410.00", "$31,005.50", "$29,998.10", "$33,120.00", "$35,870.25",
+        "$41,002.00", "$40,118.75", "$34,560.00", "$31,870.40", "$29,004.00", "$38,999.99" };
+    const QStringList units = { "\"1,204\"", "980", "\"1,050\"", "990", "\"1,120\"", "\"1,230\"", "\"1,410\"",
+        "\"1,380\"", "\"1,190\"", "\"1,060\"", "970", "\"1,300\"" };
+    for (int m = 0; m < 12; ++m)
+        us += QString("2019-%1,\"%2\",%3\r\n").arg(m + 1, 2, 10, QChar('0')).arg(sales[m], units[m]).toUtf8();
+    QTest::addRow("US sales sheet")
+        << us << dated << InputOptions()
+        << QStringList { "Sales 2019: 30772.79 28410 31005.5 29998.1 33120 35870.25 41002 40118.75 34560 31870.4 29004 "
+                         "38999.99",
+               "Units 2019: 1204 980 1050 990 1120 1230 1410 1380 1190 1060 970 1300" }
+        << QStringList { "data.csv: column \"Sales\" holds amounts in $ (\"$30,772.79\" on line 2): the $ is dropped" }
+        << "";
+
+    // Excel in a German locale, "CSV (Trennzeichen-getrennt)": a byte-order mark, semicolons, CRLF.
+    QTest::addRow("German sales sheet")
+        << bom + "Monat;Umsatz\r\n"
+            + months({ "1.234,56 \u20ac", "980,00 \u20ac", "1.010,50 \u20ac", "1.100,00 \u20ac", "1.250,00 \u20ac",
+                "1.480,75 \u20ac", "1.720,00 \u20ac", "1.690,20 \u20ac", "1.305,00 \u20ac", "1.150,00 \u20ac",
+                "1.020,00 \u20ac", "1.610,40 \u20ac" })
+        << dated << InputOptions()
+        << QStringList { "Umsatz 2019: 1234.56 980 1010.5 1100 1250 1480.75 1720 1690.2 1305 1150 1020 1610.4" }
+        << QStringList { "data.csv: column \"Umsatz\" holds amounts in \u20ac (\"1.234,56 \u20ac\" on line 2): the "
+                         "\u20ac is dropped" }
+        << "";
+
+    // LibreOffice's percent format in a table of monthly shares.
+    const QByteArray shares = "Year,Jan,Feb,Mar,Apr,May,Jun,Jul,Aug,Sep,Oct,Nov,Dec\r\n"
+                              "2019,6.2%,5.8%,7.0%,8.1%,8.9%,9.6%,11.3%,11.0%,8.7%,8.0%,7.4%,8.0%\r\n";
+    QTest::addRow("percent share table")
+        << shares << InputKind::Table << InputOptions()
+        << QStringList { "data 2019: 6.2 5.8 7 8.1 8.9 9.6 11.3 11 8.7 8 7.4 8" }
+        << QStringList { "data.csv: the months' cells hold percents (\"6.2%\" on line 2): read as written, 6.2 for "
+                         "\"6.2%\"" }
+        << "";
+    QTest::addRow("a plain month in a percent share table")
+        << QByteArray(shares).replace("5.8%", "5.8") << InputKind::Table << InputOptions() << QStringList()
+        << QStringList()
+        << "data.csv: line 2, column \"Feb\": \"5.8\"" + breaks + "percents (\"6.2%\" on line 2)" + oneForm;
+
+    // An accountant's sheet: #,##0;(#,##0), its negatives in parentheses, no decimals to show
+    // what its commas are.
+    QByteArray net = "Month,Net\r\n";
+    const QStringList netCells = { "12,450", "(2,328)", "8,910", "15,002", "14,870", "(1,045)", "9,300", "11,200",
+        "13,480", "10,050", "9,875", "21,500" };
+    for (int m = 0; m < 12; ++m)
+        net += QString("2019-%1,\"%2\"\r\n").arg(m + 1, 2, 10, QChar('0')).arg(netCells[m]).toUtf8();
+    QTest::addRow("accountant's sheet, --thousands ,")
+        << net << dated << thousands(',')
+        << QStringList { "Net 2019: 12450 -2328 8910 15002 14870 -1045 9300 11200 13480 10050 9875 21500" }
+        << QStringList { "data.csv: column \"Net\" holds accountants' negatives (\"(2,328)\" on line 3): read as "
+                         "-2328" }
+        << "";
+    QTest::addRow("accountant's sheet, its commas unsettled")
+        << net << dated << InputOptions() << QStringList() << QStringList()
+        << "data.csv: line 2, column \"Net\": \"12,450\" is ambiguous with a decimal point and no stated mark "
+           "between thousands: 12.45 (give --decimal ,) or 12450 (give --thousands ,)";
+    QTest::addRow("a minus among accountants' negatives")
+        << QByteArray(net).replace("\"(1,045)\"", "-1045") << dated << thousands(',') << QStringList() << QStringList()
+        << "data.csv: line 3, column \"Net\": \"(2,328)\"" + breaks + "negatives with a minus (\"-1045\" on line 7)"
+            + oneForm;
+
+    // Mixed forms, and text that merely holds such characters.
+    QTest::addRow("dollars and euros in one column")
+        << QString("Month,Price\r\n2019-01,$5.00\r\n2019-02,\u20ac5.00\r\n").toUtf8() << dated << InputOptions()
+        << QStringList() << QStringList()
+        << "data.csv: line 3, column \"Price\": \"\u20ac5.00\"" + breaks + "amounts in $ (\"$5.00\" on line 2)"
+            + oneForm;
+    QTest::addRow("plain numbers above a percent")
+        << "Month,Share\r\n" + months({ "5", "5.5%", "6%", "6%", "7%", "7%", "8%", "8%", "9%", "9%", "9%", "9%" }, ",")
+        << dated << InputOptions() << QStringList() << QStringList()
+        << "data.csv: line 2, column \"Share\": \"5\"" + breaks + "percents (\"5.5%\" on line 3)" + oneForm;
+    QByteArray notes = "Month,Sales,Note\r\n";
+    for (int m = 1; m <= 12; ++m)
+        notes += QString("2019-%1,$%2,5 % growth\r\n").arg(m, 2, 10, QChar('0')).arg(m).toUtf8();
+    QTest::addRow("a note with a percent sign stays text")
+        << notes << dated << InputOptions() << QStringList { "Sales 2019: 1 2 3 4 5 6 7 8 9 10 11 12" }
+        << QStringList { "data.csv: column \"Note\" holds text (\"5 % growth\" on line 2): it is not a series and is "
+                         "left out",
+               "data.csv: column \"Sales\" holds amounts in $ (\"$1\" on line 2): the $ is dropped" }
+        << "";
+}
+
+void TestExports::spreadsheetCells()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(InputKind, kind);
+    QFETCH(InputOptions, options);
+    QFETCH(QStringList, years);
+    QFETCH(QStringList, notices);
+    QFETCH(QString, error);
+
+    const QString path = m_dir->write("data.csv", content);
+    const Result result = read(path.toStdString(), kind, options, m_dir->path() + "/");
+    QCOMPARE(result.error, error);
+    QCOMPARE(result.ok, error.isEmpty());
+    QCOMPARE(result.years, years);
+    QCOMPARE(result.notices, notices);
 }
 
 QTEST_APPLESS_MAIN(TestExports)

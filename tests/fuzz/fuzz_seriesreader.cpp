@@ -320,15 +320,54 @@ std::size_t dateColumnOf(const Split& table, const std::vector<std::string>& nam
     return 0;
 }
 
+// A cell as the dated reader reads it: a number in a spreadsheet's cell format ("$5", "45.2%",
+// "(2,328)") too, which it reads only when its column has one form throughout.
+gini::Cell readValue(std::string_view text, const gini::NumberFormat& format, double& value)
+{
+    gini::Decoration decoration;
+    return gini::ReadCell(text, format, value, decoration);
+}
+
 // The marks a dated file that was read has its values in. Stated, or a comma-separated file's
-// decimal point; else the one decimal mark under which every value holding a period or a comma
-// is a number, its grouping the other mark, a blank or an apostrophe, whichever reads the cells.
-// A file whose values fit both marks, where any value holds one, must have been refused.
+// decimal point, with a comma between thousands when a value ("1,234.5") can mean nothing else;
+// else the one decimal mark under which every value holding a period or a comma is a number, its
+// grouping the other mark, a blank or an apostrophe, whichever reads the cells. A file whose
+// values fit both marks, where any value holds one, must have been refused.
 gini::NumberFormat marksOf(const Split& table, const std::vector<std::string>& names, std::size_t dateColumn,
     const gini::InputOptions& options, const std::vector<gini::SeriesSummary>& summary)
 {
-    if (options.Decimal || options.DecimalComma || table.delimiter == ',' || options.Thousands)
-        return gini::SettleNumberFormat(options.Decimal, options.Thousands, options.DecimalComma, ',');
+    const auto eachValue = [&](const auto& with) {
+        for (std::size_t r = 1; r < table.records.size(); ++r) {
+            const std::vector<std::string>& row = table.records[r].fields;
+            int year = 0;
+            int month = 0;
+            if (r > 1 && !(dateColumn < row.size() && gini::ReadMonthDate(row[dateColumn], year, month)))
+                break;
+            for (const gini::SeriesSummary& s : summary) {
+                const auto c = static_cast<std::size_t>(std::find(names.begin(), names.end(), s.Name) - names.begin());
+                if (c < row.size())
+                    with(row[c]);
+            }
+        }
+    };
+    if (options.Decimal || options.DecimalComma || table.delimiter == ',' || options.Thousands) {
+        gini::NumberFormat format
+            = gini::SettleNumberFormat(options.Decimal, options.Thousands, options.DecimalComma, ',');
+        if (format.Grouping == gini::NumberFormat::Unsettled) {
+            eachValue([&](const std::string& cell) {
+                double value = 0;
+                if (cell.find(',') == std::string::npos
+                    || readValue(cell, gini::NumberFormat { '.', ',' }, value) != gini::Cell::Number)
+                    return;
+                for (const char grouping : { '.', ' ', '\'', gini::NumberFormat::NoGrouping }) {
+                    if (readValue(cell, gini::NumberFormat { ',', grouping }, value) == gini::Cell::Number)
+                        return;
+                }
+                format.Grouping = ',';
+            });
+        }
+        return format;
+    }
     bool point = true;
     bool comma = true;
     bool marked = false;
@@ -343,16 +382,20 @@ gini::NumberFormat marksOf(const Split& table, const std::vector<std::string>& n
             const auto c = static_cast<std::size_t>(std::find(names.begin(), names.end(), s.Name) - names.begin());
             if (c >= row.size() || row[c].find_first_of(".,") == std::string::npos)
                 continue;
-            const auto reads = [&](char decimal) {
-                double value = 0;
+            const auto reads = [&](char decimal, double& value) {
                 for (const char grouping : { decimal == '.' ? ',' : '.', ' ', '\'', gini::NumberFormat::NoGrouping }) {
-                    if (gini::ReadCell(row[c], gini::NumberFormat { decimal, grouping }, value) == gini::Cell::Number)
+                    if (readValue(row[c], gini::NumberFormat { decimal, grouping }, value) == gini::Cell::Number)
                         return true;
                 }
                 return false;
             };
-            const bool byPoint = reads('.');
-            const bool byComma = reads(',');
+            double pointValue = 0;
+            double commaValue = 0;
+            bool byPoint = reads('.', pointValue);
+            bool byComma = reads(',', commaValue);
+            // "5 kr.": the period is the currency's, and the cell shows no mark.
+            if (byPoint && byComma && pointValue == commaValue)
+                byPoint = byComma = false;
             marked = marked || byPoint || byComma;
             if (byPoint || byComma) {
                 point = point && byPoint;
@@ -367,7 +410,7 @@ gini::NumberFormat marksOf(const Split& table, const std::vector<std::string>& n
     for (const char grouping : { decimal == '.' ? ',' : '.', ' ', '\'' }) {
         double value = 0;
         if (std::all_of(cells.begin(), cells.end(), [&](const std::string& cell) {
-                return gini::ReadCell(cell, gini::NumberFormat { decimal, grouping }, value) == gini::Cell::Number;
+                return readValue(cell, gini::NumberFormat { decimal, grouping }, value) == gini::Cell::Number;
             }))
             return { decimal, grouping };
     }
@@ -412,7 +455,7 @@ void checkDatedYears(std::string_view file, const gini::InputOptions& options,
                 = static_cast<std::size_t>(std::find(names.begin(), names.end(), s.Name) - names.begin());
             FUZZ_CHECK(c < names.size() && c != dateColumn);
             double value = 0;
-            if (c >= row.size() || gini::ReadCell(row[c], marks, value) != gini::Cell::Number)
+            if (c >= row.size() || readValue(row[c], marks, value) != gini::Cell::Number)
                 continue;
             if (aggregate)
                 FUZZ_CHECK(days[s.Name][year * 12LL + month - 1].emplace(day, value).second);
