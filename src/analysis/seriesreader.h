@@ -81,6 +81,24 @@ struct InputOptions {
     ReadingPlan* Plan = nullptr;
 };
 
+// Where the table of a file given by name begins when no --skip says so: the header is the line
+// of names right above the first rows of data (a date or a number in them, one count of fields
+// on each), with a line that describes the columns' formats between them passed over (USGS RDB:
+// "5s 15s 20d"); the lines above it (a title, an office's "Key","Value" notes, # comments) are
+// passed over. The delimiter is the one that gives the header and its rows one count of fields,
+// whatever a title holds. `Skip` 0: the table begins on the first line, or no table was found
+// and the file is read as it is. `Problem` (naming --skip N) when rows of data were found below
+// a line that cannot be their header.
+struct TableStart {
+    long long Skip = 0; // the lines above the header
+    std::string Above; // what they are: "a title", "comments", "a title and notes"
+    std::string Problem;
+};
+TableStart FindTableStart(const std::string& path, const InputOptions& options);
+
+// The line under an RDB header that gives each column's width and kind ("5s", "15s", "20d", "14n").
+bool IsColumnFormatRow(const std::vector<std::string>& fields);
+
 class NumberMarks;
 // The marks a reader read the numbers with, into the plan, as a decision and the options that state it.
 void PlanNumberMarks(const InputOptions& options, const NumberMarks& marks);

@@ -799,8 +799,7 @@ void TestGiniReport::layoutErrors_data()
     QTest::addRow("a table read as dated") << "yearbook-table.csv" << QStringList { "--input", "dated" }
                                            << "\"1949\" is a year: the report reads monthly series only";
     QTest::addRow("an SDMX file read as dated")
-        << "nights-sdmx.csv" << QStringList { "--input", "dated" }
-        << "column \"DATAFLOW\": \"ESTAT:TOUR_OCC_NIM(1.0)\" is not a month date";
+        << "nights-sdmx.csv" << QStringList { "--input", "dated" } << "lines 2 and 26 both hold 2019-01";
     QTest::addRow("--value-column with SDMX-CSV")
         << "nights-sdmx.csv" << QStringList { "--value-column", "OBS_VALUE" }
         << "--value-column does not apply to SDMX-CSV, whose columns are named by the layout";
