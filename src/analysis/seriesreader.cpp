@@ -336,11 +336,12 @@ TableStart FindTableStart(const std::string& path, const InputOptions& options)
                                                                                       : 2];
             const TopRecord& above = records[headless->rows - 1];
             const long long first = records[headless->rows].line;
-            start.Problem = "the rows of data begin on line " + std::to_string(first) + " with "
-                + std::to_string(headless->width) + " fields, and line " + std::to_string(above.line)
-                + " above them is no header of theirs (" + std::to_string(above.fields.size())
-                + (above.fields.size() == 1 ? " field" : " fields") + "): --skip " + std::to_string(above.line - 1)
-                + " reads line " + std::to_string(above.line) + " as the header";
+            start.Problem = "the rows of data begin on line " + std::to_string(first) + ", with "
+                + std::to_string(headless->width) + " fields each, but line " + std::to_string(above.line)
+                + " above them holds " + std::to_string(above.fields.size())
+                + (above.fields.size() == 1 ? " field" : " fields")
+                + " and is no header of theirs: a header naming their columns belongs right above them (--skip "
+                + std::to_string(first - 1) + " passes over the lines above it)";
         }
         return start;
     }

@@ -1,5 +1,6 @@
 #include "testsupport.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -121,6 +122,7 @@ private slots:
     void seriesNames_data();
     void seriesNames();
     void helpLinesFit();
+    void explainShowsTheTableFound();
 
 private:
     QString write(const QByteArray& content);
@@ -1124,6 +1126,41 @@ void TestGiniReport::helpLinesFit()
     const Run run = report({ "--help" });
     for (const QByteArray& line : run.out.split('\n'))
         QVERIFY2(QString::fromUtf8(line).size() <= 100, line.constData());
+}
+
+void TestGiniReport::explainShowsTheTableFound()
+{
+    // A daily weather file under a title and a note, its dates in the third column.
+    QByteArray content = "Daily precipitation, Central Park\r\nSource: NOAA GHCN-Daily\r\n"
+                         "\"STATION\",\"NAME\",\"DATE\",\"PRCP\"\r\n";
+    for (QDate day(2019, 1, 1); day.year() == 2019; day = day.addDays(1))
+        content += "\"USW00094728\",\"NY CITY CENTRAL PARK, NY US\",\"" + day.toString(Qt::ISODate).toUtf8()
+            + "\",\"0.1\"\r\n";
+    const QString path = write(content);
+    const Run run = report({ "--explain", "--aggregate", "sum", path });
+    QCOMPARE(run.exitCode, 0);
+    const QString out = QString::fromUtf8(run.out);
+    QVERIFY2(out.contains("above the header: lines 1\u20132 above the header on line 3 are passed over (a title and "
+                          "notes), found by the rows of data below it\n"),
+        qPrintable(out));
+    QVERIFY2(out.contains("dates:            column \"DATE\" (the one column whose cells are all month dates), the "
+                          "first \"2019-01-01\"\n"),
+        qPrintable(out));
+    QVERIFY2(
+        out.contains("notice: " + path
+            + ": lines 1\u20132 above the header on line 3 are passed over (a title and notes); --skip 2 says so\n"),
+        qPrintable(out));
+    QVERIFY2(out.contains("gini-report --input dated --skip 2 --date-column DATE --aggregate sum --decimal . " + path),
+        qPrintable(out));
+
+    // The command line it gives reads the file the same way, with nothing left to find.
+    const Run stated = report({ "--input", "dated", "--skip", "2", "--date-column", "DATE", "--aggregate", "sum",
+        "--decimal", ".", "--csv", path });
+    const Run found = report({ "--aggregate", "sum", "--csv", path });
+    QCOMPARE(stated.exitCode, 0);
+    QCOMPARE(found.out, stated.out);
+    QVERIFY(!stated.err.contains("passed over"));
+    QVERIFY(!stated.err.contains("the one column whose cells"));
 }
 
 QTEST_GUILESS_MAIN(TestGiniReport)
