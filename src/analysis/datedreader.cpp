@@ -576,7 +576,7 @@ static bool readDated(const std::string& file, const InputOptions& options, cons
 }
 
 // The dates' column when no --date-column names it, in a file given by name: the first, unless
-// its cells are not all month dates and exactly one other column's are (a weather station's id and
+// none of its cells is a month date and exactly one other column's cells all are (a weather station's id and
 // name before its DATE). A cell that is a number too (201901) is no month date here. Several such
 // columns are refused: which of them dates the rows the file does not say. A file the look cannot
 // read is left to the read, which names the fault.
@@ -606,6 +606,7 @@ static bool findDateColumn(const std::string& file, const InputOptions& options,
             && ReadCell(cell, decimalComma, value) != Cell::Number;
     };
     std::vector<bool> dates(names.size(), true);
+    bool firstDated = false; // a date in the first column: a bad one there is an error, not a sign
     std::vector<std::string> fields;
     std::size_t rows = 0;
     bool underHeader = true;
@@ -620,9 +621,10 @@ static bool findDateColumn(const std::string& file, const InputOptions& options,
             break;
         for (std::size_t c = 0; c < names.size(); ++c)
             dates[c] = dates[c] && here[c];
+        firstDated = firstDated || here[0];
         ++rows;
     }
-    if (rows == 0 || dates[0])
+    if (rows == 0 || firstDated)
         return true;
     std::vector<std::string> found;
     for (std::size_t c = 0; c < names.size(); ++c) {
@@ -641,7 +643,7 @@ static bool findDateColumn(const std::string& file, const InputOptions& options,
                                                         : ", ")
                 + "--date-column " + QuoteText(found[i]);
         error = csv.Name() + ": line " + std::to_string(headerLine) + ": the columns " + columnList(found)
-            + " all hold month dates on every row and the first column does not: " + options_
+            + " all hold month dates on every row and the first column none: " + options_
             + " names the one that dates the rows";
         return false;
     }

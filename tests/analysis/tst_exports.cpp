@@ -910,7 +910,17 @@ void TestExports::headerAndDatesFound_data()
                       "\"X\",\"2019-02-01\",\"2019-02-28\",\"2\"\n")
         << InputOptions() << InputKind::Dated << QStringList() << QStringList()
         << "data.csv: line 1: the columns \"START\", \"END\" all hold month dates on every row and the first column "
-           "does not: --date-column \"START\" or --date-column \"END\" names the one that dates the rows";
+           "none: --date-column \"START\" or --date-column \"END\" names the one that dates the rows";
+    // A mistyped date in the first column is an error there, whatever other column holds dates.
+    QTest::addRow("a bad date in the first column, dates in another")
+        << QByteArray("Month,Sales,Revised\n2019-01,5,2019-02-02\n2019-13,6,2019-03-02\n2019-03,7,2019-04-01\n")
+        << InputOptions() << InputKind::Dated << QStringList()
+        << QStringList { "data.csv: column \"Revised\" holds text (\"2019-02-02\" on line 2): it is not a series and "
+                         "is "
+                         "left out" }
+        << "data.csv: line 3, column \"Month\": \"2019-13\" is not a month date (YYYY-MM, YYYY-MM-DD, an ISO "
+           "date-time, YYYY/MM, YYYY/MM/DD, YYYYMM, YYYYMnn, YYYY-Mnn, 2019-1, 2019.01, 01/2019, Jan 2019, 2019 Jan, "
+           "janv. 2019, 01.01.2019; other forms, such as Jan-19 or day serials, with --date-format)";
 }
 
 void TestExports::headerAndDatesFound()
