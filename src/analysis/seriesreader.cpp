@@ -204,6 +204,7 @@ namespace {
     // The lines at the top of a file that FindTableStart looks at: enough for an agency's
     // comments and some rows below them.
     constexpr std::size_t TopRecordsLooked = 400;
+    constexpr std::size_t TopBytesLooked = 1 << 20; // a wide file's rows are long
 
     struct TopRecord {
         long long line = 0;
@@ -221,12 +222,15 @@ namespace {
             return records;
         csv.SetDelimiter(delimiter);
         std::vector<std::string> fields;
-        while (records.size() < TopRecordsLooked) {
+        std::size_t bytes = 0;
+        while (records.size() < TopRecordsLooked && bytes < TopBytesLooked) {
             const CsvReader::Next next = csv.ReadRecord(fields);
             if (next != CsvReader::Next::Record) {
                 whole = next == CsvReader::Next::End;
                 break;
             }
+            for (const std::string& field : fields)
+                bytes += field.size() + 1;
             records.push_back({ csv.Line(), fields });
         }
         return records;
