@@ -73,7 +73,8 @@ in a number ("1,240") is refused as ambiguous; --decimal and --thousands settle
 it. An empty cell, NA, NaN, ".", "..", ":" or "-", alone or followed by a blank
 and a flag (": c"), is a missing month. A column whose cells are text is left
 out with a notice. UTF-8 or, with its byte-order mark, UTF-16 (Excel's Unicode
-text); --encoding for windows-1252 or latin1; --skip N for a title line.
+text); --encoding for windows-1252 or latin1. A title, notes or # comments above
+the header are passed over with a notice; --skip N states them.
 
 A year with a missing month, or only partly covered by the series, is not
 analysed and nothing is filled in: the screens say so in one line, CSV and JSON

@@ -379,8 +379,8 @@ bool CanReadTwice(const std::string& path)
     return path != "-" && std::filesystem::is_regular_file(path, status);
 }
 
-bool DetectInputKind(
-    const std::string& path, InputKind& kind, std::string& why, std::string& error, long long skipLines)
+bool DetectInputKind(const std::string& path, InputKind& kind, std::string& why, std::string& error,
+    long long skipLines, bool skipStated)
 {
     CsvReader csv;
     if (!csv.Open(path)) {
@@ -388,7 +388,7 @@ bool DetectInputKind(
         return false;
     }
     // Lines above the header that no --skip states are found where the file shows them.
-    if (skipLines == 0 && CanReadTwice(path))
+    if (skipLines == 0 && !skipStated && CanReadTwice(path))
         skipLines = FindTableStart(path, InputOptions()).Skip;
     csv.SkipLines(skipLines);
     std::vector<std::string> fields;
@@ -647,7 +647,8 @@ bool ReadSeriesFile(const std::string& path, InputKind kind, const InputOptions&
     // with a notice that names the --skip that says so.
     InputOptions found = options;
     std::string above;
-    if (options.SkipLines == 0 && kind != InputKind::Eurostat && kind != InputKind::Plain && CanReadTwice(path)) {
+    if (options.SkipLines == 0 && !options.SkipStated && kind != InputKind::Eurostat && kind != InputKind::Plain
+        && CanReadTwice(path)) {
         const TableStart start = FindTableStart(path, options);
         if (!start.Problem.empty()) {
             error = path + ": " + start.Problem;

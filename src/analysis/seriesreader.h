@@ -30,9 +30,9 @@ bool InputKindFromName(const std::string& name, InputKind& kind);
 // long file when the rows below it show it for certain (LooksLikeLongRows), else a dated file.
 // `why` says which was found, for messages.
 // False with `error` set when the file cannot be read. `skipLines` lines above the header
-// (--skip) are passed over first.
-bool DetectInputKind(
-    const std::string& path, InputKind& kind, std::string& why, std::string& error, long long skipLines = 0);
+// (--skip) are passed over first; when none are stated, those FindTableStart finds are.
+bool DetectInputKind(const std::string& path, InputKind& kind, std::string& why, std::string& error,
+    long long skipLines = 0, bool skipStated = false);
 
 // True when a header names two or more months by a name seldom meant otherwise (English, or of
 // four letters or more: IsDistinctMonthName), or all twelve by any name or number.
@@ -67,6 +67,7 @@ struct InputOptions {
     std::optional<char> Thousands; // the mark between thousands stated; NumberFormat::NoGrouping for none
     std::optional<InputFile::Encoding> Encoding; // without it a byte-order mark decides, else UTF-8
     long long SkipLines = 0; // lines before the header: a title, a source
+    bool SkipStated = false; // --skip given, 0 included: no lines above the header are looked for
     std::string DateFormat; // dated: --date-format, empty for the forms read without it
     // Dated: daily or weekly rows (dates with a day) built into months, summed or averaged; a
     // month is complete when every day of it has a value, or MinDays days when that is above 0.

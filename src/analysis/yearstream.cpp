@@ -26,7 +26,7 @@ namespace {
     // The layout: the one chosen, or the one the first line shows. A pipe or standard input can be
     // read only once, so its first line cannot be looked at before the reader starts: without a
     // choice it is read as a plain data file.
-    void settleKind(const std::string& path, const std::optional<InputKind>& kind, long long skipLines,
+    void settleKind(const std::string& path, const std::optional<InputKind>& kind, long long skipLines, bool skipStated,
         ReportInput& input, std::string& why)
     {
         std::error_code status;
@@ -42,7 +42,7 @@ namespace {
         // A first line that cannot be split into fields (a plain file of many years on one line
         // has more fields than any header) is left to the plain reader and its messages.
         std::string detectError;
-        if (!DetectInputKind(path, input.kind, why, detectError, skipLines)) {
+        if (!DetectInputKind(path, input.kind, why, detectError, skipLines, skipStated)) {
             input.kind = InputKind::Plain;
             why = "its first line is not a header";
         }
@@ -441,7 +441,7 @@ bool ReadReportYears(const std::string& path, const InputSettings& settings, Yea
 {
     input = {};
     std::string why;
-    settleKind(path, settings.kind, settings.options.SkipLines, input, why);
+    settleKind(path, settings.kind, settings.options.SkipLines, settings.options.SkipStated, input, why);
     const InputOptions& options = settings.options;
     if (ReadingPlan* plan = options.Plan) {
         const std::string kind = InputKindName(input.kind);

@@ -898,6 +898,14 @@ void TestExports::headerAndDatesFound_data()
         << monthly << InputOptions() << InputKind::Long
         << QStringList { "USW00094728 / " + park + " 1960: 1 2 3 4 5 6 7 8 9 10 11 12" } << QStringList() << "";
 
+    InputOptions noneAbove;
+    noneAbove.SkipStated = true;
+    QTest::addRow("--skip 0 reads the title as the header")
+        << "Nights spent at hotels\r\nMonth,Nights\r\n" + months(byMonth, ",") << noneAbove << InputKind::Dated
+        << QStringList() << QStringList()
+        << "data.csv: line 1: the header names one column only: a dated file has a date column and a column for each "
+           "series (is the delimiter a comma, a semicolon or a tab?)";
+
     // Refused: the header the rows need is not in the file, or the dates could be in either column.
     QTest::addRow("rows of data under a title and no header")
         << "Nights spent in Oslo\nSource: Statistics Norway\n" + months(byMonth, ",", "\n") << InputOptions()

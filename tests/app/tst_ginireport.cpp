@@ -1161,6 +1161,11 @@ void TestGiniReport::explainShowsTheTableFound()
     QCOMPARE(found.out, stated.out);
     QVERIFY(!stated.err.contains("passed over"));
     QVERIFY(!stated.err.contains("the one column whose cells"));
+
+    // --skip 0 says no line stands above the header: the title is read as one, and refused.
+    const Run none = report({ "--skip", "0", "--aggregate", "sum", path });
+    QCOMPARE(none.exitCode, 1);
+    QVERIFY2(none.err.contains(": line 2, column \"Daily precipitation\": "), none.err.constData());
 }
 
 QTEST_GUILESS_MAIN(TestGiniReport)
