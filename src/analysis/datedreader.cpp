@@ -576,10 +576,10 @@ static bool readDated(const std::string& file, const InputOptions& options, cons
 }
 
 // The dates' column when no --date-column names it, in a file given by name: the first, unless
-// none of its cells is a month date and exactly one other column's cells all are (a weather station's id and
-// name before its DATE). A cell that is a number too (201901) is no month date here. Several such
-// columns are refused: which of them dates the rows the file does not say. A file the look cannot
-// read is left to the read, which names the fault.
+// none of its cells is a month date and exactly one other column's cells all are (a weather
+// station's id and name before its DATE). A cell that is a number too (201901) is no month date
+// here. Several such columns are refused: which of them dates the rows the file does not say. A
+// file the look cannot read is left to the read, which names the fault.
 static bool findDateColumn(const std::string& file, const InputOptions& options, const NoticeHandler& onNotice,
     std::string& column, std::string& error)
 {
@@ -636,14 +636,14 @@ static bool findDateColumn(const std::string& file, const InputOptions& options,
         onNotice(csv.Name() + ": the dates are read from column " + QuoteText(column)
             + ", the one column whose cells are all month dates; --date-column " + QuoteText(column) + " says so");
     } else if (found.size() > 1) {
-        std::string options_;
+        std::string choices;
         for (std::size_t i = 0; i < found.size(); ++i)
-            options_ += std::string(i == 0              ? ""
-                                : i + 1 == found.size() ? " or "
-                                                        : ", ")
+            choices += std::string(i == 0              ? ""
+                               : i + 1 == found.size() ? " or "
+                                                       : ", ")
                 + "--date-column " + QuoteText(found[i]);
         error = csv.Name() + ": line " + std::to_string(headerLine) + ": the columns " + columnList(found)
-            + " all hold month dates on every row and the first column none: " + options_
+            + " all hold month dates on every row and the first column none: " + choices
             + " names the one that dates the rows";
         return false;
     }
