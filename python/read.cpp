@@ -62,6 +62,7 @@ namespace {
         }
         if (more.contains("skip") && !more["skip"].is_none()) {
             options.SkipLines = py::cast<long long>(more["skip"]);
+            options.SkipStated = true;
             if (options.SkipLines < 0)
                 throw std::invalid_argument("skip must be 0 or more, not " + std::to_string(options.SkipLines));
         }

@@ -80,7 +80,8 @@ and a flag (": c"), is a missing month. A column whose cells are text is left
 out with a notice. UTF-8 or, with its byte-order mark, UTF-16 (Excel's Unicode
 text); --encoding NAME for any other that iconv converts (windows-1252,
 shift_jis, gb18030, ...): without it a name or cell that is not UTF-8 is
-refused, naming the encodings the file reads in; --skip N for a title line.
+refused, naming the encodings the file reads in. A title, notes or # comments
+above the header are passed over with a notice; --skip N states them.
 
 A year with a missing month, or only partly covered by the series, is not
 analysed and nothing is filled in: the screens say so in one line, CSV and JSON

@@ -241,9 +241,13 @@ namespace {
                     given.command.report.inputOptions.Encoding = *encoding;
                     return QString();
                 } },
-            { { "skip", "Dated files and tables: pass over N lines (a title, a source) before the header.", "N" },
+            { { "skip",
+                  "Dated files and tables: pass over N lines (a title, a source) before the header. Without it, "
+                  "lines above the header are found by the rows of data below it; --skip 0 says there are none.",
+                  "N" },
                 [](const QStringList& values, Given& given) {
                     bool number = false;
+                    given.command.report.inputOptions.SkipStated = true;
                     long long& skip = given.command.report.inputOptions.SkipLines;
                     skip = lastOf(values).toLongLong(&number);
                     if (!number || skip < 0)

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <utility>
 
 namespace gini {
 namespace {
@@ -137,6 +138,7 @@ struct DatedLook {
     std::vector<bool> constant; // the same cell on every row
     std::vector<bool> datePart; // the row's year or month on every row, as its name says
     long long rows = 0;
+    bool dateColumnFound = false; // the date column is the one of month dates, not the first
 };
 
 // One pass over the file. With `scan`, only the dates are read, into `scan`, to learn whether
@@ -255,9 +257,10 @@ static bool readDated(const std::string& file, const InputOptions& options, cons
                 series[c]->HoldAll();
         }
         if (ReadingPlan* plan = scan ? nullptr : options.Plan) {
-            const char* why = !options.DateColumn.empty() ? " (--date-column)"
-                : rowNumbers < names.size()               ? " (the one beside the row numbers)"
-                                                          : " (the first column)";
+            const char* why = look.dateColumnFound ? " (the one column whose cells are all month dates)"
+                : !options.DateColumn.empty()      ? " (--date-column)"
+                : rowNumbers < names.size()        ? " (the one beside the row numbers)"
+                                                   : " (the first column)";
             plan->Decide("dates",
                 "column " + QuoteText(names[dateColumn]) + why + ", the first " + QuoteText(fields[dateColumn])
                     + (options.DateFormat.empty()
@@ -303,6 +306,7 @@ static bool readDated(const std::string& file, const InputOptions& options, cons
     long long rows = 0;
     long long rowNumberFirst = 0;
     long long footnoteLine = 0; // the first row below the data
+    bool underHeader = true; // the record read is the first below the header
     for (;;) {
         stage = ReadFailure::Split;
         const CsvReader::Next next = csv.ReadRecord(fields);
@@ -313,6 +317,13 @@ static bool readDated(const std::string& file, const InputOptions& options, cons
             return false;
         }
         const long long line = csv.Line();
+        if (std::exchange(underHeader, false) && fields.size() == names.size() && IsColumnFormatRow(fields)) {
+            if (options.Plan && !scan)
+                options.Plan->Decide("column formats",
+                    "line " + std::to_string(line) + " (" + QuoteText(fields[0])
+                        + ", ...) describes the columns, as an RDB file's does, and is passed over");
+            continue;
+        }
         // Before the first row the date column may still move past a column of row numbers.
         const std::string& cellBelow = dateColumn < fields.size() ? fields[dateColumn] : empty;
         if (footnoteLine != 0 || (rows > 0 && isFootnote(fields, cellBelow, options.DateFormat))) {
@@ -569,12 +580,97 @@ static bool readDated(const std::string& file, const InputOptions& options, cons
     return true;
 }
 
-bool ReadDatedFile(const std::string& path, const InputOptions& options, const SeasonHandler& onYear,
+// The dates' column when no --date-column names it, in a file given by name: the first, unless
+// none of its cells is a month date and exactly one other column's cells all are (a weather
+// station's id and name before its DATE). A cell that is a number too (201901) is no month date
+// here. Several such columns are refused: which of them dates the rows the file does not say. A
+// file the look cannot read is left to the read, which names the fault.
+static bool findDateColumn(const std::string& file, const InputOptions& options, const NoticeHandler& onNotice,
+    std::string& column, std::string& error)
+{
+    CsvReader csv;
+    std::vector<SeriesSummary> unused;
+    std::string ignored;
+    InputOptions quiet = options;
+    quiet.Plan = nullptr;
+    if (!OpenDelimitedFile(file, quiet, csv, unused, ignored))
+        return true;
+    std::vector<std::string> names;
+    long long headerLine = 0;
+    bool unnamedFirst = false;
+    ReadFailure stage = ReadFailure::None;
+    if (!ReadHeaderNames(csv, "dated", names, headerLine, ignored, stage, &unnamedFirst) || names.size() < 2
+        || unnamedFirst)
+        return true;
+    const bool decimalComma = csv.Delimiter() == ';' || options.DecimalComma;
+    const auto monthDate = [&](const std::string& cell) {
+        int year = 0;
+        int month = 0;
+        double value = 0;
+        return ReadMonthDate(cell, year, month, options.DateFormat)
+            && ReadCell(cell, decimalComma, value) != Cell::Number;
+    };
+    std::vector<bool> dates(names.size(), true);
+    bool firstDated = false; // a date in the first column: a bad one there is an error, not a sign
+    std::vector<std::string> fields;
+    std::size_t rows = 0;
+    bool underHeader = true;
+    while (rows < 500 && csv.ReadRecord(fields) == CsvReader::Next::Record) {
+        if (std::exchange(underHeader, false) && IsColumnFormatRow(fields))
+            continue;
+        std::vector<bool> here(names.size());
+        for (std::size_t c = 0; c < names.size(); ++c)
+            here[c] = c < fields.size() && monthDate(fields[c]);
+        // A note below the data holds no date: the rows above it settle the column.
+        if (std::none_of(here.begin(), here.end(), [](bool d) { return d; }))
+            break;
+        for (std::size_t c = 0; c < names.size(); ++c)
+            dates[c] = dates[c] && here[c];
+        firstDated = firstDated || here[0];
+        ++rows;
+    }
+    if (rows == 0 || firstDated)
+        return true;
+    std::vector<std::string> found;
+    for (std::size_t c = 0; c < names.size(); ++c) {
+        if (dates[c])
+            found.push_back(names[c]);
+    }
+    if (found.size() == 1) {
+        column = found[0];
+        onNotice(csv.Name() + ": the dates are read from column " + QuoteText(column)
+            + ", the one column whose cells are all month dates; --date-column " + QuoteText(column) + " says so");
+    } else if (found.size() > 1) {
+        std::string choices;
+        for (std::size_t i = 0; i < found.size(); ++i)
+            choices += std::string(i == 0              ? ""
+                               : i + 1 == found.size() ? " or "
+                                                       : ", ")
+                + "--date-column " + QuoteText(found[i]);
+        error = csv.Name() + ": line " + std::to_string(headerLine) + ": the columns " + columnList(found)
+            + " all hold month dates on every row and the first column none: " + choices
+            + " names the one that dates the rows";
+        return false;
+    }
+    return true;
+}
+
+bool ReadDatedFile(const std::string& path, const InputOptions& given, const SeasonHandler& onYear,
     const NoticeHandler& onNotice, std::vector<SeriesSummary>& summary, std::string& error, ReadFailure* failure)
 {
     ReadFailure stage = ReadFailure::None;
     bool holdAll = false;
     DatedLook look;
+    InputOptions settled = given;
+    if (given.DateColumn.empty() && CanReadTwice(path)) {
+        if (!findDateColumn(path, given, onNotice, settled.DateColumn, error)) {
+            if (failure)
+                *failure = ReadFailure::Header;
+            return false;
+        }
+        look.dateColumnFound = !settled.DateColumn.empty();
+    }
+    const InputOptions& options = settled;
     if (CanReadTwice(path)) {
         RowOrder order(options.SeasonStart);
         std::vector<SeriesSummary> unused;

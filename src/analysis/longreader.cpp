@@ -360,6 +360,7 @@ static bool readLong(const std::string& file, const InputOptions& given, const S
     bool anyValue = false;
     long long otherPeriods = 0; // rows of a quarter, a half or the year, left out
     std::string otherPeriod; // the first of them
+    bool formatPassed = false;
     const auto readRows = [&]() {
         for (;;) {
             stage = ReadFailure::Split;
@@ -371,6 +372,11 @@ static bool readLong(const std::string& file, const InputOptions& given, const S
                 return false;
             }
             const long long line = csv.Line();
+            // The line under an RDB header that describes the columns is no row.
+            if (rows == 0 && !formatPassed && fields.size() == names.size() && IsColumnFormatRow(fields)) {
+                formatPassed = true;
+                continue;
+            }
             stage = ReadFailure::Fields;
             if (fields.size() > names.size()) {
                 error = at(line) + " has " + std::to_string(fields.size()) + " fields, the header "

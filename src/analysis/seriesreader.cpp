@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace gini {
 
@@ -118,51 +119,82 @@ bool LooksLikeTableHeader(const std::vector<std::string>& fields)
     return names >= 2 || months == MonthsPerYear;
 }
 
+namespace {
+
+    // The kind of each column of a long file's rows, 0 a date, 1 a number, 2 text: empty unless
+    // one column holds dates throughout, exactly one other numbers and every other text.
+    std::vector<int> longFileColumns(const std::vector<std::vector<std::string>>& rows, bool decimalComma)
+    {
+        if (rows.size() < 2)
+            return {};
+        const std::size_t width = rows.front().size();
+        if (width < 3)
+            return {};
+        std::vector<int> kinds(width); // 0 date, 1 number, 2 text; -1 none of them throughout
+        for (std::size_t c = 0; c < width; ++c) {
+            bool dates = true;
+            bool numbers = true;
+            bool anyNumber = false;
+            bool texts = true;
+            for (const std::vector<std::string>& row : rows) {
+                const std::string& cell = c < row.size() ? row[c] : std::string();
+                int year = 0;
+                int month = 0;
+                double value = 0;
+                // A number in some spreadsheet's form counts: the reader settles its marks, or refuses it.
+                const Cell read = ReadCell(cell, decimalComma, value);
+                const bool number = read == Cell::Number || read == Cell::Refused;
+                dates = dates && ReadMonthDate(cell, year, month) && read != Cell::Number;
+                numbers = numbers && (number || read == Cell::Missing);
+                anyNumber = anyNumber || number;
+                texts = texts && read == Cell::Text && !cell.empty();
+            }
+            kinds[c] = dates ? 0 : numbers && anyNumber ? 1 : texts ? 2 : -1;
+        }
+        if (std::count(kinds.begin(), kinds.end(), 0) != 1 || std::count(kinds.begin(), kinds.end(), 1) != 1
+            || std::count(kinds.begin(), kinds.end(), -1) != 0)
+            return {};
+        return kinds;
+    }
+
+    // The names of each date seen: one date on two rows whose names differ makes two series of a
+    // long file, never a dated file's rows. True at the first such row.
+    class DateNames {
+    public:
+        explicit DateNames(const std::vector<int>& kinds)
+            : m_kinds(kinds)
+            , m_date(static_cast<std::size_t>(std::find(kinds.begin(), kinds.end(), 0) - kinds.begin()))
+        {
+        }
+        bool Repeated(const std::vector<std::string>& row)
+        {
+            if (row.size() != m_kinds.size())
+                return false;
+            std::string name;
+            for (std::size_t c = 0; c < m_kinds.size(); ++c) {
+                if (m_kinds[c] == 2)
+                    name += row[c] + '\0';
+            }
+            const auto [found, added] = m_nameOf.try_emplace(row[m_date], name);
+            return !added && found->second != name;
+        }
+
+    private:
+        std::vector<int> m_kinds;
+        std::size_t m_date;
+        std::map<std::string, std::string> m_nameOf;
+    };
+
+} // namespace
+
 bool LooksLikeLongRows(const std::vector<std::vector<std::string>>& rows, bool decimalComma)
 {
-    if (rows.size() < 2)
+    const std::vector<int> kinds = longFileColumns(rows, decimalComma);
+    if (kinds.empty())
         return false;
-    const std::size_t width = rows.front().size();
-    if (width < 3)
-        return false;
-    std::vector<int> kinds(width); // 0 date, 1 number, 2 text; -1 none of them throughout
-    for (std::size_t c = 0; c < width; ++c) {
-        bool dates = true;
-        bool numbers = true;
-        bool anyNumber = false;
-        bool texts = true;
-        for (const std::vector<std::string>& row : rows) {
-            const std::string& cell = c < row.size() ? row[c] : std::string();
-            int year = 0;
-            int month = 0;
-            double value = 0;
-            // A number in some spreadsheet's form counts: the reader settles its marks, or refuses it.
-            const Cell read = ReadCell(cell, decimalComma, value);
-            const bool number = read == Cell::Number || read == Cell::Refused;
-            dates = dates && ReadMonthDate(cell, year, month) && read != Cell::Number;
-            numbers = numbers && (number || read == Cell::Missing);
-            anyNumber = anyNumber || number;
-            texts = texts && read == Cell::Text && !cell.empty();
-        }
-        kinds[c] = dates ? 0 : numbers && anyNumber ? 1 : texts ? 2 : -1;
-    }
-    if (std::count(kinds.begin(), kinds.end(), 0) != 1 || std::count(kinds.begin(), kinds.end(), 1) != 1
-        || std::count(kinds.begin(), kinds.end(), -1) != 0)
-        return false;
-    const std::size_t date = static_cast<std::size_t>(std::find(kinds.begin(), kinds.end(), 0) - kinds.begin());
-    // One date on two rows whose names differ: two series of a long file, never a dated file's rows.
-    std::map<std::string, std::string> nameOf;
-    for (const std::vector<std::string>& row : rows) {
-        std::string name;
-        for (std::size_t c = 0; c < width; ++c) {
-            if (kinds[c] == 2)
-                name += row[c] + '\0';
-        }
-        const auto [found, added] = nameOf.try_emplace(row[date], name);
-        if (!added && found->second != name)
-            return true;
-    }
-    return false;
+    DateNames names(kinds);
+    return std::any_of(
+        rows.begin(), rows.end(), [&](const std::vector<std::string>& row) { return names.Repeated(row); });
 }
 
 namespace {
@@ -237,7 +269,177 @@ namespace {
     // The rows below a header that detection looks at for a long file's repeated dates.
     constexpr std::size_t LongRowsLooked = 500;
 
+    // The lines at the top of a file that FindTableStart looks at: enough for an agency's
+    // comments and some rows below them.
+    constexpr std::size_t TopRecordsLooked = 400;
+    constexpr std::size_t TopBytesLooked = 1 << 20; // a wide file's rows are long
+
+    struct TopRecord {
+        long long line = 0;
+        std::vector<std::string> fields;
+    };
+
+    // The records at the top of a file split at `delimiter`, as far as they can be split; `whole`
+    // when the file ends among them.
+    std::vector<TopRecord> topRecords(const std::string& path, const InputOptions& options, char delimiter, bool& whole)
+    {
+        std::vector<TopRecord> records;
+        whole = false;
+        CsvReader csv;
+        if (!csv.Open(path, options.Encoding.value_or(InputFile::Encoding::Utf8)))
+            return records;
+        csv.SetDelimiter(delimiter);
+        std::vector<std::string> fields;
+        std::size_t bytes = 0;
+        while (records.size() < TopRecordsLooked && bytes < TopBytesLooked) {
+            const CsvReader::Next next = csv.ReadRecord(fields);
+            if (next != CsvReader::Next::Record) {
+                whole = next == CsvReader::Next::End;
+                break;
+            }
+            for (const std::string& field : fields)
+                bytes += field.size() + 1;
+            records.push_back({ csv.Line(), fields });
+        }
+        return records;
+    }
+
+    bool isComment(const TopRecord& record)
+    {
+        return !record.fields.empty() && !record.fields[0].empty() && record.fields[0][0] == '#';
+    }
+
+    // A row of data: two fields or more, one of them a month date or a number.
+    bool isDataRow(const TopRecord& record, const InputOptions& options, char delimiter)
+    {
+        if (record.fields.size() < 2 || isComment(record))
+            return false;
+        return std::any_of(record.fields.begin(), record.fields.end(), [&](const std::string& cell) {
+            int year = 0;
+            int month = 0;
+            double value = 0;
+            if (ReadMonthDate(cell, year, month, options.DateFormat))
+                return true;
+            const Cell read = ReadCell(cell, delimiter == ';' || options.DecimalComma, value);
+            return read == Cell::Number || read == Cell::Refused;
+        });
+    }
+
+    // What the look finds with one delimiter: the first run of rows of data (three or more, or
+    // those up to the end of the file) and the line above it that would be their header.
+    struct TableLook {
+        char delimiter = 0;
+        std::size_t rows = 0; // the first row of data, as an index of the records
+        std::size_t run = 0; // 0: no run found
+        std::size_t width = 0;
+        long long header = -1; // the header's index; -1 for none
+        bool formatRow = false;
+    };
+
+    TableLook lookForTable(
+        const std::vector<TopRecord>& records, bool whole, const InputOptions& options, char delimiter)
+    {
+        TableLook look;
+        look.delimiter = delimiter;
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            if (!isDataRow(records[i], options, delimiter))
+                continue;
+            const std::size_t width = records[i].fields.size();
+            std::size_t j = i;
+            while (j < records.size() && records[j].fields.size() == width && isDataRow(records[j], options, delimiter))
+                ++j;
+            long long h = static_cast<long long>(i) - 1;
+            const bool formatRow = h >= 1 && records[h].fields.size() == width && IsColumnFormatRow(records[h].fields);
+            h -= formatRow ? 1 : 0;
+            const auto named = [](const std::vector<std::string>& fields) {
+                return std::any_of(fields.begin(), fields.end(), [](const std::string& f) { return !f.empty(); });
+            };
+            const bool header
+                = h >= 0 && records[h].fields.size() == width && !isComment(records[h]) && named(records[h].fields);
+            // A row or two of values among notes ("Base period","2015") is no table, unless a
+            // header stands above it (a table of one year).
+            if (!header && j - i < 3 && !(j == records.size() && whole)) {
+                i = j - 1;
+                continue;
+            }
+            look.rows = i;
+            look.run = j - i;
+            look.width = width;
+            look.formatRow = formatRow;
+            look.header = header ? h : -1;
+            break;
+        }
+        return look;
+    }
+
 } // namespace
+
+bool IsColumnFormatRow(const std::vector<std::string>& fields)
+{
+    return !fields.empty() && std::all_of(fields.begin(), fields.end(), [](const std::string& f) {
+        return f.size() >= 2 && (f.back() == 's' || f.back() == 'd' || f.back() == 'n')
+            && std::all_of(f.begin(), f.end() - 1, [](char c) { return c >= '0' && c <= '9'; });
+    });
+}
+
+TableStart FindTableStart(const std::string& path, const InputOptions& options)
+{
+    TableStart start;
+    std::vector<std::vector<TopRecord>> split;
+    std::optional<TableLook> best;
+    std::optional<TableLook> headless;
+    for (const char delimiter : { '\t', ';', ',' }) {
+        bool whole = false;
+        split.push_back(topRecords(path, options, delimiter, whole));
+        const TableLook look = lookForTable(split.back(), whole, options, delimiter);
+        if (look.run == 0)
+            continue;
+        // The delimiter that gives the header and the most rows below it one count of fields.
+        auto& into = look.header >= 0 ? best : headless;
+        if (!into || look.run > into->run || (look.run == into->run && look.width > into->width))
+            into = look;
+    }
+    if (!best) {
+        // Rows of data below lines that cannot be their header: line 1 as the header cannot be
+        // right either, unless it stands right above them.
+        if (headless && headless->rows >= 2) {
+            const std::vector<TopRecord>& records = split[headless->delimiter == '\t' ? 0
+                    : headless->delimiter == ';'                                      ? 1
+                                                                                      : 2];
+            const TopRecord& above = records[headless->rows - 1];
+            const long long first = records[headless->rows].line;
+            start.Problem = "the rows of data begin on line " + std::to_string(first) + ", with "
+                + std::to_string(headless->width) + " fields each, but line " + std::to_string(above.line)
+                + " above them holds " + std::to_string(above.fields.size())
+                + (above.fields.size() == 1 ? " field" : " fields")
+                + " and is no header of theirs: a header naming their columns belongs right above them (--skip "
+                + std::to_string(first - 1) + " passes over the lines above it)";
+        }
+        return start;
+    }
+    const std::vector<TopRecord>& records = split[best->delimiter == '\t' ? 0 : best->delimiter == ';' ? 1 : 2];
+    const long long headerLine = records[static_cast<std::size_t>(best->header)].line;
+    if (headerLine == 1)
+        return start;
+    // The readers take the delimiter from the header line: they must split it as the look did.
+    CsvReader csv;
+    std::vector<std::string> fields;
+    if (!csv.Open(path, options.Encoding.value_or(InputFile::Encoding::Utf8)))
+        return start;
+    csv.SkipLines(headerLine - 1);
+    if (csv.ReadRecord(fields) != CsvReader::Next::Record || csv.Delimiter() != best->delimiter)
+        return start;
+    start.Skip = headerLine - 1;
+    std::size_t comments = 0;
+    for (std::size_t r = 0; r < static_cast<std::size_t>(best->header); ++r)
+        comments += isComment(records[r]) ? 1 : 0;
+    const std::size_t notes = static_cast<std::size_t>(best->header) - comments;
+    start.Above = notes == 0 ? "comments"
+        : comments != 0      ? "notes and comments"
+        : notes == 1         ? "a title"
+                             : "a title and notes";
+    return start;
+}
 
 bool CanReadTwice(const std::string& path)
 {
@@ -246,12 +448,18 @@ bool CanReadTwice(const std::string& path)
 }
 
 bool DetectInputKind(const std::string& path, InputKind& kind, std::string& why, std::string& error,
-    long long skipLines, const InputFile::Encoding& encoding)
+    long long skipLines, bool skipStated, const InputFile::Encoding& encoding)
 {
     CsvReader csv;
     if (!csv.Open(path, encoding)) {
         error = csv.Error();
         return false;
+    }
+    // Lines above the header that no --skip states are found where the file shows them.
+    if (skipLines == 0 && !skipStated && CanReadTwice(path)) {
+        InputOptions read;
+        read.Encoding = encoding;
+        skipLines = FindTableStart(path, read).Skip;
     }
     csv.SkipLines(skipLines);
     std::vector<std::string> fields;
@@ -302,12 +510,16 @@ bool DetectInputKind(const std::string& path, InputKind& kind, std::string& why,
         why = "its header on " + line + " names months";
     } else {
         kind = InputKind::Dated;
-        why = "its first line holds letters, a header that names no months";
+        why = csv.Line() == 1 ? "its first line holds letters, a header that names no months"
+                              : "its header on " + line + " names no months";
         // The rows of a long file, seen among the first ones: a date repeated for other names.
         std::vector<std::vector<std::string>> rows;
         std::vector<std::string> row;
         bool even = true; // every row as wide as the header
         while (rows.size() < LongRowsLooked && csv.ReadRecord(row) == CsvReader::Next::Record) {
+            // The line under an RDB header that describes the columns is no row.
+            if (rows.empty() && IsColumnFormatRow(row))
+                continue;
             even = row.size() == fields.size();
             if (!even && !rows.empty())
                 break;
@@ -324,12 +536,24 @@ bool DetectInputKind(const std::string& path, InputKind& kind, std::string& why,
             double number = 0;
             return ReadMonthDate(cell, y, m) && ReadCell(cell, false, number) != Cell::Number;
         };
-        if (FindYearPeriodColumns(fields, year, period) && !rows.empty()
-            && std::none_of(rows.front().begin(), rows.front().end(), isDate)) {
+        const bool yearPeriod = FindYearPeriodColumns(fields, year, period) && !rows.empty()
+            && std::none_of(rows.front().begin(), rows.front().end(), isDate);
+        bool repeated = !yearPeriod && even && LooksLikeLongRows(rows, csv.Delimiter() == ';');
+        // The rows of one station (a site, a region) may run for years before the next begins: in a
+        // file given by name the dates are followed to its end.
+        if (const std::vector<int> kinds = longFileColumns(rows, csv.Delimiter() == ';');
+            !yearPeriod && even && !repeated && rows.size() == LongRowsLooked && !kinds.empty() && CanReadTwice(path)) {
+            DateNames names(kinds);
+            for (const std::vector<std::string>& r : rows)
+                names.Repeated(r);
+            while (!repeated && csv.ReadRecord(row) == CsvReader::Next::Record && row.size() == fields.size())
+                repeated = names.Repeated(row);
+        }
+        if (yearPeriod) {
             kind = InputKind::Long;
             why = "its header on " + line + " names a year column (" + QuoteText(fields[year])
                 + ") and a period column (" + QuoteText(fields[period]) + ") and no column holds dates";
-        } else if (even && LooksLikeLongRows(rows, csv.Delimiter() == ';')) {
+        } else if (repeated) {
             kind = InputKind::Long;
             why = "its rows below the header on " + line
                 + " hold one column of dates, one of numbers and names in the others, with a date repeated for "
@@ -500,22 +724,52 @@ bool ReadSeriesFile(const std::string& path, InputKind kind, const InputOptions&
         error = path + ": --id-columns and --value-column name the columns of a long file (--input long)";
         return false;
     }
+    // Lines above the header that no --skip states: found where the file shows them, passed over
+    // with a notice that names the --skip that says so.
+    InputOptions found = options;
+    std::string above;
+    if (options.SkipLines == 0 && !options.SkipStated && kind != InputKind::Eurostat && kind != InputKind::Plain
+        && CanReadTwice(path)) {
+        const TableStart start = FindTableStart(path, options);
+        if (!start.Problem.empty()) {
+            error = path + ": " + start.Problem;
+            if (failure)
+                *failure = ReadFailure::Header;
+            return false;
+        }
+        if (start.Skip > 0) {
+            found.SkipLines = start.Skip;
+            const std::string header = std::to_string(start.Skip + 1);
+            above = (start.Skip == 1 ? "line 1" : "lines 1\u2013" + std::to_string(start.Skip))
+                + " above the header on line " + header + (start.Skip == 1 ? " is" : " are") + " passed over ("
+                + start.Above + "); --skip " + std::to_string(start.Skip) + " says so";
+            onNotice(path + ": " + above);
+        }
+    }
+    bool ok = false;
     switch (kind) {
     case InputKind::Dated:
-        return ReadDatedFile(path, options, onYear, onNotice, summary, error, failure);
+        ok = ReadDatedFile(path, found, onYear, onNotice, summary, error, failure);
+        break;
     case InputKind::Table:
-        return ReadTableFile(path, options, onYear, onNotice, summary, error, failure);
+        ok = ReadTableFile(path, found, onYear, onNotice, summary, error, failure);
+        break;
     case InputKind::Long:
-        return ReadLongFile(path, options, onYear, summary, error, failure, nullptr, onNotice);
+        ok = ReadLongFile(path, found, onYear, summary, error, failure, nullptr, onNotice);
+        break;
     case InputKind::Sdmx:
-        return ReadSdmxFile(path, options, onYear, summary, error, failure);
+        ok = ReadSdmxFile(path, found, onYear, summary, error, failure);
+        break;
     case InputKind::Eurostat:
         return ReadEurostatFile(path, options, onYear, summary, error, failure);
     case InputKind::Plain:
-        break;
+        error = "a plain data file is read by DataFile, not as a series file";
+        return false;
     }
-    error = "a plain data file is read by DataFile, not as a series file";
-    return false;
+    if (!above.empty() && options.Plan)
+        options.Plan->Decide(
+            "above the header", above.substr(0, above.find(';')) + ", found by the rows of data below it");
+    return ok;
 }
 
 } // namespace gini

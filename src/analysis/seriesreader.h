@@ -30,9 +30,10 @@ bool InputKindFromName(const std::string& name, InputKind& kind);
 // long file when the rows below it show it for certain (LooksLikeLongRows), else a dated file.
 // `why` says which was found, for messages.
 // False with `error` set when the file cannot be read. `skipLines` lines above the header
-// (--skip) are passed over first; `encoding` is the one --encoding states.
+// (--skip) are passed over first; when none are stated, those FindTableStart finds are. `encoding`
+// is the one --encoding states.
 bool DetectInputKind(const std::string& path, InputKind& kind, std::string& why, std::string& error,
-    long long skipLines = 0, const InputFile::Encoding& encoding = InputFile::Encoding::Utf8);
+    long long skipLines = 0, bool skipStated = false, const InputFile::Encoding& encoding = InputFile::Encoding::Utf8);
 
 // A date written in two columns, as labour and statistics offices' flat files write it
 // (`series_id year period value`, `Jahr;Monat;Wert`): a column named as a year and one named as
@@ -76,6 +77,7 @@ struct InputOptions {
     std::optional<char> Thousands; // the mark between thousands stated; NumberFormat::NoGrouping for none
     std::optional<InputFile::Encoding> Encoding; // without it a byte-order mark decides, else UTF-8
     long long SkipLines = 0; // lines before the header: a title, a source
+    bool SkipStated = false; // --skip given, 0 included: no lines above the header are looked for
     std::string DateFormat; // dated: --date-format, empty for the forms read without it
     // Dated: daily or weekly rows (dates with a day) built into months, summed or averaged; a
     // month is complete when every day of it has a value, or MinDays days when that is above 0.
@@ -89,6 +91,24 @@ struct InputOptions {
     // none when nobody asks.
     ReadingPlan* Plan = nullptr;
 };
+
+// Where the table of a file given by name begins when no --skip says so: the header is the line
+// of names right above the first rows of data (a date or a number in them, one count of fields
+// on each), with a line that describes the columns' formats between them passed over (USGS RDB:
+// "5s 15s 20d"); the lines above it (a title, an office's "Key","Value" notes, # comments) are
+// passed over. The delimiter is the one that gives the header and its rows one count of fields,
+// whatever a title holds. `Skip` 0: the table begins on the first line, or no table was found
+// and the file is read as it is. `Problem` (naming --skip N) when rows of data were found below
+// a line that cannot be their header.
+struct TableStart {
+    long long Skip = 0; // the lines above the header
+    std::string Above; // what they are: "a title", "comments", "a title and notes"
+    std::string Problem;
+};
+TableStart FindTableStart(const std::string& path, const InputOptions& options);
+
+// The line under an RDB header that gives each column's width and kind ("5s", "15s", "20d", "14n").
+bool IsColumnFormatRow(const std::vector<std::string>& fields);
 
 class NumberMarks;
 // The marks a reader read the numbers with, into the plan, as a decision and the options that state it.

@@ -42,7 +42,7 @@ namespace {
         // A first line that cannot be split into fields (a plain file of many years on one line
         // has more fields than any header) is left to the plain reader and its messages.
         std::string detectError;
-        if (!DetectInputKind(path, input.kind, why, detectError, options.SkipLines,
+        if (!DetectInputKind(path, input.kind, why, detectError, options.SkipLines, options.SkipStated,
                 options.Encoding.value_or(InputFile::Encoding::Utf8))) {
             input.kind = InputKind::Plain;
             why = "its first line is not a header";

@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include <cstdio>
+#include <functional>
 
 #include <iconv.h>
 
@@ -179,6 +180,8 @@ private slots:
     void monthNamesAndDateForms();
     void spreadsheetCells_data();
     void spreadsheetCells();
+    void headerAndDatesFound_data();
+    void headerAndDatesFound();
 
 private:
     std::unique_ptr<test::ScratchDir> m_dir;
@@ -1098,6 +1101,200 @@ void TestExports::spreadsheetCells()
     QCOMPARE(result.error, error);
     QCOMPARE(result.ok, error.isEmpty());
     QCOMPARE(result.years, years);
+    QCOMPARE(result.notices, notices);
+}
+
+// The days of 2019 as daily rows: `row` makes a row's text from its date and the day's value
+// (the month's number times `scale`).
+QByteArray dailyRows(int year, const std::function<QByteArray(const QByteArray& date, int value)>& row, int scale = 1)
+{
+    QByteArray rows;
+    for (QDate day(year, 1, 1); day.year() == year; day = day.addDays(1))
+        rows += row(day.toString(Qt::ISODate).toUtf8(), day.month() * scale);
+    return rows;
+}
+
+// Lines above the header that no --skip states, and a date column that is not the first, found
+// in files as the offices write them; detected as the command detects them, then read.
+void TestExports::headerAndDatesFound_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<InputOptions>("options");
+    QTest::addColumn<InputKind>("kind"); // as detected
+    QTest::addColumn<QStringList>("years");
+    QTest::addColumn<QStringList>("notices");
+    QTest::addColumn<QString>("error");
+
+    const QStringList byMonth = { "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12" };
+    const QString passed
+        = "data.csv: lines 1\u2013%1 above the header on line %2 are passed over (%3); --skip %1 says so";
+
+    // An ONS time series download: "Key","Value" notes, then the rows with no header of their own;
+    // the line right above them is taken for it.
+    QByteArray ons
+        = "\"Title\",\"Retail sales index: all retailing, volume\"\n\"CDID\",\"J5EK\"\n"
+          "\"Source dataset ID\",\"DRSI\"\n\"PreUnit\",\"\"\n\"Unit\",\"Index, base year = 100\"\n"
+          "\"Release date\",\"20-12-2024\"\n\"Next release\",\"24 January 2025\"\n\"Important notes\",\"\"\n";
+    const char* const onsMonths[]
+        = { "JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC" };
+    for (int m = 0; m < 12; ++m)
+        ons += "\"2019 " + QByteArray(onsMonths[m]) + "\",\"" + QByteArray::number(90.5 + m) + "\"\n";
+    QTest::addRow("ONS notes above the months")
+        << ons << InputOptions() << InputKind::Dated
+        << QStringList { "column 2 2019: 90.5 91.5 92.5 93.5 94.5 95.5 96.5 97.5 98.5 99.5 100.5 101.5" }
+        << QStringList { passed.arg(7).arg(8).arg("a title and notes") } << "";
+
+    // A comma file whose title holds semicolons (and as many commas as the table has): the
+    // delimiter is the table's.
+    QTest::addRow("a title with semicolons above a comma file")
+        << "Overnight stays; hotels, campsites and cabins\r\nMonth,Hotels,Campsites\r\n"
+            + months({ "1,10", "2,20", "3,30", "4,40", "5,50", "6,60", "7,70", "8,80", "9,90", "10,100", "11,110",
+                         "12,120" },
+                ",")
+        << InputOptions() << InputKind::Dated
+        << QStringList { "Hotels 2019: 1 2 3 4 5 6 7 8 9 10 11 12",
+               "Campsites 2019: 10 20 30 40 50 60 70 80 90 100 110 120" }
+        << QStringList { "data.csv: line 1 above the header on line 2 is passed over (a title); --skip 1 says so" }
+        << "";
+    QTest::addRow("a title above a German table")
+        << QByteArray("\xef\xbb\xbf\xc3\x9c"
+                      "bernachtungen in Oslo, Hotels\r\n\r\n"
+                      "Jahr;Jan;Feb;Mrz;Apr;Mai;Jun;Jul;Aug;Sep;Okt;Nov;Dez\r\n"
+                      "2019;412;530;815;960;1.240;3.480;4.120;3.950;1.870;905;610;450\r\n")
+        << decimal(',') << InputKind::Table << QStringList { NightsYear.mid(0).replace("Nights", "data") }
+        << QStringList { "data.csv: lines 1\u20132 above the header on line 3 are passed over (a title); --skip 2 says "
+                         "so" }
+        << "";
+
+    // USGS NWIS daily values as RDB: # comments, a tab-separated header, the line of column formats.
+    const QByteArray rdb
+        = "# ---------------------------------- WARNING ----------------------------------------\n"
+          "# Some of the data that you have obtained from this U.S. Geological Survey database\n"
+          "# may not have received Director's approval. Any such data values are qualified\n"
+          "# as provisional and are subject to revision.\n"
+          "#\n"
+          "# File-format description:  https://help.waterdata.usgs.gov/faq/about-tab-delimited-output\n"
+          "# retrieved: 2025-01-15 10:02:11 -05:00\t(caww01)\n"
+          "#\n"
+          "# Data for the following 1 site(s) are contained in this file\n"
+          "#    USGS 01646500 POTOMAC RIVER NEAR WASH, DC LITTLE FALLS PUMP STA\n"
+          "# -----------------------------------------------------------------------------------\n"
+          "#\n"
+          "# Data provided for site 01646500\n"
+          "#            TS   parameter     statistic     Description\n"
+          "#        69860       00060     00003     Discharge, cubic feet per second (Mean)\n"
+          "#\n"
+          "agency_cd\tsite_no\tdatetime\t69860_00060_00003\t69860_00060_00003_cd\n"
+          "5s\t15s\t20d\t14n\t10s\n"
+        + dailyRows(
+            2019,
+            [](const QByteArray& date, int value) {
+                return "USGS\t01646500\t" + date + "\t" + QByteArray::number(value) + "\tA\n";
+            },
+            100);
+    InputOptions mean;
+    mean.Aggregate = Aggregation::Mean;
+    const QStringList rdbNotices = { passed.arg(16).arg(17).arg("comments"),
+        "data.csv: the dates are read from column \"datetime\", the one column whose cells are all month dates; "
+        "--date-column \"datetime\" says so",
+        "data.csv: column \"site_no\" is named as an id: it is not a series and is left out; --series \"site_no\" "
+        "reads "
+        "it as one",
+        "data.csv: column \"agency_cd\" holds text (\"USGS\" on line 19): it is not a series and is left out",
+        "data.csv: column \"69860_00060_00003_cd\" holds text (\"A\" on line 19): it is not a series and is left out" };
+    QTest::addRow("USGS RDB daily values, --aggregate mean")
+        << rdb << mean << InputKind::Dated
+        << QStringList { "69860_00060_00003 2019: 100 200 300 400 500 600 700 800 900 1000 1100 1200" } << rdbNotices
+        << "";
+    QTest::addRow("USGS RDB daily values need --aggregate")
+        << rdb << InputOptions() << InputKind::Dated << QStringList() << rdbNotices
+        << "data.csv: lines 19 and 20 both hold 2019-01 (\"2019-01-02\"): the rows look daily or weekly; --aggregate "
+           "sum or --aggregate mean builds each month from its days";
+
+    // NOAA's Climate Data Online CSV of GHCN-Daily: every field quoted, the station first.
+    const auto noaa = [](const QByteArray& station, const QByteArray& name) {
+        return dailyRows(2019, [&](const QByteArray& date, int value) {
+            return "\"" + station + "\",\"" + name + "\",\"" + date + "\",\"" + QByteArray::number(value * 0.01)
+                + "\"\n";
+        });
+    };
+    const QByteArray park = "NY CITY CENTRAL PARK, NY US";
+    InputOptions sum;
+    sum.Aggregate = Aggregation::Sum;
+    QTest::addRow("NOAA daily precipitation, --aggregate sum")
+        << "\"STATION\",\"NAME\",\"DATE\",\"PRCP\"\n" + noaa("USW00094728", park) << sum << InputKind::Dated
+        << QStringList { "PRCP 2019: 0.31 0.56 0.93 1.2 1.55 1.8 2.17 2.48 2.7 3.1 3.3 3.72" }
+        << QStringList { "data.csv: the dates are read from column \"DATE\", the one column whose cells are all "
+                         "month dates; --date-column \"DATE\" says so",
+               "data.csv: column \"STATION\" is named as an id: it is not a series and is left out; --series "
+               "\"STATION\" reads it as one",
+               "data.csv: column \"NAME\" holds text (\"" + park + "\" on line 2): it is not a series and is left out" }
+        << "";
+    // Two stations one after the other, each with more rows than detection looks at at first:
+    // a long file whose series are the stations.
+    QByteArray monthly = "\"STATION\",\"NAME\",\"DATE\",\"PRCP\"\n";
+    for (const QByteArray& station : { QByteArray("USW00094728"), QByteArray("USW00014732") }) {
+        for (int year = 1960; year <= 2019; ++year) {
+            for (int m = 1; m <= 12; ++m)
+                monthly += "\"" + station + "\",\"" + park + "\",\"" + QByteArray::number(year) + "-"
+                    + QByteArray::number(m).rightJustified(2, '0') + "\",\"" + QByteArray::number(m) + "\"\n";
+        }
+    }
+    QTest::addRow("NOAA monthly summaries of two stations")
+        << monthly << InputOptions() << InputKind::Long
+        << QStringList { "USW00094728 / " + park + " 1960: 1 2 3 4 5 6 7 8 9 10 11 12" } << QStringList() << "";
+
+    InputOptions noneAbove;
+    noneAbove.SkipStated = true;
+    QTest::addRow("--skip 0 reads the title as the header")
+        << "Nights spent at hotels\r\nMonth,Nights\r\n" + months(byMonth, ",") << noneAbove << InputKind::Dated
+        << QStringList() << QStringList()
+        << "data.csv: line 1: the header names one column only: a dated file has a date column and a column for each "
+           "series (is the delimiter a comma, a semicolon or a tab?)";
+
+    // Refused: the header the rows need is not in the file, or the dates could be in either column.
+    QTest::addRow("rows of data under a title and no header")
+        << "Nights spent in Oslo\nSource: Statistics Norway\n" + months(byMonth, ",", "\n") << InputOptions()
+        << InputKind::Dated << QStringList() << QStringList()
+        << "data.csv: the rows of data begin on line 3, with 2 fields each, but line 2 above them holds 1 field and "
+           "is no header of theirs: a header naming their columns belongs right above them (--skip 2 passes over "
+           "the lines above it)";
+    QTest::addRow("two columns of dates")
+        << QByteArray("\"STATION\",\"START\",\"END\",\"PRCP\"\n\"X\",\"2019-01-01\",\"2019-01-31\",\"1\"\n"
+                      "\"X\",\"2019-02-01\",\"2019-02-28\",\"2\"\n")
+        << InputOptions() << InputKind::Dated << QStringList() << QStringList()
+        << "data.csv: line 1: the columns \"START\", \"END\" all hold month dates on every row and the first column "
+           "none: --date-column \"START\" or --date-column \"END\" names the one that dates the rows";
+    // A mistyped date in the first column is an error there, whatever other column holds dates.
+    QTest::addRow("a bad date in the first column, dates in another")
+        << QByteArray("Month,Sales,Revised\n2019-01,5,2019-02-02\n2019-13,6,2019-03-02\n2019-03,7,2019-04-01\n")
+        << InputOptions() << InputKind::Dated << QStringList()
+        << QStringList { "data.csv: column \"Revised\" holds text (\"2019-02-02\" on line 2): it is not a series and "
+                         "is "
+                         "left out" }
+        << "data.csv: line 3, column \"Month\": \"2019-13\" is not a month date (YYYY-MM, YYYY-MM-DD, an ISO "
+           "date-time, YYYY/MM, YYYY/MM/DD, YYYYMM, YYYYMnn, YYYY-Mnn, 2019-1, 2019.01, 01/2019, Jan 2019, 2019 Jan, "
+           "janv. 2019, 01.01.2019; other forms, such as Jan-19 or day serials, with --date-format)";
+}
+
+void TestExports::headerAndDatesFound()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(InputOptions, options);
+    QFETCH(InputKind, kind);
+    QFETCH(QStringList, years);
+    QFETCH(QStringList, notices);
+    QFETCH(QString, error);
+
+    const QString path = m_dir->write("data.csv", content);
+    InputKind detected = InputKind::Plain;
+    std::string why, detectError;
+    QVERIFY(DetectInputKind(path.toStdString(), detected, why, detectError));
+    QCOMPARE(detected, kind);
+    const Result result = read(path.toStdString(), kind, options, m_dir->path() + "/");
+    QCOMPARE(result.error, error);
+    QCOMPARE(result.ok, error.isEmpty());
+    QCOMPARE(result.years.mid(0, years.size()), years);
     QCOMPARE(result.notices, notices);
 }
 

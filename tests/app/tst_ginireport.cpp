@@ -1,5 +1,6 @@
 #include "testsupport.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -80,6 +81,7 @@ private slots:
     void yearWithoutRowsIsAGap();
     void explain_data();
     void explain();
+    void explainShowsTheTableFound();
     void pipesAndStandardInput_data();
     void pipesAndStandardInput();
     void init();
@@ -801,8 +803,7 @@ void TestGiniReport::layoutErrors_data()
     QTest::addRow("a table read as dated") << "yearbook-table.csv" << QStringList { "--input", "dated" }
                                            << "\"1949\" is a year: the report reads monthly series only";
     QTest::addRow("an SDMX file read as dated")
-        << "nights-sdmx.csv" << QStringList { "--input", "dated" }
-        << "column \"DATAFLOW\": \"ESTAT:TOUR_OCC_NIM(1.0)\" is not a month date";
+        << "nights-sdmx.csv" << QStringList { "--input", "dated" } << "lines 2 and 26 both hold 2019-01";
     QTest::addRow("--value-column with SDMX-CSV")
         << "nights-sdmx.csv" << QStringList { "--value-column", "OBS_VALUE" }
         << "--value-column does not apply to SDMX-CSV, whose columns are named by the layout";
@@ -1127,6 +1128,46 @@ void TestGiniReport::helpLinesFit()
     const Run run = report({ "--help" });
     for (const QByteArray& line : run.out.split('\n'))
         QVERIFY2(QString::fromUtf8(line).size() <= 100, line.constData());
+}
+
+void TestGiniReport::explainShowsTheTableFound()
+{
+    // A daily weather file under a title and a note, its dates in the third column.
+    QByteArray content = "Daily precipitation, Central Park\r\nSource: NOAA GHCN-Daily\r\n"
+                         "\"STATION\",\"NAME\",\"DATE\",\"PRCP\"\r\n";
+    for (QDate day(2019, 1, 1); day.year() == 2019; day = day.addDays(1))
+        content += "\"USW00094728\",\"NY CITY CENTRAL PARK, NY US\",\"" + day.toString(Qt::ISODate).toUtf8()
+            + "\",\"0.1\"\r\n";
+    const QString path = write(content);
+    const Run run = report({ "--explain", "--aggregate", "sum", path });
+    QCOMPARE(run.exitCode, 0);
+    const QString out = QString::fromUtf8(run.out);
+    QVERIFY2(out.contains("above the header: lines 1\u20132 above the header on line 3 are passed over (a title and "
+                          "notes), found by the rows of data below it\n"),
+        qPrintable(out));
+    QVERIFY2(out.contains("dates:            column \"DATE\" (the one column whose cells are all month dates), the "
+                          "first \"2019-01-01\"\n"),
+        qPrintable(out));
+    QVERIFY2(
+        out.contains("notice: " + path
+            + ": lines 1\u20132 above the header on line 3 are passed over (a title and notes); --skip 2 says so\n"),
+        qPrintable(out));
+    QVERIFY2(out.contains("gini-report --input dated --skip 2 --date-column DATE --aggregate sum --decimal . " + path),
+        qPrintable(out));
+
+    // The command line it gives reads the file the same way, with nothing left to find.
+    const Run stated = report({ "--input", "dated", "--skip", "2", "--date-column", "DATE", "--aggregate", "sum",
+        "--decimal", ".", "--csv", path });
+    const Run found = report({ "--aggregate", "sum", "--csv", path });
+    QCOMPARE(stated.exitCode, 0);
+    QCOMPARE(found.out, stated.out);
+    QVERIFY(!stated.err.contains("passed over"));
+    QVERIFY(!stated.err.contains("the one column whose cells"));
+
+    // --skip 0 says no line stands above the header: the title is read as one, and refused.
+    const Run none = report({ "--skip", "0", "--aggregate", "sum", path });
+    QCOMPARE(none.exitCode, 1);
+    QVERIFY2(none.err.contains(": line 2, column \"Daily precipitation\": "), none.err.constData());
 }
 
 // --explain prints how a file is read, and its last line is a command that states every decision:
