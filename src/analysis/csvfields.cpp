@@ -171,7 +171,8 @@ bool CsvReader::checkText(const std::vector<std::string>& fields)
 // Most lines of a big file are whole in the buffer and hold no quote, blank or carriage return:
 // such a line is split at its delimiters at once. Anything else, or a line without a field that
 // holds text, is left to the general reading below: false, and nothing read.
-bool CsvReader::readPlainLine(std::vector<std::string>& fields)
+// `ascii` says whether the line held only ASCII, which needs no check that it is UTF-8.
+bool CsvReader::readPlainLine(std::vector<std::string>& fields, bool& ascii)
 {
     if (m_delimiter != ',' && m_delimiter != ';' && m_delimiter != '\t')
         return false;
@@ -186,12 +187,19 @@ bool CsvReader::readPlainLine(std::vector<std::string>& fields)
         std::array<bool, 256> table {};
         for (const unsigned char c : { '\n', '\r', '"', ' ', '\t', ',', ';' })
             table[c] = true;
+        for (std::size_t c = 0x80; c < table.size(); ++c)
+            table[c] = true;
         return table;
     }();
+    ascii = true;
     for (std::size_t i = 0; i < longest; ++i) {
         const char c = start[i];
         if (!special[static_cast<unsigned char>(c)])
             continue;
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            ascii = false;
+            continue;
+        }
         if (c == m_delimiter || c == '\n') {
             if (fields.size() <= count)
                 fields.emplace_back();
@@ -227,8 +235,8 @@ CsvReader::Next CsvReader::ReadRecord(std::vector<std::string>& fields)
 
     for (;;) {
         m_recordLine = m_line;
-        if (readPlainLine(fields))
-            return checkText(fields) ? Next::Record : Next::Failed;
+        if (bool ascii = true; readPlainLine(fields, ascii))
+            return ascii || checkText(fields) ? Next::Record : Next::Failed;
         std::size_t count = 0;
         std::size_t size = 0; // of the fields before the current one, with their delimiters
         bool anything = false; // a quoted or non-empty field

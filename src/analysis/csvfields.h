@@ -64,7 +64,7 @@ public:
 private:
     int get();
     int peek();
-    bool readPlainLine(std::vector<std::string>& fields);
+    bool readPlainLine(std::vector<std::string>& fields, bool& ascii);
     void detectDelimiter();
     Next fail(Failure failure, const std::string& problem);
     Next failRead();

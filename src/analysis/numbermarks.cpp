@@ -97,7 +97,7 @@ Cell NumberMarks::Observe(std::string_view text, long long line, std::size_t col
     return cell;
 }
 
-Cell NumberMarks::Read(std::string_view text, long long line, double& value, std::size_t column)
+Cell NumberMarks::readSlowly(std::string_view text, long long line, double& value, std::size_t column)
 {
     Decoration decoration;
     Cell cell = m_settled ? ReadCell(text, m_format, value, decoration) : readUnsettled(text, line, value, decoration);

@@ -59,7 +59,16 @@ public:
     // ambiguous cell before any evidence, or a cell that is a number only with the other marks,
     // is Refused; Problem says why. With a column, a decorated number is read when the column is
     // in its form, and Refused when it breaks it.
-    Cell Read(std::string_view text, long long line, double& value, std::size_t column = NoColumn);
+    Cell Read(std::string_view text, long long line, double& value, std::size_t column = NoColumn)
+    {
+        // Most cells of a big file: the marks settled, no column form to keep, a plain number.
+        if (m_settled && column == NoColumn) {
+            const Cell cell = ReadCell(text, m_format, value);
+            if (cell != Cell::Refused || !m_groupingOpen)
+                return cell;
+        }
+        return readSlowly(text, line, value, column);
+    }
 
     // A number (with the marks settled, or in either reading while they are not): a column of
     // values as a layout's detection sees it.
@@ -102,6 +111,7 @@ private:
     Cell readUnsettled(std::string_view text, long long line, double& value, Decoration& decoration);
     void settle(Evidence evidence, std::string_view text, long long line);
     bool settleGrouping(std::string_view text, long long line);
+    Cell readSlowly(std::string_view text, long long line, double& value, std::size_t column);
     // Notes the cell's form for the column; with `strict`, false (and the problem kept) when the
     // cell breaks the form the column has.
     bool noteForm(std::size_t column, const Decoration& decoration, std::string_view text, long long line, bool strict);
