@@ -392,6 +392,11 @@ static bool readLong(const std::string& file, const InputOptions& given, const S
 
             std::string flags;
             if (layout && !layout->row(fields, line, flags, problem, stage)) {
+                if (problem.empty()) { // another period than a month
+                    if (otherPeriods++ == 0)
+                        otherPeriod = flags;
+                    continue;
+                }
                 error = at(line) + problem;
                 return false;
             }
@@ -526,8 +531,8 @@ static bool readLong(const std::string& file, const InputOptions& given, const S
         return true;
     if (otherPeriods > 0 && onNotice)
         onNotice(path + ": " + std::to_string(otherPeriods) + (otherPeriods == 1 ? " row" : " rows")
-            + " of periods other than months (" + QuoteText(otherPeriod) + (otherPeriods == 1 ? ")" : ", ...)")
-            + " are left out: the report reads monthly series");
+            + " of periods other than months (" + QuoteText(otherPeriod) + (otherPeriods == 1 ? ") is" : ", ...) are")
+            + " left out: the report reads monthly series");
     if (holdAll) {
         if (firstRepeat())
             return false;

@@ -167,7 +167,7 @@ namespace {
 } // namespace
 
 bool ReadSdmxFile(const std::string& path, const InputOptions& options, const SeasonHandler& onYear,
-    std::vector<SeriesSummary>& summary, std::string& error, ReadFailure* failure)
+    std::vector<SeriesSummary>& summary, std::string& error, ReadFailure* failure, const NoticeHandler& onNotice)
 {
     SdmxColumns columns;
     LongLayout layout;
@@ -177,11 +177,11 @@ bool ReadSdmxFile(const std::string& path, const InputOptions& options, const Se
     };
     layout.row = [&](std::vector<std::string>& fields, long long line, std::string& flags, std::string& problem,
                      ReadFailure& stage) {
+        // Annual and quarterly rows beside the monthly ones (one query, several frequencies) are
+        // left out and counted.
         if (columns.freq != SdmxColumns::None && codeOf(fields[columns.freq]) != "M") {
-            stage = ReadFailure::Date;
-            problem = ", column " + QuoteText(columns.names[columns.freq]) + ": " + QuoteText(fields[columns.freq])
-                + " is not M: the report reads monthly series only (FREQ M); keep the monthly rows, or export "
-                  "the monthly data";
+            problem.clear();
+            flags = columnId(columns.names[columns.freq]) + " " + std::string(codeOf(fields[columns.freq]));
             return false;
         }
         if (columns.unitMult != SdmxColumns::None && !applyUnitMultiplier(columns, fields, line, problem)) {
@@ -200,7 +200,7 @@ bool ReadSdmxFile(const std::string& path, const InputOptions& options, const Se
         }
         return true;
     };
-    return ReadLongFile(path, options, onYear, summary, error, failure, &layout);
+    return ReadLongFile(path, options, onYear, summary, error, failure, &layout, onNotice);
 }
 
 } // namespace gini

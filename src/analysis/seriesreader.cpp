@@ -758,7 +758,7 @@ bool ReadSeriesFile(const std::string& path, InputKind kind, const InputOptions&
         ok = ReadLongFile(path, found, onYear, summary, error, failure, nullptr, onNotice);
         break;
     case InputKind::Sdmx:
-        ok = ReadSdmxFile(path, found, onYear, summary, error, failure);
+        ok = ReadSdmxFile(path, found, onYear, summary, error, failure, onNotice);
         break;
     case InputKind::Eurostat:
         return ReadEurostatFile(path, options, onYear, summary, error, failure);

@@ -192,7 +192,8 @@ bool ReadTableFile(const std::string& path, const InputOptions& options, const S
 // refuses the header with `problem` (put after the file and line). `row` sees each row's fields
 // before they are read: it refuses the row with `problem` (", column ...: ..." after the file and
 // line) and `stage`, or names the flags of its value ("p"), which go into the note of the year; it
-// may rewrite the value's text (UNIT_MULT as an exponent).
+// may rewrite the value's text (UNIT_MULT as an exponent). Refused with `problem` empty, the row is
+// of a period other than a month and left out, counted in a notice that quotes `flags` ("FREQ Q").
 struct LongLayout {
     const char* name = "long"; // the layout, as the message about an empty file names it
     std::function<bool(const std::vector<std::string>& names, InputOptions& options, std::string& problem)> header;
@@ -209,7 +210,8 @@ bool ReadLongFile(const std::string& path, const InputOptions& options, const Se
 // series are named by the dimension columns, dated by TIME_PERIOD and valued by OBS_VALUE, with
 // OBS_FLAG and OBS_STATUS noted in the year's note. Monthly rows only (FREQ M).
 bool ReadSdmxFile(const std::string& path, const InputOptions& options, const SeasonHandler& onYear,
-    std::vector<SeriesSummary>& summary, std::string& error, ReadFailure* failure = nullptr);
+    std::vector<SeriesSummary>& summary, std::string& error, ReadFailure* failure = nullptr,
+    const NoticeHandler& onNotice = {});
 
 // Eurostat's tab-separated layout: a first column of comma-joined codes naming each row's series
 // (headed "unit,geo\TIME_PERIOD"), then one column a month (2019-01 or 2019M01, in either order),

@@ -663,11 +663,19 @@ void TestExports::exports_data()
                                   << sdmx << InputOptions()
                                   << QStringList { QString(NightsYear).replace("Nights", "NOR") } << QStringList()
                                   << "";
-    QTest::addRow("SDMX annual rows refused")
+    QTest::addRow("SDMX annual rows only")
         << QByteArray("DATAFLOW,FREQ,GEO,TIME_PERIOD,OBS_VALUE\nESTAT:X(1.0),A,AT,2019,9214000\n") << sdmx
-        << InputOptions() << QStringList() << QStringList()
-        << "data.csv: line 2, column \"FREQ\": \"A\" is not M: the report reads monthly series only (FREQ M); keep "
-           "the monthly rows, or export the monthly data";
+        << InputOptions() << QStringList()
+        << QStringList { "data.csv: 1 row of periods other than months (\"FREQ A\") is left out: the report reads "
+                         "monthly series" }
+        << "data.csv: the file holds no values";
+    QTest::addRow("SDMX quarterly and annual rows beside the monthly ones")
+        << "DATAFLOW,FREQ,GEO,TIME_PERIOD,OBS_VALUE\nESTAT:X(1.0),Q,NO,2019-Q1,1757\n"
+            + sdmxMonths("ESTAT:X(1.0),M,NO,", NightsPlain, {}) + "ESTAT:X(1.0),A,NO,2019,21000\n"
+        << sdmx << InputOptions() << QStringList { QString(NightsYear).replace("Nights", "NO") }
+        << QStringList { "data.csv: 2 rows of periods other than months (\"FREQ Q\", ...) are left out: the report "
+                         "reads monthly series" }
+        << "";
     QTest::addRow("SDMX attribute among the dimensions")
         << QByteArray("DATAFLOW,FREQ,OBS_FLAG,GEO,TIME_PERIOD,OBS_VALUE\nESTAT:X(1.0),M,p,AT,2019-01,1\n") << sdmx
         << InputOptions() << QStringList() << QStringList()
