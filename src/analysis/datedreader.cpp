@@ -102,6 +102,19 @@ namespace {
             || endsIn("_no") || endsIn("_nr") || endsIn("_code") || endsIn(" code");
     }
 
+    // A year (2019) or a quarter or half of one (2019 Q1, 2019Q1, 2019-Q1, 2019 H2) as a date cell.
+    bool isOtherPeriod(std::string_view text)
+    {
+        text = TrimBlanks(text);
+        if (text.size() < 4
+            || !std::all_of(text.begin(), text.begin() + 4, [](char c) { return c >= '0' && c <= '9'; }))
+            return false;
+        std::string_view rest = text.substr(4);
+        if (!rest.empty() && (rest[0] == ' ' || rest[0] == '-'))
+            rest.remove_prefix(1);
+        return rest.empty() || (!rest.empty() && PeriodMonth(rest) == 0);
+    }
+
     // 1 for a column named as a year, 2 as a month, 0 for any other.
     int dateHelperName(std::string_view name)
     {
@@ -304,6 +317,10 @@ static bool readDated(const std::string& file, const InputOptions& options, cons
     long long previousLine = 0;
 
     long long rows = 0;
+    long long otherPeriods = 0; // rows of a year or a quarter among the months, left out
+    std::string otherPeriod; // the first of them
+    long long otherLine = 0;
+    bool anyMonth = false;
     long long rowNumberFirst = 0;
     long long footnoteLine = 0; // the first row below the data
     bool underHeader = true; // the record read is the first below the header
@@ -378,10 +395,20 @@ static bool readDated(const std::string& file, const InputOptions& options, cons
         stage = ReadFailure::Date;
         const std::string& dateCell = dateColumn < fields.size() ? fields[dateColumn] : empty;
         if (!ReadMonthDate(dateCell, year, month, options.DateFormat)) {
+            // A statistics office's series holds its years and quarters in the same column as its
+            // months (2019, 2019 Q1, 2019 JAN): those rows are left out and counted.
+            if (options.DateFormat.empty() && isOtherPeriod(dateCell)) {
+                if (otherPeriods++ == 0) {
+                    otherPeriod = dateCell;
+                    otherLine = line;
+                }
+                continue;
+            }
             error = at(line) + ", column " + QuoteText(names[dateColumn]) + ": "
                 + DateProblem(dateCell, options.DateFormat);
             return false;
         }
+        anyMonth = true;
         const int day = dayOf(dateCell);
         if (aggregate && day == 0) {
             error = at(line) + ", column " + QuoteText(names[dateColumn]) + ": " + QuoteText(dateCell)
@@ -507,8 +534,17 @@ static bool readDated(const std::string& file, const InputOptions& options, cons
         }
         HandOnTogether(held, false);
     }
+    if (otherPeriods > 0 && !anyMonth) {
+        stage = ReadFailure::Date;
+        error = at(otherLine) + ", column " + QuoteText(names[dateColumn]) + ": " + DateProblem(otherPeriod, {});
+        return false;
+    }
     if (scan)
         return true;
+    if (otherPeriods > 0)
+        onNotice(path + ": " + std::to_string(otherPeriods) + (otherPeriods == 1 ? " row" : " rows")
+            + " of periods other than months (" + QuoteText(otherPeriod) + (otherPeriods == 1 ? ") is" : ", ...) are")
+            + " left out: the report reads monthly series");
 
     if (!setUp && !setUpSeries())
         return false;

@@ -438,6 +438,21 @@ void TestExports::exports_data()
         << genesis << InputKind::Long << InputOptions()
         << QStringList { "Wert 2019: 12.5 12.5 12.5 12.5 12.5 12.5 12.5 12.5 12.5 12.5 12.5 12.5" } << QStringList()
         << "";
+    QByteArray ons = "\"Period\",\"Retail sales index\"\n\"2019\",\"101.2\"\n\"2019 Q1\",\"100.9\"\n";
+    for (const char* month : { "JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC" })
+        ons += "\"2019 " + QByteArray(month) + "\",\"100.5\"\n";
+    QTest::addRow("a statistics office's years and quarters among its months")
+        << ons << dated << InputOptions()
+        << QStringList { "Retail sales index 2019: 100.5 100.5 100.5 100.5 100.5 100.5 100.5 100.5 100.5 100.5 100.5 "
+                         "100.5" }
+        << QStringList { "data.csv: 2 rows of periods other than months (\"2019\", ...) are left out: the report "
+                         "reads monthly series" }
+        << "";
+    QTest::addRow("years only")
+        << QByteArray("Period,Index\n2018,99.1\n2019,101.2\n") << dated << InputOptions() << QStringList()
+        << QStringList()
+        << "data.csv: line 2, column \"Period\": \"2018\" is a year: the report reads monthly series only (a table "
+           "holds a year a row)";
     QTest::addRow("a period that is no period")
         << QByteArray("year,period,value\n2019,M01,1\n2019,week 2,2\n") << InputKind::Long << InputOptions()
         << QStringList() << QStringList()

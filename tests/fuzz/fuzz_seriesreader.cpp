@@ -328,6 +328,21 @@ gini::Cell readValue(std::string_view text, const gini::NumberFormat& format, do
     return gini::ReadCell(text, format, value, decoration);
 }
 
+// A year or a quarter among a dated file's months (2019, 2019 Q1), which the reader leaves out.
+bool otherPeriod(std::string_view text)
+{
+    int year = 0;
+    int month = 0;
+    text = gini::TrimBlanks(text);
+    if (gini::ReadMonthDate(text, year, month) || text.size() < 4
+        || !std::all_of(text.begin(), text.begin() + 4, [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    std::string_view rest = text.substr(4);
+    if (!rest.empty() && (rest[0] == ' ' || rest[0] == '-'))
+        rest.remove_prefix(1);
+    return rest.empty() || gini::PeriodMonth(rest) == 0;
+}
+
 // The marks a dated file that was read has its values in. Stated, or a comma-separated file's
 // decimal point, with a comma between thousands when a value ("1,234.5") can mean nothing else;
 // else the one decimal mark under which every value holding a period or a comma is a number, its
@@ -341,6 +356,8 @@ gini::NumberFormat marksOf(const Split& table, const std::vector<std::string>& n
             const std::vector<std::string>& row = table.records[r].fields;
             int year = 0;
             int month = 0;
+            if (dateColumn < row.size() && otherPeriod(row[dateColumn]))
+                continue;
             if (r > 1 && !(dateColumn < row.size() && gini::ReadMonthDate(row[dateColumn], year, month)))
                 break;
             for (const gini::SeriesSummary& s : summary) {
@@ -376,6 +393,8 @@ gini::NumberFormat marksOf(const Split& table, const std::vector<std::string>& n
         const std::vector<std::string>& row = table.records[r].fields;
         int year = 0;
         int month = 0;
+        if (dateColumn < row.size() && otherPeriod(row[dateColumn]))
+            continue;
         if (r > 1 && !(dateColumn < row.size() && gini::ReadMonthDate(row[dateColumn], year, month)))
             break;
         for (const gini::SeriesSummary& s : summary) {
@@ -444,6 +463,8 @@ void checkDatedYears(std::string_view file, const gini::InputOptions& options,
         int year = 0;
         int month = 0;
         // Footnotes end the data: the first row without a date after the first with one.
+        if (dateColumn < row.size() && otherPeriod(row[dateColumn]))
+            continue;
         if (r > 1 && !(dateColumn < row.size() && gini::ReadMonthDate(row[dateColumn], year, month)))
             break;
         FUZZ_CHECK(dateColumn < row.size() && gini::ReadMonthDate(row[dateColumn], year, month));
