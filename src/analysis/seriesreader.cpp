@@ -408,11 +408,10 @@ TableStart FindTableStart(const std::string& path, const InputOptions& options)
                                                                                       : 2];
             const TopRecord& above = records[headless->rows - 1];
             const long long first = records[headless->rows].line;
-            start.Problem = "the rows of data begin on line " + std::to_string(first) + ", with "
-                + std::to_string(headless->width) + " fields each, but line " + std::to_string(above.line)
-                + " above them holds " + std::to_string(above.fields.size())
-                + (above.fields.size() == 1 ? " field" : " fields")
-                + " and is no header of theirs: a header naming their columns belongs right above them (--skip "
+            start.Problem = "line " + std::to_string(above.line) + " holds " + std::to_string(above.fields.size())
+                + (above.fields.size() == 1 ? " field" : " fields") + " and is no header of the rows of data below it, "
+                + "which begin on line " + std::to_string(first) + " with " + std::to_string(headless->width)
+                + " fields each: a header naming their columns belongs right above them (--skip "
                 + std::to_string(first - 1) + " passes over the lines above it)";
         }
         return start;
@@ -456,7 +455,15 @@ bool DetectInputKind(const std::string& path, InputKind& kind, std::string& why,
         return false;
     }
     // Lines above the header that no --skip states are found where the file shows them.
-    if (skipLines == 0 && !skipStated && CanReadTwice(path)) {
+    // A Eurostat heading names its months, which the search would take for a row of data.
+    const auto eurostatHeading = [&] {
+        const std::string corner = firstTabField(path, 0, encoding);
+        const auto endsIn = [&](std::string_view end) {
+            return corner.size() >= end.size() && corner.compare(corner.size() - end.size(), end.size(), end) == 0;
+        };
+        return endsIn("\\TIME_PERIOD") || endsIn("\\time");
+    };
+    if (skipLines == 0 && !skipStated && CanReadTwice(path) && !eurostatHeading()) {
         InputOptions read;
         read.Encoding = encoding;
         skipLines = FindTableStart(path, read).Skip;

@@ -1279,9 +1279,9 @@ void TestExports::headerAndDatesFound_data()
     QTest::addRow("rows of data under a title and no header")
         << "Nights spent in Oslo\nSource: Statistics Norway\n" + months(byMonth, ",", "\n") << InputOptions()
         << InputKind::Dated << QStringList() << QStringList()
-        << "data.csv: the rows of data begin on line 3, with 2 fields each, but line 2 above them holds 1 field and "
-           "is no header of theirs: a header naming their columns belongs right above them (--skip 2 passes over "
-           "the lines above it)";
+        << "data.csv: line 2 holds 1 field and is no header of the rows of data below it, which begin on line 3 "
+           "with 2 fields each: a header naming their columns belongs right above them (--skip 2 passes over the "
+           "lines above it)";
     QTest::addRow("two columns of dates")
         << QByteArray("\"STATION\",\"START\",\"END\",\"PRCP\"\n\"X\",\"2019-01-01\",\"2019-01-31\",\"1\"\n"
                       "\"X\",\"2019-02-01\",\"2019-02-28\",\"2\"\n")

@@ -271,6 +271,15 @@ void compareSplitters(const std::string& path, std::string_view file, std::optio
     if (csv.Delimiter() != expected.delimiter)
         disagree(
             "a different delimiter", std::string(1, expected.delimiter) + " expected, " + csv.Delimiter() + " read");
+    // A record holding a field that is not UTF-8 is refused, naming --encoding: the second
+    // splitter's record there holds such a field, and the comparison ends with it.
+    if (next == gini::CsvReader::Next::Failed && csv.FailedFor() == gini::CsvReader::Failure::NotText) {
+        FUZZ_CHECK(n < expected.records.size() && printable(csv.Error()));
+        const std::vector<std::string>& refused = expected.records[n].fields;
+        FUZZ_CHECK(
+            std::any_of(refused.begin(), refused.end(), [](const std::string& f) { return !gini::IsValidUtf8(f); }));
+        return;
+    }
     if (n != expected.records.size())
         disagree("a record fewer", show(expected.records[n]) + " expected; the reader: " + csv.Error());
     if (next == gini::CsvReader::Next::End) {
@@ -439,11 +448,31 @@ gini::NumberFormat marksOf(const Split& table, const std::vector<std::string>& n
 // A dated file read whole, row by row, with no grouper: every value of every series by its month
 // counted from January of year 0. A year the reader calls complete must hold exactly these values,
 // and every season whose twelve months all have one must come out complete.
+// The text after its first `count` lines, each ended by LF, CRLF or a lone CR.
+std::string_view afterLines(std::string_view text, long long count)
+{
+    std::size_t i = 0;
+    for (; count > 0 && i < text.size(); ++i) {
+        if (text[i] == '\n' || text[i] == '\r') {
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+            --count;
+        }
+    }
+    return text.substr(i);
+}
+
+// `options` hold what the reader's plan stated beside the options given: the lines above the
+// header it found and the date column it took, which this check takes as they are.
 void checkDatedYears(std::string_view file, const gini::InputOptions& options,
     const std::vector<gini::SeriesSummary>& summary, const std::vector<Year>& years)
 {
     std::size_t lineEnd = 0;
-    const Split table = split(withoutBom(file), detect(withoutBom(file), lineEnd));
+    const std::string_view text = afterLines(withoutBom(file), options.SkipLines);
+    Split table = split(text, detect(text, lineEnd));
+    // The line under an agency's header that describes its columns is no row.
+    if (table.records.size() > 1 && gini::IsColumnFormatRow(table.records[1].fields))
+        table.records.erase(table.records.begin() + 1);
     FUZZ_CHECK(table.stop == Stop::End && !table.records.empty());
     std::vector<std::string> names = table.records.front().fields;
     for (std::size_t c = 0; c < names.size(); ++c) {
@@ -620,7 +649,9 @@ void readSeries(const std::string& path, std::string_view file, gini::InputKind 
         FUZZ_CHECK(y.Label == gini::SeasonLabel(y.Year, options.SeasonStart));
         for (int p = 0; p < gini::MonthsPerYear; ++p)
             FUZZ_CHECK(y.MonthLabel[p] == gini::CalendarMonthLabels[(options.SeasonStart - 1 + p) % 12]);
-        const bool flagged = kind == gini::InputKind::Sdmx || kind == gini::InputKind::Eurostat;
+        // A long file's footnote, status or flag column notes its codes too.
+        const bool flagged
+            = kind == gini::InputKind::Sdmx || kind == gini::InputKind::Eurostat || kind == gini::InputKind::Long;
         if (y.Complete) {
             // Only a statistics office's flags note a complete year.
             FUZZ_CHECK(y.Note.empty() || (flagged && y.Note.rfind("flags: ", 0) == 0));
@@ -655,7 +686,18 @@ void readSeries(const std::string& path, std::string_view file, gini::InputKind 
     std::vector<gini::SeriesSummary> summary;
     std::string error;
     gini::ReadFailure failure = gini::ReadFailure::None;
-    const bool read = gini::ReadSeriesFile(path, kind, options, onYear, onNotice, summary, error, &failure);
+    // The reader's plan says what it found; the checks below take that as stated.
+    gini::ReadingPlan plan;
+    gini::InputOptions planned = options;
+    planned.Plan = &plan;
+    const bool read = gini::ReadSeriesFile(path, kind, planned, onYear, onNotice, summary, error, &failure);
+    gini::InputOptions stated = options;
+    for (const auto& [option, value] : plan.Options) {
+        if (option == "skip")
+            stated.SkipLines = std::stoll(value);
+        else if (option == "date-column")
+            stated.DateColumn = value;
+    }
     if (!read) {
         if (kind == gini::InputKind::Plain)
             FUZZ_CHECK(!error.empty());
@@ -667,7 +709,7 @@ void readSeries(const std::string& path, std::string_view file, gini::InputKind 
         // late rows is still open.
         static const bool skipLate = std::getenv("FUZZ_SKIP_LATE") != nullptr;
         if (kind == gini::InputKind::Dated && failure == gini::ReadFailure::Late && !skipLate && !utf16)
-            checkLate(file, options, error);
+            checkLate(file, stated, error);
         return;
     }
     FUZZ_CHECK(kind != gini::InputKind::Plain);
@@ -693,7 +735,7 @@ void readSeries(const std::string& path, std::string_view file, gini::InputKind 
     for (const Year& y : years)
         FUZZ_CHECK(named.count(y.series) == 1);
     if (kind == gini::InputKind::Dated && !utf16)
-        checkDatedYears(file, options, summary, years);
+        checkDatedYears(file, stated, summary, years);
 }
 
 // The file through a pipe, as a process substitution gives it: `read` gets the pipe's path.
