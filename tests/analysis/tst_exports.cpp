@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <optional>
 
 #include <iconv.h>
 
@@ -53,6 +54,16 @@ Result read(const std::string& path, InputKind kind, const InputOptions& options
         error);
     result.error = QString::fromStdString(error).remove(folder);
     return result;
+}
+
+// The layout the command detects for the file at `path`; none when it cannot be read.
+std::optional<InputKind> detectedKind(const QString& path)
+{
+    InputKind kind = InputKind::Plain;
+    std::string why, error;
+    if (!DetectInputKind(path.toStdString(), kind, why, error))
+        return std::nullopt;
+    return kind;
 }
 
 InputOptions decimal(char mark)
@@ -999,10 +1010,7 @@ void TestExports::monthNamesAndDateForms()
     QFETCH(QString, error);
 
     const QString path = m_dir->write("data.csv", content);
-    InputKind detected = InputKind::Plain;
-    std::string why, detectError;
-    QVERIFY(DetectInputKind(path.toStdString(), detected, why, detectError));
-    QCOMPARE(detected, kind);
+    QCOMPARE(detectedKind(path), kind);
     const Result result = read(path.toStdString(), kind, options, m_dir->path() + "/");
     QCOMPARE(result.error, error);
     QCOMPARE(result.years, years);
@@ -1310,10 +1318,7 @@ void TestExports::headerAndDatesFound()
     QFETCH(QString, error);
 
     const QString path = m_dir->write("data.csv", content);
-    InputKind detected = InputKind::Plain;
-    std::string why, detectError;
-    QVERIFY(DetectInputKind(path.toStdString(), detected, why, detectError));
-    QCOMPARE(detected, kind);
+    QCOMPARE(detectedKind(path), kind);
     const Result result = read(path.toStdString(), kind, options, m_dir->path() + "/");
     QCOMPARE(result.error, error);
     QCOMPARE(result.ok, error.isEmpty());

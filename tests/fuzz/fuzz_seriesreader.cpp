@@ -398,40 +398,30 @@ gini::NumberFormat marksOf(const Split& table, const std::vector<std::string>& n
     bool comma = true;
     bool marked = false;
     std::vector<std::string> cells;
-    for (std::size_t r = 1; r < table.records.size(); ++r) {
-        const std::vector<std::string>& row = table.records[r].fields;
-        int year = 0;
-        int month = 0;
-        if (dateColumn < row.size() && otherPeriod(row[dateColumn]))
-            continue;
-        if (r > 1 && !(dateColumn < row.size() && gini::ReadMonthDate(row[dateColumn], year, month)))
-            break;
-        for (const gini::SeriesSummary& s : summary) {
-            const auto c = static_cast<std::size_t>(std::find(names.begin(), names.end(), s.Name) - names.begin());
-            if (c >= row.size() || row[c].find_first_of(".,") == std::string::npos)
-                continue;
-            const auto reads = [&](char decimal, double& value) {
-                for (const char grouping : { decimal == '.' ? ',' : '.', ' ', '\'', gini::NumberFormat::NoGrouping }) {
-                    if (readValue(row[c], gini::NumberFormat { decimal, grouping }, value) == gini::Cell::Number)
-                        return true;
-                }
-                return false;
-            };
-            double pointValue = 0;
-            double commaValue = 0;
-            bool byPoint = reads('.', pointValue);
-            bool byComma = reads(',', commaValue);
-            // "5 kr.": the period is the currency's, and the cell shows no mark.
-            if (byPoint && byComma && pointValue == commaValue)
-                byPoint = byComma = false;
-            marked = marked || byPoint || byComma;
-            if (byPoint || byComma) {
-                point = point && byPoint;
-                comma = comma && byComma;
-                cells.push_back(row[c]);
+    eachValue([&](const std::string& cell) {
+        if (cell.find_first_of(".,") == std::string::npos)
+            return;
+        const auto reads = [&](char decimal, double& value) {
+            for (const char grouping : { decimal == '.' ? ',' : '.', ' ', '\'', gini::NumberFormat::NoGrouping }) {
+                if (readValue(cell, gini::NumberFormat { decimal, grouping }, value) == gini::Cell::Number)
+                    return true;
             }
+            return false;
+        };
+        double pointValue = 0;
+        double commaValue = 0;
+        bool byPoint = reads('.', pointValue);
+        bool byComma = reads(',', commaValue);
+        // "5 kr.": the period is the currency's, and the cell shows no mark.
+        if (byPoint && byComma && pointValue == commaValue)
+            byPoint = byComma = false;
+        marked = marked || byPoint || byComma;
+        if (byPoint || byComma) {
+            point = point && byPoint;
+            comma = comma && byComma;
+            cells.push_back(cell);
         }
-    }
+    });
     FUZZ_CHECK(point || comma);
     FUZZ_CHECK(!marked || !(point && comma));
     const char decimal = comma && !point ? ',' : '.';
