@@ -1,5 +1,7 @@
 #include "charts.h"
 
+#include "directionmarks.h"
+
 #include <QAreaSeries>
 #include <QBuffer>
 #include <QCategoryAxis>
@@ -103,7 +105,7 @@ QString PrintableText(const QString& text)
 {
     QString printable = text;
     for (QChar& c : printable)
-        if (c.unicode() < 0x20 || (c.unicode() >= 0x7f && c.unicode() < 0xa0))
+        if (c.unicode() < 0x20 || (c.unicode() >= 0x7f && c.unicode() < 0xa0) || IsDirectionControl(c.unicode()))
             c = QChar(0xfffd);
     return printable;
 }

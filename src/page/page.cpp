@@ -1,6 +1,7 @@
 #include "page.h"
 
 #include "charts.h"
+#include "directionmarks.h"
 #include "screens.h"
 
 #include <QFileInfo>
@@ -62,9 +63,12 @@ pre { font-family: "DejaVu Sans Mono", "Courier New", monospace; font-size: 0.85
     QString escape(const QString& text)
     {
         QString clean = text;
-        // Control characters have no place in a page; they would make it invalid.
+        // Control characters have no place in a page; they would make it invalid. A mark that
+        // turns the text's direction would run on past the name that holds it and reverse the
+        // figure beside it: it is shown, as the replacement character.
         for (QChar& c : clean)
-            if ((c.unicode() < 0x20 && c != '\t' && c != '\n' && c != '\f') || c.unicode() == 0x7f)
+            if ((c.unicode() < 0x20 && c != '\t' && c != '\n' && c != '\f') || c.unicode() == 0x7f
+                || IsDirectionControl(c.unicode()))
                 c = QChar(0xfffd);
         // The screens mode ends each screen with a form feed, a page break on a printer; here the
         // line stays, empty.
@@ -96,11 +100,6 @@ pre { font-family: "DejaVu Sans Mono", "Courier New", monospace; font-size: 0.85
     }
 
     QString gini(double value) { return std::isfinite(value) ? QString::fromStdString(FormatGini(value)) : QString(); }
-
-    QString seriesTitle(const PageSeries& series)
-    {
-        return series.seriesName.isEmpty() ? series.fileName : series.fileName + " — " + series.seriesName;
-    }
 
     std::optional<double> indexOf(const PageYear& year, const char* name)
     {
@@ -542,7 +541,8 @@ pre { font-family: "DejaVu Sans Mono", "Courier New", monospace; font-size: 0.85
                 skipped << escape(year.label) + " (" + escape(year.note) + ")";
             else
                 analysed << escape(year.label);
-        QString html = "<h2>" + escape(seriesTitle(series)) + "</h2>\n<p>";
+        QString html = "<h2>" + NameHtml(series.fileName)
+            + (series.seriesName.isEmpty() ? QString() : " — " + NameHtml(series.seriesName)) + "</h2>\n<p>";
         if (analysed.isEmpty())
             html += "No year analysed.";
         else if (analysed.size() <= 20)
@@ -658,6 +658,8 @@ QByteArray InlineSvg(const QByteArray& svg, const QString& label)
 }
 
 QString EscapeHtml(const QString& text) { return escape(text); }
+
+QString NameHtml(const QString& name) { return "<bdi>" + escape(name) + "</bdi>"; }
 
 const char* PageStyle() { return Style; }
 

@@ -286,8 +286,8 @@ h1, h2, p { overflow-wrap: anywhere; }
         using page::EscapeHtml;
         const QString name = row.name.isEmpty() ? QString("(no name)") : row.name;
         const QString shown = row.link.isEmpty()
-            ? EscapeHtml(name)
-            : "<a href=\"" + EscapeHtml(row.link) + "\">" + EscapeHtml(name) + "</a>";
+            ? page::NameHtml(name)
+            : "<a href=\"" + EscapeHtml(row.link) + "\">" + page::NameHtml(name) + "</a>";
         QString html = QString("<tr><td>%1<td class=\"name\">%2<td>%3<td>%4<td>%5<td>%6<td>%7")
                            .arg(rank)
                            .arg(shown)
@@ -427,7 +427,7 @@ h1, h2, p { overflow-wrap: anywhere; }
         }
         svg += "</svg>";
         return "<figure>" + svg + "<figcaption><a href=\"" + page::EscapeHtml(row.link) + "\">"
-            + page::EscapeHtml(row.name.isEmpty() ? QString("(no name)") : row.name) + "</a> "
+            + page::NameHtml(row.name.isEmpty() ? QString("(no name)") : row.name) + "</a> "
             + (row.meanGini ? fixed(*row.meanGini, 3) : QString()) + "</figcaption></figure>";
     }
 
@@ -637,7 +637,7 @@ h1, h2, p { overflow-wrap: anywhere; }
                 row.link = base;
                 const QString title = row.name.isEmpty() ? m_title : m_title + ": " + row.name;
                 const QString nav
-                    = "<nav><a href=\"index.html\">← Every series of " + page::EscapeHtml(m_fileName) + "</a></nav>\n";
+                    = "<nav><a href=\"index.html\">← Every series of " + page::NameHtml(m_fileName) + "</a></nav>\n";
                 QString error;
                 if (!saveFile(QDir(m_out).filePath(base), withStyle(page::PageHtml(title, { one.page }, nav)).toUtf8(),
                         error))
