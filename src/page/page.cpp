@@ -2,12 +2,13 @@
 
 #include "charts.h"
 #include "directionmarks.h"
+#include "outputfile.h"
 #include "screens.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSvgRenderer>
 
 #include <algorithm>
@@ -633,9 +634,10 @@ bool WritePageChart(PageChart chart, const PageSeries& series, const QString& pa
         return charts::WriteChartFile(paint, path, size, error);
     }
     const QByteArray bytes = PageChartSvg(chart, series, size, QFileInfo(path).completeBaseName());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        error = QString("%1: %2").arg(path, file.errorString());
+    std::string failed;
+    if (!WriteOutputFile(
+            QFile::encodeName(path).toStdString(), std::string_view(bytes.constData(), bytes.size()), failed)) {
+        error = QString::fromStdString(failed);
         return false;
     }
     return true;
@@ -689,9 +691,10 @@ QByteArray PageHtml(
 bool WritePage(const QString& path, const QString& title, const std::vector<PageSeries>& series, QString& error)
 {
     const QByteArray html = PageHtml(title, series);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(html) != html.size() || !file.commit()) {
-        error = QString("%1: %2").arg(path, file.errorString());
+    std::string failed;
+    if (!WriteOutputFile(
+            QFile::encodeName(path).toStdString(), std::string_view(html.constData(), html.size()), failed)) {
+        error = QString::fromStdString(failed);
         return false;
     }
     return true;
