@@ -21,9 +21,11 @@ ReportPage MakeReportPage(const QString& dataFile, const QString& cacheDir)
         return page;
     }
     // The page carries the data file's name, so the browser's tab and the cache folder say which
-    // file it is about; a name that is all suffix still gets a visible name.
+    // file it is about; a name that is all suffix still gets a visible name, and one that would
+    // name a place ("..csv" gives "." and "...csv" gives "..") its whole name, never the cache folder
+    // itself or the one above it.
     QString name = data.completeBaseName();
-    if (name.isEmpty())
+    if (name.isEmpty() || name == "." || name == "..")
         name = data.fileName();
     page.path = QDir(cacheDir).filePath(name + QStringLiteral(".html"));
 

@@ -19,6 +19,8 @@ private slots:
     void failedPageKeepsOlderOne();
     void cacheFolderThatCannotBeMade();
     void severalSeriesOpenTheOverview();
+    void pagesStayInTheCacheFolder_data();
+    void pagesStayInTheCacheFolder();
     void browserThatFails_data();
     void browserThatFails();
     void launcherWithoutWindow_data();
@@ -122,6 +124,33 @@ void TestReportFor::severalSeriesOpenTheOverview()
     QCOMPARE(page.path, cacheDir() + "/stores/index.html");
     QVERIFY(!QFile::exists(cacheDir() + "/stores.html"));
     QCOMPARE(QDir(cacheDir() + "/stores").entryList(QDir::Files).size(), 3);
+}
+
+void TestReportFor::pagesStayInTheCacheFolder_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("folder");
+    QTest::addRow("a name that is all suffix") << ".csv"
+                                               << ".csv";
+    QTest::addRow("two dots before the suffix") << "..csv"
+                                                << "..csv";
+    QTest::addRow("three dots before the suffix") << "...csv"
+                                                  << "...csv";
+}
+
+// A data file's name never turns the folder of its pages into the cache folder or its parent.
+void TestReportFor::pagesStayInTheCacheFolder()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, folder);
+    const QString data = write(name, "date,Centre,Harbour\n2019-01,1,5\n2019-02,2,5\n2019-03,3,6\n");
+    const ReportPage page = MakeReportPage(data, cacheDir());
+    QVERIFY2(page.ok, qPrintable(page.error));
+    QCOMPARE(page.path, cacheDir() + "/" + folder + "/index.html");
+    QCOMPARE(
+        QDir(cacheDir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList { folder });
+    QCOMPARE(QDir(cacheDir() + "/..").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+        QStringList { "reports" });
 }
 
 void TestReportFor::browserThatFails_data()
