@@ -209,10 +209,33 @@ std::string ShellWord(std::string_view text)
 
 std::string CsvField(std::string_view text)
 {
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos)
+    const bool formula = !text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
+    const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte >= 0x20 && byte < 0x7f && c != ',' && c != '"';
+    });
+    if (plain && !formula)
         return std::string(text);
+    std::string clean = formula ? "'" : "";
+    for (std::size_t i = 0; i < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte >= 0x80) {
+            const std::size_t length = utf8Length(text, i);
+            const bool control = length == 2 && byte == 0xc2 && static_cast<unsigned char>(text[i + 1]) < 0xa0;
+            clean.append(length && !control ? text.substr(i, length) : std::string_view("\uFFFD"));
+            i += length ? length : 1;
+            continue;
+        }
+        if ((byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') || byte == 0x7f)
+            clean += "\uFFFD";
+        else
+            clean += text[i];
+        ++i;
+    }
+    if (clean.find_first_of(",\"\r\n") == std::string::npos)
+        return clean;
     std::string field = "\"";
-    for (const char c : text) {
+    for (const char c : clean) {
         if (c == '"')
             field += '"';
         field += c;

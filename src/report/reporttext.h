@@ -34,7 +34,10 @@ std::string Printable(std::string_view text);
 // they are, else in single quotes.
 std::string ShellWord(std::string_view text);
 
-// A CSV field, quoted as RFC 4180 has it when it holds a comma, a quote or a line end.
+// A CSV field, quoted as RFC 4180 has it when it holds a comma, a quote or a line end. What no
+// CSV reader takes (NUL and the other control characters but tab and line ends, bytes that are
+// not UTF-8) is U+FFFD; a text a spreadsheet would run as a formula (one that begins with =, +,
+// -, @, a tab or a carriage return) gets a leading apostrophe, as spreadsheets themselves mark text.
 std::string CsvField(std::string_view text);
 
 // A year total as it was read, in twelve significant digits at most.

@@ -231,3 +231,27 @@ def test_an_encoding_iconv_converts(tmp_path):
     assert frame[gs.MONTH_COLUMNS].to_numpy().tolist() == [[15000.0 + 100 * m for m in range(1, 13)]]
     with pytest.raises(ValueError, match="encoding must be one that iconv converts.*'klingon'"):
         gs.read(path, encoding="klingon")
+
+
+# Names as R's write.csv quotes them, holding what a CSV reader stumbles on and what a
+# spreadsheet would run as a formula.
+HOSTILE = ['"=HYPERLINK(""http://x"")"', '"+1"', '"-2"', '"@SUM(A1)"', '"line\r\nend"', '"esc\x1b[2J"', '"tab\tin"']
+SHOWN = ["'=HYPERLINK(\"http://x\")", "'+1", "'-2", "'@SUM(A1)", "line\nend", "esc\ufffd[2J", "tab\tin"]
+
+
+@pytest.mark.parametrize("options", [["--csv"], ["--csv", "--indices"], ["--csv", "--summary"]])
+def test_every_csv_reads_back_in_python_and_pandas(tmp_path, gini_report, options):
+    import csv
+    import io
+    import subprocess
+
+    import pandas as pd
+    lines = ['"date",' + ",".join(HOSTILE)]
+    for month in range(1, 13):
+        lines.append(f'"2019-{month:02d}",' + ",".join(str(month + k) for k in range(len(HOSTILE))))
+    path = write(tmp_path, "hostile.csv", "\r\n".join(lines) + "\r\n")
+    out = subprocess.run([gini_report, *options, path], capture_output=True, check=True).stdout
+    rows = list(csv.DictReader(io.StringIO(out.decode("utf-8"), newline="")))
+    assert [row["series"] for row in rows] == SHOWN
+    frame = pd.read_csv(io.BytesIO(out), keep_default_na=False)
+    assert list(frame["series"]) == SHOWN

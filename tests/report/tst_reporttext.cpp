@@ -97,6 +97,8 @@ private slots:
     void asToChars();
     void printable_data();
     void printable();
+    void csvField_data();
+    void csvField();
 };
 
 void TestReportText::asToChars_data()
@@ -158,6 +160,40 @@ void TestReportText::printable()
     QFETCH(QByteArray, text);
     QFETCH(QByteArray, shown);
     QCOMPARE(QByteArray::fromStdString(Printable(text.toStdString())), shown);
+}
+
+void TestReportText::csvField_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("field");
+    QTest::addRow("plain") << QByteArray("Oslo") << QByteArray("Oslo");
+    QTest::addRow("UTF-8 as it is") << QByteArray("Bod\xc3\xb8") << QByteArray("Bod\xc3\xb8");
+    QTest::addRow("comma quoted") << QByteArray("Sales, north") << QByteArray("\"Sales, north\"");
+    QTest::addRow("quote doubled") << QByteArray("say \"hi\"") << QByteArray("\"say \"\"hi\"\"\"");
+    QTest::addRow("line ends kept, quoted") << QByteArray("a\r\nb") << QByteArray("\"a\r\nb\"");
+    // pandas stops at a NUL or fails on bytes that are not UTF-8.
+    QTest::addRow("NUL") << QByteArray("x\0y", 3) << QByteArray("x\xef\xbf\xbdy");
+    QTest::addRow("terminal escape") << QByteArray("e\x1b[2J") << QByteArray("e\xef\xbf\xbd[2J");
+    QTest::addRow("C1 control") << QByteArray("a\xc2\x9b"
+                                              "b")
+                                << QByteArray("a\xef\xbf\xbd"
+                                              "b");
+    QTest::addRow("byte that is not UTF-8") << QByteArray("Bod\xf8") << QByteArray("Bod\xef\xbf\xbd");
+    // A spreadsheet that opens the file would run these.
+    QTest::addRow("formula") << QByteArray("=HYPERLINK(\"x\")") << QByteArray("\"'=HYPERLINK(\"\"x\"\")\"");
+    QTest::addRow("plus") << QByteArray("+1") << QByteArray("'+1");
+    QTest::addRow("minus") << QByteArray("-2+3") << QByteArray("'-2+3");
+    QTest::addRow("at") << QByteArray("@SUM(A1)") << QByteArray("'@SUM(A1)");
+    QTest::addRow("leading tab") << QByteArray("\t=1") << QByteArray("'\t=1");
+    QTest::addRow("leading carriage return") << QByteArray("\r=1") << QByteArray("\"'\r=1\"");
+    QTest::addRow("a sign inside stays") << QByteArray("a-b=c") << QByteArray("a-b=c");
+}
+
+void TestReportText::csvField()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, field);
+    QCOMPARE(QByteArray::fromStdString(CsvField(text.toStdString())), field);
 }
 
 QTEST_APPLESS_MAIN(TestReportText)
