@@ -18,6 +18,16 @@
 namespace gini {
 namespace {
 
+    // A count or a month as the options take it: digits only ("01" is January), never a sign or a
+    // blank, which QString::toInt lets through; the same rule as Python's keywords, which take
+    // integers.
+    long long digitsValue(const QString& text, bool& number)
+    {
+        static const QRegularExpression digits("^[0-9]{1,18}$");
+        number = digits.match(text).hasMatch();
+        return number ? text.toLongLong() : 0;
+    }
+
     // The choices that are settled only when every option has been read.
     struct Given {
         explicit Given(ReportCommand& to)
@@ -249,7 +259,7 @@ namespace {
                     bool number = false;
                     given.command.report.inputOptions.SkipStated = true;
                     long long& skip = given.command.report.inputOptions.SkipLines;
-                    skip = lastOf(values).toLongLong(&number);
+                    skip = digitsValue(lastOf(values), number);
                     if (!number || skip < 0)
                         return "--skip: \"" + lastOf(values) + "\" is not a number of lines; give 0 or more";
                     return QString();
@@ -274,10 +284,10 @@ namespace {
                   "M" },
                 [](const QStringList& values, Given& given) {
                     bool number = false;
-                    const int month = lastOf(values).toInt(&number);
+                    const long long month = digitsValue(lastOf(values), number);
                     if (!number || month < 1 || month > 12)
                         return "--season-start: \"" + lastOf(values) + "\" is not a month; give a number from 1 to 12";
-                    given.command.report.inputOptions.SeasonStart = month;
+                    given.command.report.inputOptions.SeasonStart = int(month);
                     return QString();
                 } },
             // Daily and weekly rows built into months.
@@ -298,8 +308,9 @@ namespace {
                 [](const QStringList& values, Given& given) {
                     bool number = false;
                     int& days = given.command.report.inputOptions.MinDays;
-                    days = lastOf(values).toInt(&number);
-                    if (!number || days < 1 || days > 31)
+                    const long long count = digitsValue(lastOf(values), number);
+                    days = number && count >= 1 && count <= 31 ? int(count) : 0;
+                    if (!number || days == 0)
                         return "--min-days: \"" + lastOf(values) + "\" is not a number of days; give 1 to 31";
                     return QString();
                 } },

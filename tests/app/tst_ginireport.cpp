@@ -849,6 +849,11 @@ void TestGiniReport::badOptionValues_data()
     QTest::addRow("month 13") << QStringList { "--season-start", "13" } << "give a number from 1 to 12";
     QTest::addRow("month 0") << QStringList { "--season-start", "0" } << "give a number from 1 to 12";
     QTest::addRow("month by name") << QStringList { "--season-start", "Oct" } << "\"Oct\" is not a month";
+    // Python's season_start takes neither: a sign or a blank is refused, as there.
+    QTest::addRow("month with a sign") << QStringList { "--season-start", "+3" } << "\"+3\" is not a month";
+    QTest::addRow("month after a blank") << QStringList { "--season-start", " 3" } << "\" 3\" is not a month";
+    QTest::addRow("days with a sign") << QStringList { "--min-days", "+20" } << "\"+20\" is not a number of days";
+    QTest::addRow("lines with a sign") << QStringList { "--skip", "+1" } << "\"+1\" is not a number of lines";
     QTest::addRow("empty series name") << QStringList { "--series", "Oslo,,Bergen" } << "none of them empty";
     QTest::addRow("empty date column") << QStringList { "--date-column", "" } << "--date-column: give the name";
     QTest::addRow("summary alone") << QStringList { "--summary" } << "--summary goes with --csv (one row a series)";
