@@ -10,7 +10,9 @@
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <fcntl.h>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -42,10 +44,28 @@ int writeReport(const gini::ReportCommand& command)
     return gini::ExitSuccess;
 }
 
+// A standard stream the caller closed (<&-, >&-) would be the first file this program opens:
+// "standard input" would read it, or the report would be written into it. Each closed one is
+// held by /dev/null, opened read-only so that a write to it fails. True when it was closed.
+bool holdClosed(int descriptor)
+{
+    if (::fcntl(descriptor, F_GETFD) != -1)
+        return false;
+    const int held = ::open("/dev/null", O_RDONLY);
+    if (held >= 0 && held != descriptor) {
+        ::dup2(held, descriptor);
+        ::close(held);
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
+    const bool inputClosed = holdClosed(STDIN_FILENO);
+    holdClosed(STDOUT_FILENO);
+    holdClosed(STDERR_FILENO);
     // Held by pointer: --html and --chart let it go before their module makes a GUI application.
     auto app = std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName("gini-report");
@@ -60,6 +80,10 @@ int main(int argc, char* argv[])
         return gini::ExitUsageError;
     case gini::Parsed::Run:
         break;
+    }
+    if (inputClosed && command.dataPath == "-") {
+        tell("standard input is closed: give a data file by its name, or pipe the data to -");
+        return gini::ExitDataError;
     }
     return command.page ? gini::RunPagesModule(*command.page, app) : writeReport(command);
 }

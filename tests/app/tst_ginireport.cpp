@@ -127,6 +127,8 @@ private slots:
     void helpLinesFit();
     void namesNeverTurnTheFiguresBeside_data();
     void namesNeverTurnTheFiguresBeside();
+    void closedStandardStreams_data();
+    void closedStandardStreams();
 
 private:
     QString write(const QByteArray& content);
@@ -1283,6 +1285,36 @@ void TestGiniReport::namesNeverTurnTheFiguresBeside()
     for (const char* control : { "\xe2\x80\xae", "\xe2\x80\x8f", "\xe2\x81\xa9" })
         QVERIFY(!run.out.contains(control) && !run.err.contains(control));
     QVERIFY(report({ "--csv", path }).out.contains("north\xe2\x80\xaexyz"));
+}
+
+void TestGiniReport::closedStandardStreams_data()
+{
+    QTest::addColumn<QString>("redirection");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+    QTest::addRow("standard input") << "<&-" << QStringList { "--csv", "-" }
+                                    << "gini-report: standard input is closed: give a data file by its name";
+    QTest::addRow("standard input of a page")
+        << "<&-" << QStringList { "--html", "-o", "OUT", "-" } << "gini-report: standard input is closed";
+    QTest::addRow("standard output") << ">&-" << QStringList { "--csv", "SAMPLE" }
+                                     << "gini-report: cannot write the report: Bad file descriptor";
+}
+
+// A stream the caller closed is never taken for the first file the program opens.
+void TestGiniReport::closedStandardStreams()
+{
+    QFETCH(QString, redirection);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    arguments.replaceInStrings("OUT", m_dir->path() + "/page.html")
+        .replaceInStrings("SAMPLE", GINI_SAMPLE_DATA "/airpassengers.csv");
+    QProcess process;
+    process.start("/bin/sh", QStringList { "-c", "exec \"$0\" \"$@\" " + redirection, GINI_REPORT } + arguments);
+    QVERIFY(process.waitForFinished(60'000));
+    QCOMPARE(process.exitCode(), 1);
+    const QByteArray err = process.readAllStandardError();
+    QVERIFY2(err.startsWith(message.toUtf8()), err.constData());
+    QVERIFY(!QFile::exists(m_dir->path() + "/page.html"));
 }
 
 QTEST_GUILESS_MAIN(TestGiniReport)
