@@ -102,19 +102,6 @@ namespace {
             || endsIn("_no") || endsIn("_nr") || endsIn("_code") || endsIn(" code");
     }
 
-    // A year (2019) or a quarter or half of one (2019 Q1, 2019Q1, 2019-Q1, 2019 H2) as a date cell.
-    bool isOtherPeriod(std::string_view text)
-    {
-        text = TrimBlanks(text);
-        if (text.size() < 4
-            || !std::all_of(text.begin(), text.begin() + 4, [](char c) { return c >= '0' && c <= '9'; }))
-            return false;
-        std::string_view rest = text.substr(4);
-        if (!rest.empty() && (rest[0] == ' ' || rest[0] == '-'))
-            rest.remove_prefix(1);
-        return rest.empty() || (!rest.empty() && PeriodMonth(rest) == 0);
-    }
-
     // 1 for a column named as a year, 2 as a month, 0 for any other.
     int dateHelperName(std::string_view name)
     {
@@ -397,7 +384,7 @@ static bool readDated(const std::string& file, const InputOptions& options, cons
         if (!ReadMonthDate(dateCell, year, month, options.DateFormat)) {
             // A statistics office's series holds its years and quarters in the same column as its
             // months (2019, 2019 Q1, 2019 JAN): those rows are left out and counted.
-            if (options.DateFormat.empty() && isOtherPeriod(dateCell)) {
+            if (options.DateFormat.empty() && IsOtherPeriod(dateCell)) {
                 if (otherPeriods++ == 0) {
                     otherPeriod = dateCell;
                     otherLine = line;
@@ -542,9 +529,7 @@ static bool readDated(const std::string& file, const InputOptions& options, cons
     if (scan)
         return true;
     if (otherPeriods > 0)
-        onNotice(path + ": " + std::to_string(otherPeriods) + (otherPeriods == 1 ? " row" : " rows")
-            + " of periods other than months (" + QuoteText(otherPeriod) + (otherPeriods == 1 ? ") is" : ", ...) are")
-            + " left out: the report reads monthly series");
+        onNotice(OtherPeriodsLeftOut(path, otherPeriods, "row", otherPeriod));
 
     if (!setUp && !setUpSeries())
         return false;

@@ -530,9 +530,7 @@ static bool readLong(const std::string& file, const InputOptions& given, const S
     if (scan)
         return true;
     if (otherPeriods > 0 && onNotice)
-        onNotice(path + ": " + std::to_string(otherPeriods) + (otherPeriods == 1 ? " row" : " rows")
-            + " of periods other than months (" + QuoteText(otherPeriod) + (otherPeriods == 1 ? ") is" : ", ...) are")
-            + " left out: the report reads monthly series");
+        onNotice(OtherPeriodsLeftOut(path, otherPeriods, "row", otherPeriod));
     if (holdAll) {
         if (firstRepeat())
             return false;

@@ -28,6 +28,8 @@ const char* InputKindName(InputKind kind)
         return "sdmx";
     case InputKind::Eurostat:
         return "eurostat";
+    case InputKind::Wide:
+        return "wide";
     }
     return "plain";
 }
@@ -35,7 +37,7 @@ const char* InputKindName(InputKind kind)
 bool InputKindFromName(const std::string& name, InputKind& kind)
 {
     for (const InputKind k : { InputKind::Plain, InputKind::Dated, InputKind::Table, InputKind::Long, InputKind::Sdmx,
-             InputKind::Eurostat }) {
+             InputKind::Eurostat, InputKind::Wide }) {
         if (name == InputKindName(k)) {
             kind = k;
             return true;
@@ -52,7 +54,7 @@ bool AggregationFromName(const std::string& name, Aggregation& aggregation)
     return true;
 }
 
-bool FindYearPeriodColumns(const std::vector<std::string>& names, std::size_t& year, std::size_t& period)
+bool IsPeriodName(std::string_view text)
 {
     static constexpr std::string_view periodNames[] = { "period", "periode", "p\xc3\xa9riode", "periodo",
         "per\xc3\xad"
@@ -60,15 +62,19 @@ bool FindYearPeriodColumns(const std::vector<std::string>& names, std::size_t& y
         "month", "monat", "mois", "mes", "mese", "maand", "m\xc3\xa5ned", "maned", "kuukausi",
         "miesi\xc4\x85"
         "c" };
+    std::string name(TrimBlanks(text));
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char ch) { return std::tolower(ch); });
+    return std::find(std::begin(periodNames), std::end(periodNames), name) != std::end(periodNames);
+}
+
+bool FindYearPeriodColumns(const std::vector<std::string>& names, std::size_t& year, std::size_t& period)
+{
     std::optional<std::size_t> foundYear;
     std::optional<std::size_t> foundPeriod;
     for (std::size_t c = 0; c < names.size(); ++c) {
-        std::string name = names[c];
-        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char ch) { return std::tolower(ch); });
         if (!foundYear && IsYearName(names[c]))
             foundYear = c;
-        else if (!foundPeriod
-            && std::find(std::begin(periodNames), std::end(periodNames), name) != std::end(periodNames))
+        else if (!foundPeriod && IsPeriodName(names[c]))
             foundPeriod = c;
     }
     if (!foundYear || !foundPeriod)
@@ -99,6 +105,78 @@ int PeriodMonth(std::string_view text)
             return 0;
     }
     return -1;
+}
+
+bool IsOtherPeriod(std::string_view text)
+{
+    text = TrimBlanks(text);
+    if (text.size() < 4 || !std::all_of(text.begin(), text.begin() + 4, [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    std::string_view rest = text.substr(4);
+    if (!rest.empty() && (rest[0] == ' ' || rest[0] == '-'))
+        rest.remove_prefix(1);
+    return rest.empty() || PeriodMonth(rest) == 0;
+}
+
+int HeadingMonth(std::string_view text, int& year)
+{
+    int month = 0;
+    double number = 0;
+    if (!ReadMonthDate(text, year, month) || ReadCell(text, false, number) == Cell::Number)
+        return 0;
+    return month;
+}
+
+bool ReadWideHeader(const std::vector<std::string>& first, const std::vector<std::string>& second, WideHeader& header)
+{
+    header = {};
+    // pandas' levels: "year" and "month" (either first) heading a line each, the index's further
+    // columns empty in both, then a year and a month in each column.
+    const bool yearFirst = !first.empty() && IsYearName(first[0]);
+    const std::vector<std::string>& years = yearFirst ? first : second;
+    const std::vector<std::string>& periods = yearFirst ? second : first;
+    header.pivot = first.size() >= 2 && first.size() == second.size() && !second.empty()
+        && (yearFirst ? IsPeriodName(second[0]) : IsPeriodName(first[0]) && IsYearName(second[0]));
+    const std::size_t width = first.size();
+    header.names = first;
+    for (std::size_t c = 0; c < width; ++c) {
+        int year = 0;
+        int month = 0;
+        bool other = false;
+        if (header.pivot) {
+            if (c > 0 && ReadYear(years[c], year)) {
+                const int period = PeriodMonth(periods[c]);
+                month = std::max(period, 0);
+                other = period == 0;
+            }
+            if (month != 0)
+                header.names[c] = std::to_string(year) + (month < 10 ? "-0" : "-") + std::to_string(month);
+            else if (!other && c > 0)
+                header.names[c] = years[c].empty() ? periods[c]
+                    : periods[c].empty()           ? years[c]
+                                                   : years[c] + " " + periods[c];
+            else if (other)
+                header.names[c] = years[c] + " " + periods[c];
+        } else {
+            month = HeadingMonth(first[c], year);
+            other = month == 0 && IsOtherPeriod(first[c]);
+        }
+        const bool before = header.months.empty() && header.otherPeriods.empty();
+        if (month != 0)
+            header.months.push_back({ year, month, c });
+        else if (other)
+            header.otherPeriods.push_back(c);
+        else if (before)
+            header.idColumns = c + 1;
+        else
+            header.leftOut.push_back(c);
+    }
+    if (header.pivot) {
+        // The index's columns carry no name on the levels' lines: pandas' name line, if any, gives them.
+        for (std::size_t c = 0; c < header.idColumns; ++c)
+            header.names[c] = c == 0 ? std::string() : first[c];
+    }
+    return !header.months.empty();
 }
 
 bool LooksLikeTableHeader(const std::vector<std::string>& fields)
@@ -463,7 +541,21 @@ bool DetectInputKind(const std::string& path, InputKind& kind, std::string& why,
         };
         return endsIn("\\TIME_PERIOD") || endsIn("\\time");
     };
-    if (skipLines == 0 && !skipStated && CanReadTwice(path) && !eurostatHeading()) {
+    // A header of months (and pandas' lines of levels) is no row of data either.
+    WideHeader wide;
+    bool wideByTime = false;
+    if (!eurostatHeading()) {
+        CsvReader top;
+        std::vector<std::string> first;
+        std::vector<std::string> second;
+        if (top.Open(path, encoding)) {
+            top.SkipLines(skipLines);
+            if (top.ReadRecord(first) == CsvReader::Next::Record && top.ReadRecord(second) != CsvReader::Next::Record)
+                second.clear();
+            wideByTime = ReadWideHeader(first, second, wide) && wide.months.size() >= 2;
+        }
+    }
+    if (skipLines == 0 && !skipStated && CanReadTwice(path) && !eurostatHeading() && !wideByTime) {
         InputOptions read;
         read.Encoding = encoding;
         skipLines = FindTableStart(path, read).Skip;
@@ -512,6 +604,12 @@ bool DetectInputKind(const std::string& path, InputKind& kind, std::string& why,
     } else if (names("TIME_PERIOD") && names("OBS_VALUE")) {
         kind = InputKind::Sdmx;
         why = "its header on " + line + " names TIME_PERIOD and OBS_VALUE";
+    } else if (wideByTime) {
+        kind = InputKind::Wide;
+        const WideHeader::Month& m = wide.months.front();
+        why = "its header on " + line + (wide.pivot ? " and the line below it name" : " names") + " "
+            + std::to_string(wide.months.size()) + " months in its columns, the first "
+            + QuoteText(std::to_string(m.year) + (m.month < 10 ? "-0" : "-") + std::to_string(m.month));
     } else if (LooksLikeTableHeader(fields)) {
         kind = InputKind::Table;
         why = "its header on " + line + " names months";
@@ -628,6 +726,23 @@ void PlanNumberMarks(const InputOptions& options, const NumberMarks& marks)
         plan->State("thousands", std::string(1, format.Grouping));
 }
 
+std::string OtherPeriodsLeftOut(const std::string& path, long long count, const char* what, const std::string& first)
+{
+    return path + ": " + std::to_string(count) + " " + what + (count == 1 ? "" : "s")
+        + " of periods other than months (" + QuoteText(first) + (count == 1 ? ") is" : ", ...) are")
+        + " left out: the report reads monthly series";
+}
+
+void PlanDelimiter(ReadingPlan* plan, char delimiter)
+{
+    if (plan)
+        plan->Decide("delimiter",
+            std::string(delimiter == '\t' ? "a tab"
+                    : delimiter == ';'    ? "a semicolon"
+                                          : "a comma")
+                + " (the most frequent of tab, semicolon and comma on the header line)");
+}
+
 bool ReadHeaderNames(CsvReader& csv, const char* layout, std::vector<std::string>& names, long long& line,
     std::string& error, ReadFailure& stage, bool* firstUnnamed, ReadingPlan* plan)
 {
@@ -648,12 +763,7 @@ bool ReadHeaderNames(CsvReader& csv, const char* layout, std::vector<std::string
     line = csv.Line();
     stage = ReadFailure::Header;
     if (plan) {
-        const char delimiter = csv.Delimiter();
-        plan->Decide("delimiter",
-            std::string(delimiter == '\t' ? "a tab"
-                    : delimiter == ';'    ? "a semicolon"
-                                          : "a comma")
-                + " (the most frequent of tab, semicolon and comma on the header line)");
+        PlanDelimiter(plan, csv.Delimiter());
         plan->Decide("header", "line " + std::to_string(line));
     }
     if (firstUnnamed)
@@ -707,16 +817,18 @@ bool ReadSeriesFile(const std::string& path, InputKind kind, const InputOptions&
         error = path + ": --aggregate and --min-days build months from the daily or weekly rows of a dated file";
         return false;
     }
-    if (kind == InputKind::Sdmx || kind == InputKind::Eurostat) {
-        const char* given = !options.ValueColumn.empty()                ? "--value-column"
-            : !options.DateColumn.empty()                               ? "--date-column"
-            : !options.DateFormat.empty()                               ? "--date-format"
-            : kind == InputKind::Eurostat && !options.IdColumns.empty() ? "--id-columns"
-                                                                        : nullptr;
+    if (kind == InputKind::Sdmx || kind == InputKind::Eurostat || kind == InputKind::Wide) {
+        const char* given = !options.ValueColumn.empty()            ? "--value-column"
+            : !options.DateColumn.empty()                           ? "--date-column"
+            : !options.DateFormat.empty()                           ? "--date-format"
+            : kind != InputKind::Sdmx && !options.IdColumns.empty() ? "--id-columns"
+                                                                    : nullptr;
         if (given) {
             error = path + ": " + given + " does not apply to "
-                + (kind == InputKind::Sdmx ? "SDMX-CSV" : "a Eurostat file")
-                + ", whose columns are named by the layout";
+                + (kind == InputKind::Sdmx            ? "SDMX-CSV, whose columns are named by the layout"
+                        : kind == InputKind::Eurostat ? "a Eurostat file, whose columns are named by the layout"
+                                                      : "a file wide by time, whose columns are its months, after "
+                                                        "those that name its series");
             return false;
         }
     }
@@ -736,7 +848,7 @@ bool ReadSeriesFile(const std::string& path, InputKind kind, const InputOptions&
     InputOptions found = options;
     std::string above;
     if (options.SkipLines == 0 && !options.SkipStated && kind != InputKind::Eurostat && kind != InputKind::Plain
-        && CanReadTwice(path)) {
+        && kind != InputKind::Wide && CanReadTwice(path)) {
         const TableStart start = FindTableStart(path, options);
         if (!start.Problem.empty()) {
             error = path + ": " + start.Problem;
@@ -768,7 +880,9 @@ bool ReadSeriesFile(const std::string& path, InputKind kind, const InputOptions&
         ok = ReadSdmxFile(path, found, onYear, summary, error, failure, onNotice);
         break;
     case InputKind::Eurostat:
-        return ReadEurostatFile(path, options, onYear, summary, error, failure);
+        return ReadEurostatFile(path, options, onYear, summary, error, failure, onNotice);
+    case InputKind::Wide:
+        return ReadWideFile(path, options, onYear, onNotice, summary, error, failure);
     case InputKind::Plain:
         error = "a plain data file is read by DataFile, not as a series file";
         return false;

@@ -193,6 +193,8 @@ private slots:
     void spreadsheetCells();
     void headerAndDatesFound_data();
     void headerAndDatesFound();
+    void wideByTime_data();
+    void wideByTime();
 
 private:
     std::unique_ptr<test::ScratchDir> m_dir;
@@ -1323,6 +1325,181 @@ void TestExports::headerAndDatesFound()
     QCOMPARE(result.error, error);
     QCOMPARE(result.ok, error.isEmpty());
     QCOMPARE(result.years.mid(0, years.size()), years);
+    QCOMPARE(result.notices, notices);
+}
+
+// One header cell a month of `year` as `heading` writes it, joined by `delimiter`.
+QByteArray monthHeadings(
+    int year, const std::function<QByteArray(int year, int month)>& heading, const QByteArray& delimiter)
+{
+    QByteArray line;
+    for (int m = 1; m <= 12; ++m)
+        line += delimiter + heading(year, m);
+    return line;
+}
+
+void TestExports::wideByTime_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<InputOptions>("options");
+    QTest::addColumn<InputKind>("kind"); // as detected
+    QTest::addColumn<QStringList>("years");
+    QTest::addColumn<QStringList>("notices");
+    QTest::addColumn<QString>("error");
+
+    const InputKind wide = InputKind::Wide;
+    const auto quoted = [](int year, int month) {
+        return "\"" + QByteArray::number(year) + "M" + QByteArray::number(month).rightJustified(2, '0') + "\"";
+    };
+    const QByteArray nights = "412;530;815;960;1.240;3.480;4.120;3.950;1.870;905;610;450";
+    // A national portal's (PxWeb) export: quoted names, the region and the contents naming a row,
+    // one column a month, ".." for a value not yet there; the semicolon file's marks from its cells.
+    QTest::addRow("PxWeb, 2019M01 headings, semicolons")
+        << "\"region\";\"contents\"" + monthHeadings(2019, quoted, ";") + "\r\n\"0301 Oslo\";\"Overnight stays\";"
+            + nights + "\r\n\"4601 Bergen\";\"Overnight stays\";1;2;3;4;5;6;7;8;9;10;11;12,5\r\n"
+            + "\"5001 Trondheim\";\"Overnight stays\";1;2;3;4;5;..;7;8;9;10;11;12\r\n"
+        << InputOptions() << wide
+        << QStringList { "0301 Oslo / Overnight stays 2019: 412 530 815 960 1240 3480 4120 3950 1870 905 610 450",
+               "4601 Bergen / Overnight stays 2019: 1 2 3 4 5 6 7 8 9 10 11 12.5",
+               "5001 Trondheim / Overnight stays 2019: missing: JUNE" }
+        << QStringList() << "";
+    // A dashboard's export: English month names with the year, a total column after the months.
+    QTest::addRow("a dashboard, Jan 2020 headings and a total")
+        << "Series"
+            + monthHeadings(
+                2020,
+                [](int, int month) {
+                    static const char* const names[]
+                        = { "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec" };
+                    return QByteArray(names[month - 1]) + " 2020";
+                },
+                ",")
+            + ",Total\nVisits,10,20,30,40,50,60,70,80,90,100,110,120,780\n"
+        << InputOptions() << wide << QStringList { "Visits 2020: 10 20 30 40 50 60 70 80 90 100 110 120" }
+        << QStringList { "data.csv: line 1: column \"Total\" is not a month: it is left out" } << "";
+    // A statistics office's table with the year's total and its quarters among the months.
+    QTest::addRow("2019-01 headings with a year and quarters among them")
+        << "geo,unit"
+            + monthHeadings(
+                2019,
+                [](int year, int month) {
+                    return QByteArray::number(year) + "-" + QByteArray::number(month).rightJustified(2, '0');
+                },
+                ",")
+            + ",2019,2019Q1,2019-Q2\nNO,I15,1,2,3,4,5,6,7,8,9,10,11,12,78,6,15\n"
+        << InputOptions() << wide << QStringList { "NO / I15 2019: 1 2 3 4 5 6 7 8 9 10 11 12" }
+        << QStringList { "data.csv: 3 columns of periods other than months (\"2019\", ...) are left out: the report "
+                         "reads monthly series" }
+        << "";
+    // SDMX's 2019-M01 and French month names, newest first.
+    QByteArray french = "Indicateur";
+    const char* const mois[]
+        = { "janv.", "févr.", "mars", "avr.", "mai", "juin", "juil.", "août", "sept.", "oct.", "nov.", "déc." };
+    for (int m = 12; m >= 1; --m)
+        french += QByteArray(";") + mois[m - 1] + " 2019";
+    french += "\nNuitées;" + QByteArray("12,5;11;10;9;8;7;6;5;4;3;2;1") + "\n";
+    QTest::addRow("French month names, newest first")
+        << french << InputOptions() << wide << QStringList { "Nuitées 2019: 1 2 3 4 5 6 7 8 9 10 11 12.5" }
+        << QStringList() << "";
+    QTest::addRow("2019-M01 headings") << "series"
+            + monthHeadings(
+                2019,
+                [](int year, int month) {
+                    return QByteArray::number(year) + "-M" + QByteArray::number(month).rightJustified(2, '0');
+                },
+                "\t")
+            + "\nA\t1\t2\t3\t4\t5\t6\t7\t8\t9\t10\t11\t12\n"
+                                       << InputOptions() << wide << QStringList { "A 2019: 1 2 3 4 5 6 7 8 9 10 11 12" }
+                                       << QStringList() << "";
+
+    // pandas 1.5's DataFrame.pivot_table(index=..., columns=["year", "month"], values=...).to_csv(),
+    // as it writes it: a line a level, the index's names below them.
+    QByteArray years = "year";
+    QByteArray monthsLine = "month";
+    for (int year : { 2019, 2020 }) {
+        for (int m = 1; m <= 12; ++m) {
+            years += "," + QByteArray::number(year);
+            monthsLine += "," + QByteArray::number(m);
+        }
+    }
+    QByteArray north = "North";
+    QByteArray south = "South";
+    for (int y = 0; y < 2; ++y) {
+        for (int m = 1; m <= 12; ++m) {
+            north += "," + QByteArray::number(2 * m) + ".5";
+            south += "," + QByteArray::number(m + y) + ".0";
+        }
+    }
+    const QStringList pivotYears = { "North 2019: 2.5 4.5 6.5 8.5 10.5 12.5 14.5 16.5 18.5 20.5 22.5 24.5",
+        "South 2019: 1 2 3 4 5 6 7 8 9 10 11 12", "North 2020: 2.5 4.5 6.5 8.5 10.5 12.5 14.5 16.5 18.5 20.5 22.5 24.5",
+        "South 2020: 2 3 4 5 6 7 8 9 10 11 12 13" };
+    const QByteArray regionLine = "region" + QByteArray(24, ',');
+    QTest::addRow("pandas pivot_table, year and month levels")
+        << years + "\n" + monthsLine + "\n" + regionLine + "\n" + north + "\n" + south + "\n"
+        << InputOptions() << wide << pivotYears << QStringList() << "";
+    QTest::addRow("pandas pivot_table, month and year levels")
+        << monthsLine + "\n" + years + "\n" + regionLine + "\n" + north + "\n" + south + "\n"
+        << InputOptions() << wide << pivotYears << QStringList() << "";
+    QTest::addRow("pandas pivot_table, an unnamed index")
+        << years + "\n" + monthsLine + "\n" + north + "\n" + south + "\n"
+        << InputOptions() << wide << pivotYears << QStringList() << "";
+    QTest::addRow("pandas pivot_table with margins")
+        << years + ",All\n" + monthsLine + ",\n" + regionLine + ",\n" + north + ",13.5\n" + south + ",7.0\n"
+        << InputOptions() << wide << pivotYears
+        << QStringList { "data.csv: line 1: column \"All\" is not a month: it is left out" } << "";
+    QTest::addRow("pandas pivot_table, two index columns")
+        << "year,," + years.mid(5) + "\nmonth,," + monthsLine.mid(6) + "\nregion,product" + QByteArray(24, ',') + "\n"
+            + north.insert(5, ",tea") + "\n"
+        << InputOptions() << wide
+        << QStringList { pivotYears[0], pivotYears[2] }.replaceInStrings("North", "North / tea") << QStringList() << "";
+
+    // Eurostat's file by the same rule: quarters among its months are left out.
+    QTest::addRow("Eurostat TSV with quarters among the months")
+        << QByteArray("geo\\TIME_PERIOD\t2019-Q1 \t2019-01 \t2019-02 \t2019-03 \nAT\t6 \t1 \t2 \t3 \n")
+        << InputOptions() << InputKind::Eurostat << QStringList { "AT 2019: not covered: APR\u2013DEC" }
+        << QStringList { "data.csv: 1 column of periods other than months (\"2019-Q1\") is left out: the report reads "
+                         "monthly series" }
+        << "";
+
+    // Refused.
+    QTest::addRow("a month in two columns")
+        << QByteArray("series,2019-01,2019M01\nA,1,2\n") << InputOptions() << wide << QStringList() << QStringList()
+        << "data.csv: line 1: columns 2 and 3 both hold the month 2019-01";
+    QTest::addRow("a series on two rows")
+        << QByteArray("series,2019-01,2019-02\nA,1,2\nA,3,4\n") << InputOptions() << wide << QStringList()
+        << QStringList() << "data.csv: lines 2 and 3 both hold the series \"A\"";
+    QTest::addRow("text among the values")
+        << QByteArray("series,2019-01,2019-02\nA,1,n/a\n") << InputOptions() << wide << QStringList() << QStringList()
+        << "data.csv: line 2, column \"2019-02\": \"n/a\" is neither a number nor a missing-cell mark (empty, NA, "
+           "NaN, ., .., : or -)";
+    QTest::addRow("no column names the series")
+        << QByteArray("2019-01,2019-02\n1,2\n") << InputOptions() << InputKind::Plain << QStringList() << QStringList()
+        << "data.csv: line 1, column 1: \"2019-01\" is a month: a file wide by time names each row's "
+           "series in the columns before its months";
+    InputOptions dateColumn;
+    dateColumn.DateColumn = "series";
+    QTest::addRow("--date-column refused")
+        << QByteArray("series,2019-01,2019-02\nA,1,2\n") << dateColumn << wide << QStringList() << QStringList()
+        << "data.csv: --date-column does not apply to a file wide by time, whose columns are its months, after "
+           "those that name its series";
+}
+
+void TestExports::wideByTime()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(InputOptions, options);
+    QFETCH(InputKind, kind);
+    QFETCH(QStringList, years);
+    QFETCH(QStringList, notices);
+    QFETCH(QString, error);
+
+    const QString path = m_dir->write("data.csv", content);
+    QCOMPARE(detectedKind(path), kind);
+    const Result result
+        = read(path.toStdString(), kind == InputKind::Plain ? InputKind::Wide : kind, options, m_dir->path() + "/");
+    QCOMPARE(result.error, error);
+    QCOMPARE(result.ok, error.isEmpty());
+    QCOMPARE(result.years, years);
     QCOMPARE(result.notices, notices);
 }
 

@@ -106,7 +106,7 @@ def test_errors_carry_the_readers_message(gini_report, name, options, message):
 
 
 @pytest.mark.parametrize("options, message", [
-    ({"input": "xml"}, "'plain', 'dated', 'table', 'long', 'sdmx' or 'eurostat'"),
+    ({"input": "xml"}, "'plain', 'dated', 'table', 'long', 'sdmx', 'eurostat' or 'wide'"),
     ({"season_start": 13}, "season_start"),
     ({"decimal": ";"}, "decimal must be"),
     ({"decimal": ",", "thousands": ","}, "thousands cannot be the decimal mark"),
