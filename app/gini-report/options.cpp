@@ -284,7 +284,8 @@ namespace {
                 } },
             // Daily and weekly rows built into months.
             { { "aggregate",
-                  "Dated files of daily or weekly rows (dates with a day): build each month from its rows, their sum "
+                  "Dated and long files of daily or weekly rows (dates with a day): build each month of each series "
+                  "from its rows, their sum "
                   "(rainfall, sales) or their mean (discharge, temperature, prices). A month is complete only when "
                   "every day of it has a value (or --min-days); otherwise it is missing and the note says \"MAR (27 "
                   "of 31 days)\".",

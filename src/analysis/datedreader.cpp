@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -23,29 +22,6 @@ namespace {
         return std::to_string(year) + (month < 10 ? "-0" : "-") + std::to_string(month);
     }
 
-    // The day of a date that has one (YYYY-MM-DD, an ISO date-time), 0 for a month date; the date
-    // has been read as a month date already.
-    int dayOf(std::string_view date)
-    {
-        const std::size_t dash = date.find('-');
-        if (dash == std::string_view::npos || date.size() < dash + 6 || date[dash + 3] != '-')
-            return 0;
-        return (date[dash + 4] - '0') * 10 + (date[dash + 5] - '0');
-    }
-
-    int daysIn(int year, int month)
-    {
-        static constexpr std::array<int, MonthsPerYear> days { 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 };
-        const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-        return days[month - 1] + (month == 2 && leap);
-    }
-
-    // The daily or weekly rows of one month of one series, by day, so that a month's sum does not
-    // depend on the order of its rows.
-    struct MonthDays {
-        std::array<double, 31> value {};
-        std::uint32_t has = 0; // the days with a value
-    };
     // The line of each day's row in a month, 0 for none: one row holds a day of every series.
     using DayLines = std::array<long long, 31>;
 
@@ -89,17 +65,6 @@ namespace {
         std::string out(text);
         std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
         return out;
-    }
-
-    // A column named as agencies name an id beside their data: "site_no", "station_id", "code".
-    bool isIdName(std::string_view name)
-    {
-        const std::string n = lowered(name);
-        const auto endsIn = [&](std::string_view end) {
-            return n.size() > end.size() && n.compare(n.size() - end.size(), end.size(), end) == 0;
-        };
-        return n == "id" || n == "code" || n == "station" || n == "site" || endsIn("_id") || endsIn(" id")
-            || endsIn("_no") || endsIn("_nr") || endsIn("_code") || endsIn(" code");
     }
 
     // 1 for a column named as a year, 2 as a month, 0 for any other.
@@ -220,7 +185,7 @@ static bool readDated(const std::string& file, const InputOptions& options, cons
             const std::string& cell = c < fields.size() ? fields[c] : empty;
             const int part = dateHelperName(names[c]);
             std::string why;
-            if (isIdName(names[c]))
+            if (IsIdColumnName(names[c]))
                 why = "is named as an id";
             else if (part != 0 && dated && holdsDatePart(cell, part, y, m) && (!lookedAt || look.datePart[c]))
                 why = std::string("holds the ") + (part == 1 ? "year" : "month") + " of each row's date";
@@ -269,11 +234,7 @@ static bool readDated(const std::string& file, const InputOptions& options, cons
             plan->State("date-column", names[dateColumn]);
             if (!options.DateFormat.empty())
                 plan->State("date-format", options.DateFormat);
-            if (options.Aggregate != Aggregation::None) {
-                const char* how = options.Aggregate == Aggregation::Sum ? "sum" : "mean";
-                plan->Decide("months", std::string("the ") + how + " of their days (--aggregate)");
-                plan->State("aggregate", how);
-            }
+            PlanAggregate(options);
             PlanNumberMarks(options, *marks);
         }
         return true;
@@ -396,7 +357,7 @@ static bool readDated(const std::string& file, const InputOptions& options, cons
             return false;
         }
         anyMonth = true;
-        const int day = dayOf(dateCell);
+        const int day = DayOf(dateCell);
         if (aggregate && day == 0) {
             error = at(line) + ", column " + QuoteText(names[dateColumn]) + ": " + QuoteText(dateCell)
                 + " has no day: --aggregate builds months from daily or weekly rows (YYYY-MM-DD or an ISO "
@@ -544,25 +505,9 @@ static bool readDated(const std::string& file, const InputOptions& options, cons
             if (!series[c])
                 continue;
             for (const auto& [index, month] : days[c]) {
-                const int y = static_cast<int>(index / MonthsPerYear);
-                const int m = static_cast<int>(index % MonthsPerYear) + 1;
-                const int length = daysIn(y, m);
-                const int needed = options.MinDays > 0 ? std::min(options.MinDays, length) : length;
-                const int present = std::popcount(month.has);
-                std::optional<double> value;
-                if (present >= needed) {
-                    double sum = 0;
-                    for (int d = 0; d < 31; ++d) {
-                        if (month.has & (std::uint32_t { 1 } << d))
-                            sum += month.value[static_cast<std::size_t>(d)];
-                    }
-                    value = options.Aggregate == Aggregation::Sum ? sum : sum / present;
-                }
                 const DayLines& lines = dayLines.at(index);
                 const long long first = *std::find_if(lines.begin(), lines.end(), [](long long l) { return l != 0; });
-                series[c]->Add(y, m, value, first, present > 0);
-                if (!value && present > 0)
-                    series[c]->NoteMonth(y, m, std::to_string(present) + " of " + std::to_string(length) + " days");
+                AddMonthOfDays(*series[c], index, month, first, options);
             }
         }
     }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -67,6 +68,38 @@ bool IsPeriodName(std::string_view text)
     return std::find(std::begin(periodNames), std::end(periodNames), name) != std::end(periodNames);
 }
 
+int DayOf(std::string_view date)
+{
+    const std::size_t dash = date.find('-');
+    if (dash == std::string_view::npos || date.size() < dash + 6 || date[dash + 3] != '-')
+        return 0;
+    return (date[dash + 4] - '0') * 10 + (date[dash + 5] - '0');
+}
+
+void AddMonthOfDays(
+    SeasonGrouper& series, long long index, const MonthDays& days, long long line, const InputOptions& options)
+{
+    static constexpr std::array<int, MonthsPerYear> lengths { 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 };
+    const int y = static_cast<int>(index / MonthsPerYear);
+    const int m = static_cast<int>(index % MonthsPerYear) + 1;
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    const int length = lengths[static_cast<std::size_t>(m - 1)] + (m == 2 && leap);
+    const int needed = options.MinDays > 0 ? std::min(options.MinDays, length) : length;
+    const int present = std::popcount(days.has);
+    std::optional<double> value;
+    if (present >= needed) {
+        double sum = 0;
+        for (int d = 0; d < 31; ++d) {
+            if (days.has & (std::uint32_t { 1 } << d))
+                sum += days.value[static_cast<std::size_t>(d)];
+        }
+        value = options.Aggregate == Aggregation::Sum ? sum : sum / present;
+    }
+    series.Add(y, m, value, line, present > 0);
+    if (!value && present > 0)
+        series.NoteMonth(y, m, std::to_string(present) + " of " + std::to_string(length) + " days");
+}
+
 bool FindYearPeriodColumns(const std::vector<std::string>& names, std::size_t& year, std::size_t& period)
 {
     std::optional<std::size_t> foundYear;
@@ -105,6 +138,45 @@ int PeriodMonth(std::string_view text)
             return 0;
     }
     return -1;
+}
+
+namespace {
+
+    std::string lowered(std::string_view text)
+    {
+        std::string out(TrimBlanks(text));
+        std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
+        return out;
+    }
+
+} // namespace
+
+bool IsIdColumnName(std::string_view name)
+{
+    const std::string n = lowered(name);
+    const auto endsIn = [&](std::string_view end) {
+        return n.size() > end.size() && n.compare(n.size() - end.size(), end.size(), end) == 0;
+    };
+    return n == "id" || n == "code" || n == "station" || n == "site" || n == "dguid" || n == "vector"
+        || n == "coordinate" || n == "decimals" || endsIn("_id") || endsIn(" id") || endsIn("_no") || endsIn("_nr")
+        || endsIn("_code") || endsIn(" code");
+}
+
+bool IsFlagColumnName(std::string_view name)
+{
+    const std::string n = lowered(name);
+    for (const char* flag : { "footnote_codes", "footnote_code", "footnotes", "footnote", "flag", "flags", "status",
+             "symbol", "obs_status", "obs_flag", "terminated" }) {
+        if (n == flag)
+            return true;
+    }
+    return false;
+}
+
+bool IsValueColumnName(std::string_view name)
+{
+    const std::string n = lowered(name);
+    return n == "value" || n == "obs_value";
 }
 
 bool IsOtherPeriod(std::string_view text)
@@ -199,21 +271,29 @@ bool LooksLikeTableHeader(const std::vector<std::string>& fields)
 
 namespace {
 
-    // The kind of each column of a long file's rows, 0 a date, 1 a number, 2 text: empty unless
-    // one column holds dates throughout, exactly one other numbers and every other text.
-    std::vector<int> longFileColumns(const std::vector<std::vector<std::string>>& rows, bool decimalComma)
+    // The kind of each column of a long file's rows, 0 a date, 1 a number, 2 text, 3 none of the
+    // series' (a column of flags, an id of numbers, a column empty throughout): empty unless one
+    // column holds dates throughout, exactly one other numbers (or is named as the values, as a
+    // statistics office's full table names them) and every other text. `names`: the header's, or
+    // none.
+    std::vector<int> longFileColumns(
+        const std::vector<std::string>& names, const std::vector<std::vector<std::string>>& rows, bool decimalComma)
     {
         if (rows.size() < 2)
             return {};
         const std::size_t width = rows.front().size();
         if (width < 3)
             return {};
-        std::vector<int> kinds(width); // 0 date, 1 number, 2 text; -1 none of them throughout
+        const auto nameOf = [&](std::size_t c) { return c < names.size() ? std::string_view(names[c]) : ""; };
+        const std::size_t namedValues = static_cast<std::size_t>(
+            std::count_if(names.begin(), names.end(), [](const std::string& n) { return IsValueColumnName(n); }));
+        std::vector<int> kinds(width); // -1 none of them throughout
         for (std::size_t c = 0; c < width; ++c) {
             bool dates = true;
             bool numbers = true;
             bool anyNumber = false;
             bool texts = true;
+            bool empty = true;
             for (const std::vector<std::string>& row : rows) {
                 const std::string& cell = c < row.size() ? row[c] : std::string();
                 int year = 0;
@@ -226,8 +306,17 @@ namespace {
                 numbers = numbers && (number || read == Cell::Missing);
                 anyNumber = anyNumber || number;
                 texts = texts && read == Cell::Text && !cell.empty();
+                empty = empty && cell.empty();
             }
-            kinds[c] = dates ? 0 : numbers && anyNumber ? 1 : texts ? 2 : -1;
+            const bool value = namedValues == 1 && IsValueColumnName(nameOf(c));
+            kinds[c] = dates                           ? 0
+                : value                                ? (numbers ? 1 : -1)
+                : IsFlagColumnName(nameOf(c)) || empty ? 3
+                : numbers && anyNumber                 ? (IsIdColumnName(nameOf(c)) ? 3
+                                          : namedValues == 1                        ? -1
+                                                                                    : 1)
+                : texts                                ? 2
+                                                       : -1;
         }
         if (std::count(kinds.begin(), kinds.end(), 0) != 1 || std::count(kinds.begin(), kinds.end(), 1) != 1
             || std::count(kinds.begin(), kinds.end(), -1) != 0)
@@ -265,14 +354,15 @@ namespace {
 
 } // namespace
 
-bool LooksLikeLongRows(const std::vector<std::vector<std::string>>& rows, bool decimalComma)
+bool LooksLikeLongRows(
+    const std::vector<std::vector<std::string>>& rows, bool decimalComma, const std::vector<std::string>& names)
 {
-    const std::vector<int> kinds = longFileColumns(rows, decimalComma);
+    const std::vector<int> kinds = longFileColumns(names, rows, decimalComma);
     if (kinds.empty())
         return false;
-    DateNames names(kinds);
+    DateNames seen(kinds);
     return std::any_of(
-        rows.begin(), rows.end(), [&](const std::vector<std::string>& row) { return names.Repeated(row); });
+        rows.begin(), rows.end(), [&](const std::vector<std::string>& row) { return seen.Repeated(row); });
 }
 
 namespace {
@@ -643,10 +733,10 @@ bool DetectInputKind(const std::string& path, InputKind& kind, std::string& why,
         };
         const bool yearPeriod = FindYearPeriodColumns(fields, year, period) && !rows.empty()
             && std::none_of(rows.front().begin(), rows.front().end(), isDate);
-        bool repeated = !yearPeriod && even && LooksLikeLongRows(rows, csv.Delimiter() == ';');
+        bool repeated = !yearPeriod && even && LooksLikeLongRows(rows, csv.Delimiter() == ';', fields);
         // The rows of one station (a site, a region) may run for years before the next begins: in a
         // file given by name the dates are followed to its end.
-        if (const std::vector<int> kinds = longFileColumns(rows, csv.Delimiter() == ';');
+        if (const std::vector<int> kinds = longFileColumns(fields, rows, csv.Delimiter() == ';');
             !yearPeriod && even && !repeated && rows.size() == LongRowsLooked && !kinds.empty() && CanReadTwice(path)) {
             DateNames names(kinds);
             for (const std::vector<std::string>& r : rows)
@@ -708,6 +798,21 @@ bool OpenDelimitedFile(const std::string& path, const InputOptions& options, Csv
         }
     }
     return true;
+}
+
+void PlanAggregate(const InputOptions& options)
+{
+    ReadingPlan* plan = options.Plan;
+    if (!plan || options.Aggregate == Aggregation::None)
+        return;
+    const char* how = options.Aggregate == Aggregation::Sum ? "sum" : "mean";
+    plan->Decide("months",
+        std::string("the ") + how + " of their days (--aggregate)"
+            + (options.MinDays > 0 ? ", complete with " + std::to_string(options.MinDays) + " days (--min-days)"
+                                   : std::string()));
+    plan->State("aggregate", how);
+    if (options.MinDays > 0)
+        plan->State("min-days", std::to_string(options.MinDays));
 }
 
 void PlanNumberMarks(const InputOptions& options, const NumberMarks& marks)
@@ -813,8 +918,10 @@ bool ReadSeriesFile(const std::string& path, InputKind kind, const InputOptions&
         *failure = ReadFailure::Options;
     if (!CheckInputOptions(options, error))
         return false;
-    if (kind != InputKind::Dated && (options.Aggregate != Aggregation::None || options.MinDays != 0)) {
-        error = path + ": --aggregate and --min-days build months from the daily or weekly rows of a dated file";
+    if (kind != InputKind::Dated && kind != InputKind::Long
+        && (options.Aggregate != Aggregation::None || options.MinDays != 0)) {
+        error = path
+            + ": --aggregate and --min-days build months from the daily or weekly rows of a dated or a long file";
         return false;
     }
     if (kind == InputKind::Sdmx || kind == InputKind::Eurostat || kind == InputKind::Wide) {

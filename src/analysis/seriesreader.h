@@ -4,6 +4,8 @@
 #include "readingplan.h"
 #include "seasons.h"
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -82,6 +84,18 @@ struct WideHeader {
 // both lines.
 bool ReadWideHeader(const std::vector<std::string>& first, const std::vector<std::string>& second, WideHeader& header);
 
+// Names of columns that are no quantity and name no series by themselves: an id as agencies and
+// statistics offices write one beside their data (id, code, station, site, *_id, *_no, *_nr,
+// *_code; Statistics Canada's DGUID, VECTOR, COORDINATE, DECIMALS), in any case.
+bool IsIdColumnName(std::string_view name);
+
+// A column of footnote, status or flag codes (footnote_codes, status, symbol, flag, terminated,
+// obs_status, ...), whose codes go into the year's note.
+bool IsFlagColumnName(std::string_view name);
+
+// A long file's column of values by its name: value, VALUE, OBS_VALUE, in any case.
+bool IsValueColumnName(std::string_view name);
+
 // The month of a period cell: M01 to M12, 1 to 12 or a month's name; 0 for a period that is not a
 // month (M13, the annual average; Q1 to Q4; S01, S02; HALF1, HALF2; Annual); -1 for anything else.
 int PeriodMonth(std::string_view text);
@@ -94,7 +108,11 @@ bool LooksLikeTableHeader(const std::vector<std::string>& fields);
 // a month date (not also a number), exactly one other where every row holds a number or a
 // missing mark, every other column text, and one date text on two rows whose texts differ (a
 // dated file holds each date once). `decimalComma`: the numbers have one (a semicolon file).
-bool LooksLikeLongRows(const std::vector<std::vector<std::string>>& rows, bool decimalComma);
+// With the header's `names`, a column named as the values (VALUE, OBS_VALUE) is the one of numbers,
+// and columns of flags (STATUS, SYMBOL), of ids written as numbers (DECIMALS, UOM_ID) and empty
+// throughout stand beside them.
+bool LooksLikeLongRows(
+    const std::vector<std::vector<std::string>>& rows, bool decimalComma, const std::vector<std::string>& names = {});
 
 // A sentence to put behind an error in a file whose layout was guessed: which one was assumed,
 // why, and how to choose another.
@@ -106,6 +124,25 @@ enum class Aggregation { None, Sum, Mean };
 
 // "sum", "mean"; false for any other name.
 bool AggregationFromName(const std::string& name, Aggregation& aggregation);
+
+// The daily or weekly rows of one month of one series, by day, so that a month's sum does not
+// depend on the order of its rows.
+struct MonthDays {
+    std::array<double, 31> value {};
+    std::uint32_t has = 0; // the days with a value
+};
+
+// The day of a date that has one (YYYY-MM-DD, an ISO date-time), 0 for a month date; the date
+// has been read as a month date already.
+int DayOf(std::string_view date);
+
+struct InputOptions;
+// The month `index` (counted from January of year 0) of `series` from its days, as --aggregate
+// builds it: complete when every day of it has a value, or --min-days of them; the sum or the
+// mean of the days. A month short of days is missing, its note saying by how much. `line`: its
+// first row's.
+void AddMonthOfDays(
+    SeasonGrouper& series, long long index, const MonthDays& days, long long line, const InputOptions& options);
 
 struct InputOptions {
     int SeasonStart = 1; // 1 to 12: the month each year begins with
@@ -151,6 +188,9 @@ TableStart FindTableStart(const std::string& path, const InputOptions& options);
 
 // The line under an RDB header that gives each column's width and kind ("5s", "15s", "20d", "14n").
 bool IsColumnFormatRow(const std::vector<std::string>& fields);
+
+// --aggregate and --min-days into the plan, when they are given.
+void PlanAggregate(const InputOptions& options);
 
 class NumberMarks;
 // The marks a reader read the numbers with, into the plan, as a decision and the options that state it.

@@ -195,6 +195,8 @@ private slots:
     void headerAndDatesFound();
     void wideByTime_data();
     void wideByTime();
+    void longManyColumns_data();
+    void longManyColumns();
 
 private:
     std::unique_ptr<test::ScratchDir> m_dir;
@@ -1264,7 +1266,7 @@ void TestExports::headerAndDatesFound_data()
                "data.csv: column \"NAME\" holds text (\"" + park + "\" on line 2): it is not a series and is left out" }
         << "";
     // Two stations one after the other, each with more rows than detection looks at at first:
-    // a long file whose series are the stations.
+    // a long file whose series are the stations (the name, the same on every row, names none).
     QByteArray monthly = "\"STATION\",\"NAME\",\"DATE\",\"PRCP\"\n";
     for (const QByteArray& station : { QByteArray("USW00094728"), QByteArray("USW00014732") }) {
         for (int year = 1960; year <= 2019; ++year) {
@@ -1275,7 +1277,11 @@ void TestExports::headerAndDatesFound_data()
     }
     QTest::addRow("NOAA monthly summaries of two stations")
         << monthly << InputOptions() << InputKind::Long
-        << QStringList { "USW00094728 / " + park + " 1960: 1 2 3 4 5 6 7 8 9 10 11 12" } << QStringList() << "";
+        << QStringList { "USW00094728 1960: 1 2 3 4 5 6 7 8 9 10 11 12" }
+        << QStringList { "data.csv: column \"NAME\" (the same on every row) does not name the series and is left "
+                         "out; --id-columns names the columns that name the series (this reading: --id-columns "
+                         "\"STATION\")" }
+        << "";
 
     InputOptions noneAbove;
     noneAbove.SkipStated = true;
@@ -1497,6 +1503,151 @@ void TestExports::wideByTime()
     QCOMPARE(detectedKind(path), kind);
     const Result result
         = read(path.toStdString(), kind == InputKind::Plain ? InputKind::Wide : kind, options, m_dir->path() + "/");
+    QCOMPARE(result.error, error);
+    QCOMPARE(result.ok, error.isEmpty());
+    QCOMPARE(result.years, years);
+    QCOMPARE(result.notices, notices);
+}
+
+void TestExports::longManyColumns_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<InputOptions>("options");
+    QTest::addColumn<InputKind>("kind"); // as detected
+    QTest::addColumn<QStringList>("years");
+    QTest::addColumn<QStringList>("notices");
+    QTest::addColumn<QString>("error");
+
+    // Statistics Canada's full-table download: a byte-order mark, every field quoted, the rows by
+    // month and then by region, ".." in STATUS beside a value not there, E for an estimate.
+    const QByteArray statcanHeader = "\xef\xbb\xbf\"REF_DATE\",\"GEO\",\"DGUID\",\"UOM\",\"UOM_ID\",\"SCALAR_FACTOR\","
+                                     "\"SCALAR_ID\",\"VECTOR\",\"COORDINATE\",\"VALUE\",\"STATUS\",\"SYMBOL\","
+                                     "\"TERMINATED\",\"DECIMALS\"\n";
+    QByteArray statcan = statcanHeader;
+    struct Geo {
+        QByteArray name, dguid, vector, coordinate;
+        int base;
+    };
+    const Geo geos[] = { { "Canada", "2016A000011124", "v41690973", "1", 130 },
+        { "Ontario", "2016A000235", "v41691244", "7", 132 } };
+    for (int year : { 2019, 2020 }) {
+        for (int m = 1; m <= 12; ++m) {
+            for (const Geo& geo : geos) {
+                QByteArray value = QByteArray::number(geo.base + m + (year - 2019) * 3) + ".0";
+                QByteArray status;
+                if (geo.name == "Ontario" && year == 2020 && m == 5) {
+                    value.clear();
+                    status = "..";
+                }
+                if (geo.name == "Canada" && year == 2020 && m == 3)
+                    status = "E";
+                statcan += "\"" + QByteArray::number(year) + "-" + QByteArray::number(m).rightJustified(2, '0')
+                    + "\",\"" + geo.name + "\",\"" + geo.dguid + "\",\"2002=100\",\"17\",\"units\",\"0\",\""
+                    + geo.vector + "\",\"" + geo.coordinate + "\",\"" + value + "\",\"" + status
+                    + "\",\"\",\"\",\"1\"\n";
+            }
+        }
+    }
+    const QString leftOut
+        = "data.csv: columns \"UOM\", \"UOM_ID\", \"SCALAR_FACTOR\", \"SCALAR_ID\", \"DECIMALS\" (the "
+          "same on every row) and \"DGUID\", \"VECTOR\", \"COORDINATE\" (ids of the series the others "
+          "name) do not name the series and are left out; --id-columns names the columns that name "
+          "the series (this reading: --id-columns \"%1\")";
+    QTest::addRow("Statistics Canada, two regions")
+        << statcan << InputOptions() << InputKind::Long
+        << QStringList { "Canada 2019: 131 132 133 134 135 136 137 138 139 140 141 142",
+               "Canada 2020: 134 135 136 137 138 139 140 141 142 143 144 145 (flags: E in MAR)",
+               "Ontario 2019: 133 134 135 136 137 138 139 140 141 142 143 144", "Ontario 2020: missing: MAY (flag ..)" }
+        << QStringList { leftOut.arg("GEO") } << "";
+
+    // A table of several products for one region: the region, the same on every row, names none.
+    QByteArray products = QByteArray(statcanHeader).replace("\"GEO\",\"DGUID\",", "\"GEO\",\"DGUID\",\"Products\",");
+    for (int m = 1; m <= 12; ++m) {
+        const QByteArray month = "\"2019-" + QByteArray::number(m).rightJustified(2, '0') + "\"";
+        products += month
+            + ",\"Canada\",\"2016A000011124\",\"All-items\",\"2002=100\",\"17\",\"units\",\"0\","
+              "\"v41690973\",\"2.2\",\""
+            + QByteArray::number(130 + m) + ".5\",\"\",\"\",\"\",\"1\"\n";
+        products += month
+            + ",\"Canada\",\"2016A000011124\",\"Food\",\"2002=100\",\"17\",\"units\",\"0\","
+              "\"v41690974\",\"2.3\",\""
+            + QByteArray::number(150 + m) + ".5\",\"\",\"\",\"\",\"1\"\n";
+    }
+    QTest::addRow("Statistics Canada, two products of one region")
+        << products << InputOptions() << InputKind::Long
+        << QStringList { "All-items 2019: 131.5 132.5 133.5 134.5 135.5 136.5 137.5 138.5 139.5 140.5 141.5 142.5",
+               "Food 2019: 151.5 152.5 153.5 154.5 155.5 156.5 157.5 158.5 159.5 160.5 161.5 162.5" }
+        << QStringList { "data.csv: columns \"GEO\", \"DGUID\", \"UOM\", \"UOM_ID\", \"SCALAR_FACTOR\", \"SCALAR_ID\", "
+                         "\"DECIMALS\" (the same on every row) and \"VECTOR\", \"COORDINATE\" (ids of the series the "
+                         "others name) do not name the series and are left out; --id-columns names the columns that "
+                         "name the series (this reading: --id-columns \"Products\")" }
+        << "";
+
+    // A region column names the series as it is, whatever its name; the semicolon file's marks
+    // from its cells.
+    QByteArray regions = "Region;Month;Value\r\n";
+    for (int m = 1; m <= 12; ++m) {
+        const QByteArray month = "2019-" + QByteArray::number(m).rightJustified(2, '0');
+        regions += "Nord;" + month + ";" + QByteArray::number(m) + ",5\r\nSør;" + month + ";" + QByteArray::number(m)
+            + "\r\n";
+    }
+    QTest::addRow("a region column, semicolons")
+        << regions << InputOptions() << InputKind::Long
+        << QStringList { "Nord 2019: 1.5 2.5 3.5 4.5 5.5 6.5 7.5 8.5 9.5 10.5 11.5 12.5",
+               "Sør 2019: 1 2 3 4 5 6 7 8 9 10 11 12" }
+        << QStringList() << "";
+
+    // NOAA's Climate Data Online CSV of GHCN-Daily, two stations one after the other: daily rows
+    // become months as in a dated file, with --aggregate and only so.
+    QByteArray noaa = "\"STATION\",\"NAME\",\"DATE\",\"PRCP\"\n";
+    const QByteArray stations[][2]
+        = { { "USW00094728", "NY CITY CENTRAL PARK, NY US" }, { "USW00014732", "LAGUARDIA AIRPORT, NY US" } };
+    for (const auto& station : stations) {
+        noaa += dailyRows(2019, [&](const QByteArray& date, int value) {
+            return "\"" + station[0] + "\",\"" + station[1] + "\",\"" + date + "\",\""
+                + QByteArray::number(value * (station[0] == "USW00014732" ? 0.02 : 0.01)) + "\"\n";
+        });
+    }
+    InputOptions sum;
+    sum.Aggregate = Aggregation::Sum;
+    const QString stationLeftOut
+        = "data.csv: column \"STATION\" (an id of the series the others name) does not name the series and is left "
+          "out; --id-columns names the columns that name the series (this reading: --id-columns \"NAME\")";
+    QTest::addRow("NOAA daily precipitation of two stations, --aggregate sum")
+        << noaa << sum << InputKind::Long
+        << QStringList { "NY CITY CENTRAL PARK, NY US 2019: 0.31 0.56 0.93 1.2 1.55 1.8 2.17 2.48 2.7 3.1 3.3 3.72",
+               "LAGUARDIA AIRPORT, NY US 2019: 0.62 1.12 1.86 2.4 3.1 3.6 4.34 4.96 5.4 6.2 6.6 7.44" }
+        << QStringList { stationLeftOut } << "";
+    QTest::addRow("NOAA daily precipitation of two stations needs --aggregate")
+        << noaa << InputOptions() << InputKind::Long << QStringList() << QStringList { stationLeftOut }
+        << "data.csv: lines 2 and 3 both hold 2019-01 of the series \"NY CITY CENTRAL PARK, NY US\": the rows look "
+           "daily or weekly; --aggregate sum or --aggregate mean builds each month from its days";
+    QTest::addRow("--aggregate needs days")
+        << regions << sum << InputKind::Long << QStringList() << QStringList()
+        << "data.csv: line 2, column \"Month\": \"2019-01\" has no day: --aggregate builds months from daily or weekly "
+           "rows (YYYY-MM-DD or an ISO date-time)";
+
+    // Refused: another column of numbers beside the named values may be a quantity or a code.
+    QTest::addRow("a second number beside VALUE")
+        << QByteArray("REF_DATE,GEO,VALUE,COUNT\n2019-01,A,1,5\n2019-01,B,2,6\n") << InputOptions() << InputKind::Dated
+        << QStringList() << QStringList()
+        << "data.csv: line 2, column \"COUNT\": \"5\" is a number beside the values of \"VALUE\", so the columns "
+           "naming "
+           "a series are not certain; --id-columns NAME,... names them";
+}
+
+void TestExports::longManyColumns()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(InputOptions, options);
+    QFETCH(InputKind, kind);
+    QFETCH(QStringList, years);
+    QFETCH(QStringList, notices);
+    QFETCH(QString, error);
+
+    const QString path = m_dir->write("data.csv", content);
+    QCOMPARE(detectedKind(path), kind);
+    const Result result = read(path.toStdString(), InputKind::Long, options, m_dir->path() + "/");
     QCOMPARE(result.error, error);
     QCOMPARE(result.ok, error.isEmpty());
     QCOMPARE(result.years, years);

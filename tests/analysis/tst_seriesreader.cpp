@@ -903,10 +903,11 @@ void TestSeriesReader::longFiles_data()
         "series,month,value", [](auto s, auto d, auto v) { return s + ',' + d + ',' + v; }, true)
                                                     << QStringList {} << "" << LongYears << "";
     QTest::addRow("two id columns joined")
-        << longFile("region,product,month,sales", [](auto s, auto d, auto v) { return s + ",tea," + d + ',' + v; })
+        << longFile("region,product,month,sales",
+               [](auto s, auto d, auto v) { return s + (s == "Oslo" ? ",tea," : ",coffee,") + d + ',' + v; })
         << QStringList {} << ""
         << QStringList { "Oslo / tea 2019: JAN 201901 .. DEC 201912", "Oslo / tea 2020: JAN 202001 .. DEC 202012",
-               "Bergen / tea 2019: JAN 1.5 .. DEC 12.5", "Bergen / tea 2020: JAN 1.5 .. DEC 12.5" }
+               "Bergen / coffee 2019: JAN 1.5 .. DEC 12.5", "Bergen / coffee 2020: JAN 1.5 .. DEC 12.5" }
         << "";
     QTest::addRow("id and value columns named") << longFile(
         "region,product,month,sales,cost", [](auto s, auto d, auto v) { return s + ",tea," + d + ',' + v + ",1"; })

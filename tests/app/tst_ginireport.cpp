@@ -809,7 +809,7 @@ void TestGiniReport::layoutErrors_data()
         << "--value-column does not apply to SDMX-CSV, whose columns are named by the layout";
     QTest::addRow("--aggregate with SDMX-CSV")
         << "nights-sdmx.csv" << QStringList { "--aggregate", "sum" }
-        << "--aggregate and --min-days build months from the daily or weekly rows of a dated file";
+        << "--aggregate and --min-days build months from the daily or weekly rows of a dated or a long file";
     QTest::addRow("--aggregate on months without a day")
         << "nights-semicolon.csv" << QStringList { "--aggregate", "mean" }
         << "has no day: --aggregate builds months from daily or weekly rows (YYYY-MM-DD or an ISO date-time)";
@@ -1239,6 +1239,38 @@ void TestGiniReport::explain_data()
         << QStringList { "  header:    lines 1\u20133 (pandas' lines of years and months, then the index's names)",
                "  months:    12 columns, 2019-01 to 2019-12 (headed so)" }
         << "gini-report --input wide --decimal ." << 0;
+    QByteArray statcan
+        = "\xef\xbb\xbf\"REF_DATE\",\"GEO\",\"DGUID\",\"UOM\",\"UOM_ID\",\"SCALAR_FACTOR\",\"SCALAR_ID\","
+          "\"VECTOR\",\"COORDINATE\",\"VALUE\",\"STATUS\",\"SYMBOL\",\"TERMINATED\",\"DECIMALS\"\n";
+    for (int m = 1; m <= 12; ++m) {
+        for (const QByteArray& geo : { QByteArray("Canada\",\"2016A000011124"), QByteArray("Ontario\",\"2016A000235") })
+            statcan += "\"2019-" + QByteArray::number(m).rightJustified(2, '0') + "\",\"" + geo
+                + "\",\"Dollars\",\"81\",\"units\",\"0\",\"v" + QByteArray::number(geo.size()) + "\",\"1."
+                + QByteArray::number(geo.size()) + "\",\"" + QByteArray::number(100 + m) + ".5\",\""
+                + (m == 3 ? "E" : "") + "\",\"\",\"\",\"1\"\n";
+    }
+    QTest::addRow("Statistics Canada's full table")
+        << statcan << QStringList()
+        << QStringList { "  values:    column \"VALUE\" (named so)",
+               "  series:    named by columns \"GEO\" (every other column but \"UOM\", \"UOM_ID\", \"SCALAR_FACTOR\", "
+               "\"SCALAR_ID\", \"DECIMALS\" (the same on every row) and \"DGUID\", \"VECTOR\", \"COORDINATE\" (ids of "
+               "the series the others name))",
+               "  flags:     columns \"STATUS\", \"SYMBOL\", \"TERMINATED\" (named so: their codes go into the year's "
+               "note)" }
+        << "gini-report --input long --date-column REF_DATE --value-column VALUE --id-columns GEO --decimal ." << 0;
+    QByteArray weather = "\"STATION\",\"NAME\",\"DATE\",\"PRCP\"\n";
+    for (const QByteArray& station : { QByteArray("USW00094728\",\"NY CITY CENTRAL PARK, NY US"),
+             QByteArray("USW00014732\",\"LAGUARDIA AIRPORT, NY US") }) {
+        for (QDate day(2019, 1, 1); day.year() == 2019; day = day.addDays(1))
+            weather += "\"" + station + "\",\"" + day.toString(Qt::ISODate).toUtf8() + "\",\""
+                + QByteArray::number(day.month() * 0.25) + "\"\n";
+    }
+    QTest::addRow("NOAA daily, two stations")
+        << weather << QStringList { "--aggregate", "sum", "--min-days", "28" }
+        << QStringList { "  months:    the sum of their days (--aggregate), complete with 28 days (--min-days)" }
+        << "gini-report --input long --date-column DATE --value-column PRCP --id-columns NAME --aggregate sum "
+           "--min-days 28 --decimal ."
+        << 0;
 }
 
 void TestGiniReport::explain()
