@@ -307,14 +307,16 @@ static bool readDated(const std::string& file, const InputOptions& options, cons
         }
         if (!setUp) {
             // Row numbers as pandas' to_csv and R's write.csv write them: an unnamed first column
-            // counting from 0 or 1, beside the dates. Such a column cannot be the dates, so it is
-            // passed over even when the date beside it is bad: the error then names that date.
-            if (unnamedFirst && options.DateColumn.empty() && names.size() >= 3 && fields.size() >= 2
-                && (fields[0] == "0" || fields[0] == "1")
+            // counting from 0 or 1, beside the dates (or before a date column named elsewhere).
+            // Such a column cannot be the dates, so it is passed over even when the date beside it
+            // is bad: the error then names that date.
+            if (unnamedFirst && (options.DateColumn.empty() || dateColumn != 0) && names.size() >= 3
+                && fields.size() >= 2 && (fields[0] == "0" || fields[0] == "1")
                 && !ReadMonthDate(fields[0], year, month, options.DateFormat)) {
                 rowNumbers = 0;
                 rowNumberFirst = fields[0] == "0" ? 0 : 1;
-                dateColumn = 1;
+                if (options.DateColumn.empty())
+                    dateColumn = 1;
                 onNotice(
                     path + ": the unnamed first column holds row numbers (" + fields[0] + ", ...): it is left out");
             }
@@ -546,11 +548,12 @@ static bool readDated(const std::string& file, const InputOptions& options, cons
     return true;
 }
 
-// The dates' column when no --date-column names it, in a file given by name: the first, unless
-// none of its cells is a month date and exactly one other column's cells all are (a weather
-// station's id and name before its DATE). A cell that is a number too (201901) is no month date
-// here. Several such columns are refused: which of them dates the rows the file does not say. A
-// file the look cannot read is left to the read, which names the fault.
+// The dates' column when no --date-column names it, in a file given by name: the first (the
+// second beside an unnamed first column, which may hold row numbers), unless none of its cells is
+// a month date and exactly one other column's cells all are (a weather station's id and name
+// before its DATE; pandas' row numbers and a column of values before the dates). A cell that is a number too (201901)
+// is no month date here. Several such columns are refused: which of them dates the rows the file does not say. A file
+// the look cannot read is left to the read, which names the fault.
 static bool findDateColumn(const std::string& file, const InputOptions& options, const NoticeHandler& onNotice,
     std::string& column, std::string& error)
 {
@@ -565,8 +568,7 @@ static bool findDateColumn(const std::string& file, const InputOptions& options,
     long long headerLine = 0;
     bool unnamedFirst = false;
     ReadFailure stage = ReadFailure::None;
-    if (!ReadHeaderNames(csv, "dated", names, headerLine, ignored, stage, &unnamedFirst) || names.size() < 2
-        || unnamedFirst)
+    if (!ReadHeaderNames(csv, "dated", names, headerLine, ignored, stage, &unnamedFirst) || names.size() < 2)
         return true;
     const bool decimalComma = csv.Delimiter() == ';' || options.DecimalComma;
     const auto monthDate = [&](const std::string& cell) {
@@ -592,7 +594,8 @@ static bool findDateColumn(const std::string& file, const InputOptions& options,
             break;
         for (std::size_t c = 0; c < names.size(); ++c)
             dates[c] = dates[c] && here[c];
-        firstDated = firstDated || here[0];
+        // Beside an unnamed first column (pandas' or R's row numbers) the second stands first.
+        firstDated = firstDated || here[0] || (unnamedFirst && here.size() > 1 && here[1]);
         ++rows;
     }
     if (rows == 0 || firstDated)

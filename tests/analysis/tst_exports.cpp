@@ -197,6 +197,8 @@ private slots:
     void wideByTime();
     void longManyColumns_data();
     void longManyColumns();
+    void rowNumbersBeforeTheDates_data();
+    void rowNumbersBeforeTheDates();
 
 private:
     std::unique_ptr<test::ScratchDir> m_dir;
@@ -1648,6 +1650,64 @@ void TestExports::longManyColumns()
     const QString path = m_dir->write("data.csv", content);
     QCOMPARE(detectedKind(path), kind);
     const Result result = read(path.toStdString(), InputKind::Long, options, m_dir->path() + "/");
+    QCOMPARE(result.error, error);
+    QCOMPARE(result.ok, error.isEmpty());
+    QCOMPARE(result.years, years);
+    QCOMPARE(result.notices, notices);
+}
+
+void TestExports::rowNumbersBeforeTheDates_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<InputOptions>("options");
+    QTest::addColumn<QStringList>("years");
+    QTest::addColumn<QStringList>("notices");
+    QTest::addColumn<QString>("error");
+
+    // pandas 1.5's DataFrame.to_csv() of a frame whose dates are not its first column: the
+    // RangeIndex first, unnamed, counting from 0.
+    QByteArray pandas = ",sales,month,cost\n";
+    // R's write.csv: every name and row number quoted, counting from 1.
+    QByteArray r = "\"\",\"sales\",\"month\",\"cost\"\n";
+    for (int m = 1; m <= 12; ++m) {
+        const QByteArray month = "2019-" + QByteArray::number(m).rightJustified(2, '0');
+        pandas += QByteArray::number(m - 1) + "," + QByteArray::number(m) + ".0," + month + ",2.5\n";
+        r += "\"" + QByteArray::number(m) + "\"," + QByteArray::number(m) + ",\"" + month + "\",2.5\n";
+    }
+    const QStringList years
+        = { "sales 2019: 1 2 3 4 5 6 7 8 9 10 11 12", "cost 2019: 2.5 2.5 2.5 2.5 2.5 2.5 2.5 2.5 2.5 2.5 2.5 2.5" };
+    InputOptions month;
+    month.DateColumn = "month";
+    const QString found
+        = "data.csv: the dates are read from column \"month\", the one column whose cells are all month "
+          "dates; --date-column \"month\" says so";
+    QTest::addRow("pandas, --date-column")
+        << pandas << month << years
+        << QStringList { "data.csv: the unnamed first column holds row numbers (0, ...): it is left out" } << "";
+    QTest::addRow("pandas, the dates found")
+        << pandas << InputOptions() << years
+        << QStringList { found, "data.csv: the unnamed first column holds row numbers (0, ...): it is left out" } << "";
+    QTest::addRow("R's write.csv, --date-column")
+        << r << month << years
+        << QStringList { "data.csv: the unnamed first column holds row numbers (1, ...): it is left out" } << "";
+    QTest::addRow("a row number out of its count")
+        << QByteArray(pandas).replace("\n3,", "\n7,") << month << QStringList()
+        << QStringList { "data.csv: the unnamed first column holds row numbers (0, ...): it is left out" }
+        << "data.csv: line 5, column 1: \"7\" breaks the row numbers of the unnamed first column (3 was next); name "
+           "the column in the header to read it as a series";
+}
+
+void TestExports::rowNumbersBeforeTheDates()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(InputOptions, options);
+    QFETCH(QStringList, years);
+    QFETCH(QStringList, notices);
+    QFETCH(QString, error);
+
+    const QString path = m_dir->write("data.csv", content);
+    QCOMPARE(detectedKind(path), InputKind::Dated);
+    const Result result = read(path.toStdString(), InputKind::Dated, options, m_dir->path() + "/");
     QCOMPARE(result.error, error);
     QCOMPARE(result.ok, error.isEmpty());
     QCOMPARE(result.years, years);
