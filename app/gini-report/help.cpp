@@ -25,7 +25,7 @@ letter starts a plain file; a tab-separated header beginning "...\TIME_PERIOD" a
 Eurostat file; a header naming TIME_PERIOD and OBS_VALUE SDMX-CSV; a header
 whose columns are months of a year a wide file; a header naming months a table;
 a header over rows that repeat a date for other names (a text column, a date
-column, one column of numbers) a long file; any other header a dated file):
+column, columns of numbers) a long file; any other header a dated file):
 
   dated   A header, then one row a month: a date column (the first, or
           --date-column NAME) and one column a series, named by its header.

@@ -214,9 +214,10 @@ static bool longColumns(const std::string& path, long long headerLine, const std
         for (std::size_t c = 0; c < names.size(); ++c) {
             if (taken[c] || IsFlagColumnName(names[c]) || (look && look->looked && look->leftOut[c]))
                 continue;
-            // Beside a column named as the values, another of numbers may be a second quantity as
-            // well as a code: which columns name the series is not certain.
-            if (columns.valueNamed && marks.IsNumber(cell(c)) && !IsIdColumnName(names[c])) {
+            // Beside a column named as the values (or by --value-column), another of numbers may be
+            // a second quantity as well as a code: which columns name the series is not certain.
+            if ((columns.valueNamed || !options.ValueColumn.empty()) && !layoutName && marks.IsNumber(cell(c))
+                && !IsIdColumnName(names[c])) {
                 error = path + ": line " + std::to_string(firstLine) + ", column " + QuoteText(names[c]) + ": "
                     + QuoteText(cell(c)) + " is a number beside the values of " + QuoteText(names[columns.value])
                     + ", so the columns naming a series are not certain; --id-columns NAME,... names them";

@@ -318,7 +318,9 @@ namespace {
                 : texts                                ? 2
                                                        : -1;
         }
-        if (std::count(kinds.begin(), kinds.end(), 0) != 1 || std::count(kinds.begin(), kinds.end(), 1) != 1
+        // Several columns of numbers (a weather station's PRCP, SNOW, TMAX) make a long file too when
+        // a date repeats for another name: its reader asks which column holds the values.
+        if (std::count(kinds.begin(), kinds.end(), 0) != 1 || std::count(kinds.begin(), kinds.end(), 1) == 0
             || std::count(kinds.begin(), kinds.end(), -1) != 0)
             return {};
         return kinds;
@@ -736,8 +738,9 @@ bool DetectInputKind(const std::string& path, InputKind& kind, std::string& why,
         bool repeated = !yearPeriod && even && LooksLikeLongRows(rows, csv.Delimiter() == ';', fields);
         // The rows of one station (a site, a region) may run for years before the next begins: in a
         // file given by name the dates are followed to its end.
-        if (const std::vector<int> kinds = longFileColumns(fields, rows, csv.Delimiter() == ';');
-            !yearPeriod && even && !repeated && rows.size() == LongRowsLooked && !kinds.empty() && CanReadTwice(path)) {
+        const std::vector<int> kinds = longFileColumns(fields, rows, csv.Delimiter() == ';');
+        const auto numbers = std::count(kinds.begin(), kinds.end(), 1);
+        if (!yearPeriod && even && !repeated && rows.size() == LongRowsLooked && !kinds.empty() && CanReadTwice(path)) {
             DateNames names(kinds);
             for (const std::vector<std::string>& r : rows)
                 names.Repeated(r);
@@ -750,9 +753,9 @@ bool DetectInputKind(const std::string& path, InputKind& kind, std::string& why,
                 + ") and a period column (" + QuoteText(fields[period]) + ") and no column holds dates";
         } else if (repeated) {
             kind = InputKind::Long;
-            why = "its rows below the header on " + line
-                + " hold one column of dates, one of numbers and names in the others, with a date repeated for "
-                  "another name";
+            why = "its rows below the header on " + line + " hold one column of dates, "
+                + (numbers > 1 ? std::to_string(numbers) : std::string("one"))
+                + " of numbers and names in the others, with a date repeated for another name";
         }
     }
     return true;

@@ -1634,8 +1634,34 @@ void TestExports::longManyColumns_data()
         << QByteArray("REF_DATE,GEO,VALUE,COUNT\n2019-01,A,1,5\n2019-01,B,2,6\n") << InputOptions() << InputKind::Dated
         << QStringList() << QStringList()
         << "data.csv: line 2, column \"COUNT\": \"5\" is a number beside the values of \"VALUE\", so the columns "
-           "naming "
-           "a series are not certain; --id-columns NAME,... names them";
+           "naming a series are not certain; --id-columns NAME,... names them";
+
+    // The same weather export with several elements: which is read, and how its days make a month,
+    // the options say, one element at a time.
+    QByteArray elements = "\"STATION\",\"NAME\",\"DATE\",\"PRCP\",\"SNOW\",\"TMAX\",\"TMIN\"\n";
+    for (const auto& station : stations) {
+        elements += dailyRows(2019, [&](const QByteArray& date, int value) {
+            return "\"" + station[0] + "\",\"" + station[1] + "\",\"" + date + "\",\""
+                + QByteArray::number(value * (station[0] == "USW00014732" ? 0.02 : 0.01))
+                + "\",\"0.0\",\"41\",\"28\"\n";
+        });
+    }
+    QTest::addRow("NOAA daily elements of two stations, refused")
+        << elements << sum << InputKind::Long << QStringList() << QStringList()
+        << "data.csv: line 2: several columns beside the dates hold numbers (4); --value-column NAME says which column "
+           "holds the values";
+    InputOptions prcp = sum;
+    prcp.ValueColumn = "PRCP";
+    QTest::addRow("NOAA daily elements, --value-column alone refused")
+        << elements << prcp << InputKind::Long << QStringList() << QStringList()
+        << "data.csv: line 2, column \"SNOW\": \"0.0\" is a number beside the values of \"PRCP\", so the columns "
+           "naming a series are not certain; --id-columns NAME,... names them";
+    prcp.IdColumns = { "STATION" };
+    QTest::addRow("NOAA daily elements, --value-column PRCP --id-columns STATION --aggregate sum")
+        << elements << prcp << InputKind::Long
+        << QStringList { "USW00094728 2019: 0.31 0.56 0.93 1.2 1.55 1.8 2.17 2.48 2.7 3.1 3.3 3.72",
+               "USW00014732 2019: 0.62 1.12 1.86 2.4 3.1 3.6 4.34 4.96 5.4 6.2 6.6 7.44" }
+        << QStringList() << "";
 }
 
 void TestExports::longManyColumns()

@@ -176,8 +176,9 @@ void TestSeriesReader::detection_data()
         << QByteArray("region,month,sales\nOslo,2019-01,112\nOslo,2019-02,118\n") << InputKind::Dated << "";
     QTest::addRow("a dated file with a flag column stays dated")
         << QByteArray("month,value,flag\n2019-01,112,p\n2019-02,118,e\n") << InputKind::Dated << "";
-    QTest::addRow("two value columns stay dated")
-        << QByteArray("region,month,sales,cost\nOslo,2019-01,112,1\nBergen,2019-01,31,1\n") << InputKind::Dated << "";
+    // A date repeated for another name: a long file, whose reader asks which column holds the values.
+    QTest::addRow("two value columns under a repeated date are long")
+        << QByteArray("region,month,sales,cost\nOslo,2019-01,112,1\nBergen,2019-01,31,1\n") << InputKind::Long << "";
     QTest::addRow("daily dates repeated stay dated")
         << QByteArray("date,store,sales\n2019-01-01,A,1\n2019-01-02,A,2\n") << InputKind::Dated << "";
     QTest::addRow("a row of another width stays dated") << longRows + "Oslo,2019-03\n" << InputKind::Dated << "";
