@@ -634,9 +634,10 @@ bool DetectInputKind(const std::string& path, InputKind& kind, std::string& why,
         return endsIn("\\TIME_PERIOD") || endsIn("\\time");
     };
     // A header of months (and pandas' lines of levels) is no row of data either.
+    const bool eurostat = eurostatHeading();
     WideHeader wide;
     bool wideByTime = false;
-    if (!eurostatHeading()) {
+    if (!eurostat) {
         CsvReader top;
         std::vector<std::string> first;
         std::vector<std::string> second;
@@ -647,7 +648,7 @@ bool DetectInputKind(const std::string& path, InputKind& kind, std::string& why,
             wideByTime = ReadWideHeader(first, second, wide) && wide.months.size() >= 2;
         }
     }
-    if (skipLines == 0 && !skipStated && CanReadTwice(path) && !eurostatHeading() && !wideByTime) {
+    if (skipLines == 0 && !skipStated && CanReadTwice(path) && !eurostat && !wideByTime) {
         InputOptions read;
         read.Encoding = encoding;
         skipLines = FindTableStart(path, read).Skip;

@@ -231,3 +231,20 @@ def test_an_encoding_iconv_converts(tmp_path):
     assert frame[gs.MONTH_COLUMNS].to_numpy().tolist() == [[15000.0 + 100 * m for m in range(1, 13)]]
     with pytest.raises(ValueError, match="encoding must be one that iconv converts.*'klingon'"):
         gs.read(path, encoding="klingon")
+
+
+@pytest.mark.parametrize("columns", [["year", "month"], ["month", "year"]], ids=["year first", "month first"])
+def test_a_pivot_table_written_by_pandas_reads_back(tmp_path, columns):
+    # pandas writes pivot_table's column levels a line each, then the index's names: a file wide
+    # by time, whose rows are series and whose columns are months.
+    pd = pytest.importorskip("pandas")
+    rows = [(region, year, month, float(month * (2 if region == "North" else 1)) + 0.5)
+            for region in ("North", "South") for year in (2019, 2020) for month in range(1, 13)]
+    frame = pd.DataFrame(rows, columns=["region", "year", "month", "value"])
+    path = tmp_path / "pivot.csv"
+    frame.pivot_table(index="region", columns=columns, values="value").to_csv(path)
+    assert gs.sniff(path) == {"input": "wide", "decimal": "."}
+    read = gs.read(path)
+    assert list(read["series"]) == ["North", "South", "North", "South"]
+    north = read[(read["series"] == "North") & (read["year"] == "2020")]
+    assert [north[f"m{m}"].iloc[0] for m in range(1, 13)] == [2 * m + 0.5 for m in range(1, 13)]
