@@ -185,11 +185,16 @@ def _month_rows(df, series, date, value, aggregate):
         row = int(np.flatnonzero(df[series].isna().to_numpy())[0])
         raise ValueError(f"column {series!r}: row {row + 1} names no series")
 
+    values = df[value].to_numpy(np.float64)
+    if np.isinf(values).any():
+        row = int(np.flatnonzero(np.isinf(values))[0])
+        raise ValueError(f"column {value!r}: row {row + 1} holds {values[row]}, which is not a number a month can hold")
+
     long = pd.DataFrame({
         "series": df[series].to_numpy(),
         "year": dates.dt.year.to_numpy(np.int32),
         "month": dates.dt.month.to_numpy(np.int8),
-        "value": df[value].to_numpy(np.float64),
+        "value": values,
         "row": np.arange(1, len(df) + 1, dtype=np.int64),
     })
     if aggregate is not None:
@@ -224,6 +229,11 @@ def _month_rows(df, series, date, value, aggregate):
         length = pd.to_datetime(
             pd.DataFrame({"year": months["year"], "month": months["month"], "day": 1})).dt.days_in_month
         months["has"] = days == length.to_numpy()
+        # pandas' compensated sum gives NaN, not inf, where the sum leaves the doubles.
+        if not np.isfinite(values).all():
+            at = int(np.flatnonzero(~np.isfinite(values))[0])
+            raise ValueError(f"series {months['series'].iloc[at]!r}: the {aggregate} of "
+                             f"{months['year'].iloc[at]}-{months['month'].iloc[at]:02d} is beyond the range of a double")
         long = months
     else:
         long["has"] = long["value"].notna()
@@ -242,6 +252,14 @@ def from_long(df, series, date, value, season_start=1, aggregate=None):
     season_start = _check_month("season_start", season_start)
     long = _month_rows(df, series, date, value, aggregate)
     codes, names = pd.factorize(long["series"], sort=True)
+    texts = [str(name) for name in names]
+    if len(set(texts)) < len(texts):
+        seen = {}
+        for name, text in zip(names, texts):
+            if text in seen:
+                raise ValueError(f"column {series!r}: the labels {seen[text]!r} and {name!r} are two series to pandas "
+                                 f"but one name in the report; make them one type (df[{series!r}].astype(str))")
+            seen[text] = name
     order = np.lexsort((long["month"].to_numpy(), long["year"].to_numpy(), codes))
     data = _gini.group(
         codes[order].astype(np.int32),
@@ -250,7 +268,7 @@ def from_long(df, series, date, value, season_start=1, aggregate=None):
         np.nan_to_num(long["value"].to_numpy(np.float64), nan=0.0)[order],
         long["has"].to_numpy(bool)[order],
         long["row"].to_numpy(np.int64)[order],
-        [str(name) for name in names],
+        texts,
         season_start)
     frame = _year_frame(data)
     # The series keep the caller's labels (numbers stay numbers).

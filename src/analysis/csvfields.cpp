@@ -1,5 +1,7 @@
 #include "csvfields.h"
 
+#include "directionmarks.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -361,11 +363,9 @@ namespace {
         const auto c = static_cast<unsigned char>(character[0]);
         if (character.size() == 1)
             return c < 0x20 || c == 0x7f;
-        if (character.size() == 2)
-            return c == 0xC2 && static_cast<unsigned char>(character[1]) < 0xA0;
-        return character == "\xE2\x80\xAA" || character == "\xE2\x80\xAB" || character == "\xE2\x80\xAC"
-            || character == "\xE2\x80\xAD" || character == "\xE2\x80\xAE" || character == "\xE2\x81\xA6"
-            || character == "\xE2\x81\xA7" || character == "\xE2\x81\xA8" || character == "\xE2\x81\xA9";
+        if (c == 0xC2)
+            return static_cast<unsigned char>(character[1]) < 0xA0;
+        return DirectionControlLength(character) == character.size();
     }
 
 } // namespace

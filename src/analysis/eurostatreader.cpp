@@ -173,8 +173,12 @@ bool ReadEurostatFile(const std::string& path, const InputOptions& options, cons
                 return fail(ReadFailure::Date,
                     at(line) + ", column 1: " + QuoteText(key) + ": the frequency " + QuoteText(code)
                         + " is not M: the report reads monthly series only");
-            if (codes++ != freqAt)
-                seriesName += (seriesName.empty() ? "" : " / ") + code;
+            if (codes++ != freqAt) {
+                if (dimensions.size() - (freqAt < dimensions.size()) == 1)
+                    seriesName = code;
+                else
+                    AppendNamePart(seriesName, code);
+            }
             if (comma == key.size())
                 break;
             start = comma + 1;

@@ -571,9 +571,10 @@ static bool readLong(const std::string& file, const InputOptions& given, const S
                     error = at(line) + ", column " + QuoteText(names[c]) + ": the series' name is missing";
                     return false;
                 }
-                if (!name.empty())
-                    name += " / ";
-                name += fields[c];
+                if (columns.ids.size() == 1)
+                    name = fields[c];
+                else
+                    AppendNamePart(name, fields[c]);
             }
             if (columns.ids.empty())
                 name = names[columns.value];

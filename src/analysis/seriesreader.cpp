@@ -891,6 +891,23 @@ bool ReadHeaderNames(CsvReader& csv, const char* layout, std::vector<std::string
     return true;
 }
 
+void AppendNamePart(std::string& name, std::string_view cell)
+{
+    if (!name.empty())
+        name += " / ";
+    if (cell.find('/') == std::string_view::npos && (cell.empty() || cell.front() != '"')) {
+        name += cell;
+        return;
+    }
+    name += '"';
+    for (const char c : cell) {
+        if (c == '"')
+            name += '"';
+        name += c;
+    }
+    name += '"';
+}
+
 bool CheckInputOptions(const InputOptions& options, std::string& problem)
 {
     if (options.SeasonStart < 1 || options.SeasonStart > MonthsPerYear)

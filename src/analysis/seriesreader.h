@@ -202,6 +202,12 @@ void PlanNumberMarks(const InputOptions& options, const NumberMarks& marks);
 // `problem` set, in the command line's words.
 bool CheckInputOptions(const InputOptions& options, std::string& problem);
 
+// The cell of one more column appended to a series' name made of several, after " / ". A cell
+// that holds a "/" or starts with a quote is quoted (quotes inside doubled), so that no two rows
+// of different cells share a name: ("Oslo / tea", "coffee") and ("Oslo", "tea / coffee") stay
+// two series, "\"Oslo / tea\" / coffee" and "Oslo / \"tea / coffee\"".
+void AppendNamePart(std::string& name, std::string_view cell);
+
 // How many years of a series were analysed and how many skipped for gaps.
 struct SeriesSummary {
     std::string Name;

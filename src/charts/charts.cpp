@@ -1,16 +1,19 @@
 #include "charts.h"
 
+#include "directionmarks.h"
+#include "outputfile.h"
+
 #include <QAreaSeries>
 #include <QBuffer>
 #include <QCategoryAxis>
 #include <QChart>
+#include <QFile>
 #include <QFileInfo>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QPainter>
-#include <QSaveFile>
 #include <QScatterSeries>
 #include <QSvgGenerator>
 #include <QValueAxis>
@@ -103,7 +106,7 @@ QString PrintableText(const QString& text)
 {
     QString printable = text;
     for (QChar& c : printable)
-        if (c.unicode() < 0x20 || (c.unicode() >= 0x7f && c.unicode() < 0xa0))
+        if (c.unicode() < 0x20 || (c.unicode() >= 0x7f && c.unicode() < 0xa0) || IsDirectionControl(c.unicode()))
             c = QChar(0xfffd);
     return printable;
 }
@@ -690,9 +693,10 @@ bool WriteChartFile(const Painter& paint, const QString& path, QSize size, QStri
         buffer.open(QIODevice::WriteOnly);
         image.save(&buffer, "PNG");
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        error = QString("%1: %2").arg(path, file.errorString());
+    std::string failed;
+    if (!WriteOutputFile(
+            QFile::encodeName(path).toStdString(), std::string_view(bytes.constData(), bytes.size()), failed)) {
+        error = QString::fromStdString(failed);
         return false;
     }
     return true;

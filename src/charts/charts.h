@@ -26,7 +26,8 @@ inline constexpr std::size_t MaxProfileRows = 60;
 // Beyond this the axis arithmetic (span, tick steps) would overflow.
 inline constexpr double AxisLimit = 1e300;
 
-// The text with every control character (which no SVG file may hold) shown as U+FFFD.
+// The text with every control character (which no SVG file may hold) and every mark that turns
+// the text's direction (which would reverse the figures beside it) shown as U+FFFD.
 QString PrintableText(const QString& text);
 
 // The `limit` positions out of `count` chosen evenly, first and last included, ascending.

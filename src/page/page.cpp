@@ -1,12 +1,14 @@
 #include "page.h"
 
 #include "charts.h"
+#include "directionmarks.h"
+#include "outputfile.h"
 #include "screens.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSvgRenderer>
 
 #include <algorithm>
@@ -62,9 +64,12 @@ pre { font-family: "DejaVu Sans Mono", "Courier New", monospace; font-size: 0.85
     QString escape(const QString& text)
     {
         QString clean = text;
-        // Control characters have no place in a page; they would make it invalid.
+        // Control characters have no place in a page; they would make it invalid. A mark that
+        // turns the text's direction would run on past the name that holds it and reverse the
+        // figure beside it: it is shown, as the replacement character.
         for (QChar& c : clean)
-            if ((c.unicode() < 0x20 && c != '\t' && c != '\n' && c != '\f') || c.unicode() == 0x7f)
+            if ((c.unicode() < 0x20 && c != '\t' && c != '\n' && c != '\f') || c.unicode() == 0x7f
+                || IsDirectionControl(c.unicode()))
                 c = QChar(0xfffd);
         // The screens mode ends each screen with a form feed, a page break on a printer; here the
         // line stays, empty.
@@ -96,11 +101,6 @@ pre { font-family: "DejaVu Sans Mono", "Courier New", monospace; font-size: 0.85
     }
 
     QString gini(double value) { return std::isfinite(value) ? QString::fromStdString(FormatGini(value)) : QString(); }
-
-    QString seriesTitle(const PageSeries& series)
-    {
-        return series.seriesName.isEmpty() ? series.fileName : series.fileName + " — " + series.seriesName;
-    }
 
     std::optional<double> indexOf(const PageYear& year, const char* name)
     {
@@ -542,7 +542,8 @@ pre { font-family: "DejaVu Sans Mono", "Courier New", monospace; font-size: 0.85
                 skipped << escape(year.label) + " (" + escape(year.note) + ")";
             else
                 analysed << escape(year.label);
-        QString html = "<h2>" + escape(seriesTitle(series)) + "</h2>\n<p>";
+        QString html = "<h2>" + NameHtml(series.fileName)
+            + (series.seriesName.isEmpty() ? QString() : " — " + NameHtml(series.seriesName)) + "</h2>\n<p>";
         if (analysed.isEmpty())
             html += "No year analysed.";
         else if (analysed.size() <= 20)
@@ -633,9 +634,10 @@ bool WritePageChart(PageChart chart, const PageSeries& series, const QString& pa
         return charts::WriteChartFile(paint, path, size, error);
     }
     const QByteArray bytes = PageChartSvg(chart, series, size, QFileInfo(path).completeBaseName());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        error = QString("%1: %2").arg(path, file.errorString());
+    std::string failed;
+    if (!WriteOutputFile(
+            QFile::encodeName(path).toStdString(), std::string_view(bytes.constData(), bytes.size()), failed)) {
+        error = QString::fromStdString(failed);
         return false;
     }
     return true;
@@ -658,6 +660,8 @@ QByteArray InlineSvg(const QByteArray& svg, const QString& label)
 }
 
 QString EscapeHtml(const QString& text) { return escape(text); }
+
+QString NameHtml(const QString& name) { return "<bdi>" + escape(name) + "</bdi>"; }
 
 const char* PageStyle() { return Style; }
 
@@ -687,9 +691,10 @@ QByteArray PageHtml(
 bool WritePage(const QString& path, const QString& title, const std::vector<PageSeries>& series, QString& error)
 {
     const QByteArray html = PageHtml(title, series);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(html) != html.size() || !file.commit()) {
-        error = QString("%1: %2").arg(path, file.errorString());
+    std::string failed;
+    if (!WriteOutputFile(
+            QFile::encodeName(path).toStdString(), std::string_view(html.constData(), html.size()), failed)) {
+        error = QString::fromStdString(failed);
         return false;
     }
     return true;

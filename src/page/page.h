@@ -63,6 +63,10 @@ QByteArray PageHtml(const QString& title, const std::vector<PageSeries>& series,
 // Text of the input made safe for HTML: escaped, control characters replaced.
 QString EscapeHtml(const QString& text);
 
+// A name of the input for HTML: escaped and isolated, so that a right-to-left name never changes
+// the order of the figure beside it.
+QString NameHtml(const QString& name);
+
 // The page's style sheet, for other pages of the same report.
 const char* PageStyle();
 

@@ -1,6 +1,7 @@
 #include "reportpage.h"
 
 #include "indexsummary.h"
+#include "outputfile.h"
 #include "screens.h"
 #include "seasonstatistics.h"
 #include "textpage.h"
@@ -9,11 +10,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QTemporaryDir>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -286,8 +288,8 @@ h1, h2, p { overflow-wrap: anywhere; }
         using page::EscapeHtml;
         const QString name = row.name.isEmpty() ? QString("(no name)") : row.name;
         const QString shown = row.link.isEmpty()
-            ? EscapeHtml(name)
-            : "<a href=\"" + EscapeHtml(row.link) + "\">" + EscapeHtml(name) + "</a>";
+            ? page::NameHtml(name)
+            : "<a href=\"" + EscapeHtml(row.link) + "\">" + page::NameHtml(name) + "</a>";
         QString html = QString("<tr><td>%1<td class=\"name\">%2<td>%3<td>%4<td>%5<td>%6<td>%7")
                            .arg(rank)
                            .arg(shown)
@@ -427,7 +429,7 @@ h1, h2, p { overflow-wrap: anywhere; }
         }
         svg += "</svg>";
         return "<figure>" + svg + "<figcaption><a href=\"" + page::EscapeHtml(row.link) + "\">"
-            + page::EscapeHtml(row.name.isEmpty() ? QString("(no name)") : row.name) + "</a> "
+            + page::NameHtml(row.name.isEmpty() ? QString("(no name)") : row.name) + "</a> "
             + (row.meanGini ? fixed(*row.meanGini, 3) : QString()) + "</figcaption></figure>";
     }
 
@@ -493,9 +495,10 @@ h1, h2, p { overflow-wrap: anywhere; }
 
     bool saveFile(const QString& path, const QByteArray& bytes, QString& error)
     {
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-            error = QString("%1: %2").arg(path, file.errorString());
+        std::string failed;
+        if (!WriteOutputFile(
+                QFile::encodeName(path).toStdString(), std::string_view(bytes.constData(), bytes.size()), failed)) {
+            error = QString::fromStdString(failed);
             return false;
         }
         return true;
@@ -637,7 +640,7 @@ h1, h2, p { overflow-wrap: anywhere; }
                 row.link = base;
                 const QString title = row.name.isEmpty() ? m_title : m_title + ": " + row.name;
                 const QString nav
-                    = "<nav><a href=\"index.html\">← Every series of " + page::EscapeHtml(m_fileName) + "</a></nav>\n";
+                    = "<nav><a href=\"index.html\">← Every series of " + page::NameHtml(m_fileName) + "</a></nav>\n";
                 QString error;
                 if (!saveFile(QDir(m_out).filePath(base), withStyle(page::PageHtml(title, { one.page }, nav)).toUtf8(),
                         error))
@@ -745,41 +748,63 @@ namespace {
     // The pages of a folder are written into a hidden folder first and moved into place only when
     // every one is complete, so that a run stopped by a data error leaves nothing that looks like
     // a report. A folder that exists keeps what it held; a new one appears whole, by one rename.
+    // The hidden folder is the owner's alone (0700) while it is written, so nobody can plant a
+    // link under a page's name in it; a new report folder gets its usual mode as it takes its place.
     class PagesFolder {
     public:
         explicit PagesFolder(const QString& outPath)
             : m_target(QDir::cleanPath(QFileInfo(outPath).absoluteFilePath()))
             , m_existed(QFileInfo(m_target).isDir())
-            , m_work((m_existed ? m_target : QFileInfo(m_target).absolutePath()) + "/." + QFileInfo(m_target).fileName()
-                  + "-unfinished-XXXXXX")
         {
-            // A temporary folder is its owner's alone; the report folder is as any new folder.
-            const mode_t mask = ::umask(0);
-            ::umask(mask);
-            std::error_code ignored;
-            std::filesystem::permissions(QFile::encodeName(m_work.path()).toStdString(),
-                static_cast<std::filesystem::perms>(0777 & ~mask), ignored);
+            const std::string target = QFile::encodeName(m_target).toStdString();
+            const std::string parent
+                = m_existed ? target : QFile::encodeName(QFileInfo(m_target).absolutePath()).toStdString();
+            const std::string name = QFile::encodeName(QFileInfo(m_target).fileName()).toStdString();
+            RemoveStaleUnfinished(parent, name);
+            std::string work = UnfinishedName(parent, name);
+            if (::mkdtemp(work.data())) {
+                m_work = work;
+                RemoveOnSignal(m_work);
+            } else {
+                m_error = std::strerror(errno);
+            }
         }
+        ~PagesFolder()
+        {
+            if (m_work.empty())
+                return;
+            ForgetOnSignal(m_work);
+            std::error_code ignored;
+            std::filesystem::remove_all(m_work, ignored);
+        }
+        PagesFolder(const PagesFolder&) = delete;
+        PagesFolder& operator=(const PagesFolder&) = delete;
         bool Valid(QString& error) const
         {
-            if (!m_work.isValid())
-                error = QString("%1: cannot write there: %2").arg(m_target, m_work.errorString());
-            return m_work.isValid();
+            if (m_work.empty())
+                error = QString("%1: cannot write there: %2").arg(m_target, QString::fromStdString(m_error));
+            return !m_work.empty();
         }
-        QString WorkPath() const { return m_work.path(); }
+        QString WorkPath() const { return QFile::decodeName(m_work.c_str()); }
         bool Commit(QString& error)
         {
             std::error_code failed;
+            const std::string target = QFile::encodeName(m_target).toStdString();
             if (!m_existed) {
-                std::filesystem::rename(
-                    QFile::encodeName(m_work.path()).toStdString(), QFile::encodeName(m_target).toStdString(), failed);
+                const mode_t mask = ::umask(0);
+                ::umask(mask);
+                std::filesystem::permissions(m_work, static_cast<std::filesystem::perms>(0777 & ~mask), failed);
                 if (!failed)
-                    m_work.setAutoRemove(false);
+                    std::filesystem::rename(m_work, target, failed);
+                if (!failed) {
+                    ForgetOnSignal(m_work);
+                    m_work.clear();
+                }
             } else {
-                // Each page replaces its older copy at once.
-                for (const QString& name : QDir(m_work.path()).entryList(QDir::Files)) {
-                    std::filesystem::rename(QFile::encodeName(QDir(m_work.path()).filePath(name)).toStdString(),
-                        QFile::encodeName(QDir(m_target).filePath(name)).toStdString(), failed);
+                // Each page replaces its older copy (or a link in its place) at once.
+                for (const QString& name : QDir(WorkPath()).entryList(QDir::Files)) {
+                    const std::string file = QFile::encodeName(name).toStdString();
+                    std::filesystem::rename(m_work + "/" + file, target + "/" + file, failed);
                     if (failed)
                         break;
                 }
@@ -792,7 +817,8 @@ namespace {
     private:
         QString m_target;
         bool m_existed;
-        QTemporaryDir m_work;
+        std::string m_work;
+        std::string m_error;
     };
 
 } // namespace

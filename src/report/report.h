@@ -58,9 +58,9 @@ bool WriteReport(const std::string& path, const ReportOptions& options, std::FIL
 // plan up to the fault is written all the same, so that the fault can be seen in its place.
 bool ExplainReading(const std::string& path, const ReportOptions& options, std::FILE* out, std::string& error);
 
-// The same into the file `outPath`, written under a temporary name beside it and renamed when
-// complete: a failed run leaves no file, and an older one as it was. A path that is no regular
-// file (a device, a pipe) is written to directly.
+// The same into the file `outPath`, written as OutputFile writes every output: under a temporary
+// name beside it and renamed when complete, so a failed run leaves no file and an older one as it
+// was; a path that is no regular file (a device, a pipe) is written to directly.
 bool WriteReportFile(const std::string& path, const ReportOptions& options, const std::string& outPath,
     std::string& error, const NoticeHandler& onNotice = {}, ReportInput* input = nullptr);
 

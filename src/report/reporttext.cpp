@@ -1,5 +1,7 @@
 #include "reporttext.h"
 
+#include "directionmarks.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -175,12 +177,14 @@ std::string Printable(std::string_view text)
         if (byte >= 0x80) {
             const std::size_t length = utf8Length(text, i);
             // U+0080 to U+009F are control characters too (U+009B starts a terminal command).
-            const bool control = length == 2 && byte == 0xc2 && static_cast<unsigned char>(text[i + 1]) < 0xa0;
+            // So are the marks that turn the text's direction: one left open reverses what follows.
+            const bool control = (length == 2 && byte == 0xc2 && static_cast<unsigned char>(text[i + 1]) < 0xa0)
+                || (length && DirectionControlLength(text.substr(i, length)) == length);
             if (length && !control)
                 out.append(text.substr(i, length));
             else
                 out += '?';
-            i += length && !control ? length : control ? 2 : 1;
+            i += length ? length : 1;
             continue;
         }
         out += byte < 0x20 || byte == 0x7f ? '?' : text[i];

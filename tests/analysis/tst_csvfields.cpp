@@ -713,6 +713,13 @@ void TestCsvFields::quoting_data()
     QTest::addRow("terminal escape") << QByteArray("\x1b[2J") << QByteArray("\"\\x1b[2J\"");
     QTest::addRow("C1 control") << QByteArray("a\xc2\x9b") << QByteArray("\"a\\xc2\\x9b\"");
     QTest::addRow("direction override") << QByteArray("a\xe2\x80\xae") << QByteArray("\"a\\xe2\\x80\\xae\"");
+    QTest::addRow("right-to-left mark") << QByteArray("a\xe2\x80\x8f"
+                                                      "1")
+                                        << QByteArray("\"a\\xe2\\x80\\x8f1\"");
+    QTest::addRow("Arabic letter mark") << QByteArray("\xd8\x9c"
+                                                      "1")
+                                        << QByteArray("\"\\xd8\\x9c1\"");
+    QTest::addRow("Arabic letters as they are") << QByteArray("\xd8\xb9\xd9\x85") << QByteArray("\"\xd8\xb9\xd9\x85\"");
     QTest::addRow("quote") << QByteArray("say \"hi\"") << QByteArray("\"say \\x22hi\\x22\"");
     QTest::addRow("long name cut between characters")
         << QByteArray("\xc3\xb8").repeated(25) << QByteArray("\"" + QByteArray("\xc3\xb8").repeated(20) + "...\"");

@@ -934,6 +934,22 @@ void TestSeriesReader::longFiles_data()
         << QStringList {} << "" << QStringList {}
         << "data.csv: line 4, column \"value\": \"x\" is neither a number nor a missing-cell mark (empty, NA, NaN, "
            "., .., : or -)";
+    // Joined plainly, both pairs of cells would be "Oslo / tea / coffee": one series mixing two.
+    QByteArray joiner = "region,product,month,sales\r\n";
+    for (int m = 1; m <= 12; ++m) {
+        const QByteArray month = "2019-" + QByteArray::number(m).rightJustified(2, '0');
+        joiner += "Oslo / tea,coffee," + month + "," + QByteArray::number(m) + "\r\n";
+        joiner += "Oslo,tea / coffee," + month + "," + QByteArray::number(2 * m) + "\r\n";
+        joiner += "\"\"\"Oslo\"\"\",tea," + month + "," + QByteArray::number(3 * m) + "\r\n";
+    }
+    QTest::addRow("cells holding the joiner stay apart")
+        << joiner << QStringList {} << ""
+        << QStringList { "\"Oslo / tea\" / coffee 2019: JAN 1 .. DEC 12",
+               "Oslo / \"tea / coffee\" 2019: JAN 2 .. DEC 24", "\"\"\"Oslo\"\"\" / tea 2019: JAN 3 .. DEC 36" }
+        << "";
+    QTest::addRow("one id column is never quoted")
+        << QByteArray("series,date,value\nOslo / tea,2019-01,1\n") << QStringList {} << ""
+        << QStringList { "Oslo / tea 2019: not covered: FEB\u2013DEC" } << "";
 }
 
 void TestSeriesReader::longFiles()

@@ -125,6 +125,8 @@ private slots:
     void seriesNames_data();
     void seriesNames();
     void helpLinesFit();
+    void namesNeverTurnTheFiguresBeside_data();
+    void namesNeverTurnTheFiguresBeside();
 
 private:
     QString write(const QByteArray& content);
@@ -1299,6 +1301,34 @@ void TestGiniReport::explain()
     QCOMPARE(restated.exitCode, 0);
     QCOMPARE(restated.out, alone.out);
     QVERIFY(!alone.out.isEmpty());
+}
+
+void TestGiniReport::namesNeverTurnTheFiguresBeside_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArray>("shown");
+    QTest::addRow("screens") << QStringList {} << QByteArray("  SERIES north?xyz\n");
+    QTest::addRow("indices table") << QStringList { "--indices" } << QByteArray("series north?xyz\n");
+    QTest::addRow("an error on standard error")
+        << QStringList { "--series", "none" } << QByteArray("\"north\\xe2\\x80\\xaexyz\"");
+}
+
+// A right-to-left override left open in a name reverses the rest of the line ("north 0.184"
+// reads "north 481.0"), so no text output shows it as it is; the CSV keeps the name for programs.
+void TestGiniReport::namesNeverTurnTheFiguresBeside()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QByteArray, shown);
+    QByteArray data = "month,north\xe2\x80\xaexyz\r\n";
+    for (int month = 1; month <= 12; ++month)
+        data += "2019-" + QByteArray::number(month).rightJustified(2, '0') + "," + QByteArray::number(month) + "\r\n";
+    const QString path = write(data);
+    const Run run = report(options + QStringList { path });
+    QVERIFY2(run.exitCode == (options.contains("--series") ? 1 : 0), run.err.constData());
+    QVERIFY2((run.out + run.err).contains(shown), (run.out + run.err).constData());
+    for (const char* control : { "\xe2\x80\xae", "\xe2\x80\x8f", "\xe2\x81\xa9" })
+        QVERIFY(!run.out.contains(control) && !run.err.contains(control));
+    QVERIFY(report({ "--csv", path }).out.contains("north\xe2\x80\xaexyz"));
 }
 
 QTEST_GUILESS_MAIN(TestGiniReport)

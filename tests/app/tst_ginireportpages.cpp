@@ -3,10 +3,14 @@
 // tests/page/tst_reportpage.cpp, in process.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
+#include <sys/stat.h>
 
 namespace {
 
@@ -75,6 +79,13 @@ private slots:
     void textModesLoadNoGuiLibrary();
     void missingModuleIsAnError();
     void drawsWithoutDisplay();
+    void outputReplacesALinkNeverItsTarget_data();
+    void outputReplacesALinkNeverItsTarget();
+    void outputIntoAFifoGoesStraightThrough_data();
+    void outputIntoAFifoGoesStraightThrough();
+    void stoppedRunLeavesNoTemporary_data();
+    void stoppedRunLeavesNoTemporary();
+    void newFolderGetsTheUsualMode();
 };
 
 void TestReportPage::exitStatus_data()
@@ -205,6 +216,127 @@ void TestReportPage::drawsWithoutDisplay()
     // Nothing on standard error: no complaint about a display or a runtime directory.
     QCOMPARE(run.err, QByteArray());
     QVERIFY(readFile(page).contains("</html>"));
+}
+
+namespace {
+
+// The three ways an output file is written, each one run's arguments before its output path.
+void addOutputKinds()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("name");
+    QTest::addRow("csv") << QStringList { "--csv" } << "out.csv";
+    QTest::addRow("page") << QStringList { "--html" } << "out.html";
+    QTest::addRow("chart") << QStringList { "--chart", "trend" } << "out.svg";
+}
+
+QStringList unfinished(const QString& folder)
+{
+    return QDir(folder).entryList({ "*unfinished*" }, QDir::AllEntries | QDir::Hidden | QDir::System);
+}
+
+} // namespace
+
+void TestReportPage::outputReplacesALinkNeverItsTarget_data() { addOutputKinds(); }
+
+// A link planted at the output's name (in a shared folder, by somebody else) is replaced; the
+// file it points to keeps what it held.
+void TestReportPage::outputReplacesALinkNeverItsTarget()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    writeFile(dir.filePath("victim"), "keep me\n");
+    QVERIFY(QFile::link(dir.filePath("victim"), dir.filePath(name)));
+    const Run run = report(arguments + QStringList { "-o", dir.filePath(name), Sample });
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    QCOMPARE(readFile(dir.filePath("victim")), QByteArray("keep me\n"));
+    QVERIFY(!QFileInfo(dir.filePath(name)).isSymLink());
+    QVERIFY(readFile(dir.filePath(name)).size() > 100);
+}
+
+void TestReportPage::outputIntoAFifoGoesStraightThrough_data() { addOutputKinds(); }
+
+// A device or a pipe is written to, never replaced by a file of the same name.
+void TestReportPage::outputIntoAFifoGoesStraightThrough()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(name);
+    QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+    QProcess reader;
+    reader.start("cat", { fifo });
+    QVERIFY(reader.waitForStarted());
+    const Run run = report(arguments + QStringList { "-o", fifo, Sample });
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    QVERIFY(reader.waitForFinished(30'000));
+    QVERIFY(reader.readAllStandardOutput().size() > 100);
+    QVERIFY(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile());
+    QCOMPARE(unfinished(dir.path()), QStringList());
+}
+
+void TestReportPage::stoppedRunLeavesNoTemporary_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("signal");
+    const QList<QPair<QString, QStringList>> outputs { { "csv", { "--csv", "-o", "out.csv" } },
+        { "a page", { "--html", "-o", "out.html" } }, { "a folder of pages", { "--html", "-o", "pages/" } } };
+    for (const auto& [kind, arguments] : outputs)
+        for (const int signal : { SIGTERM, SIGINT, SIGHUP, SIGPIPE, SIGKILL })
+            QTest::addRow("%s, %s", qPrintable(kind), strsignal(signal)) << arguments << signal;
+}
+
+// A run stopped while it reads a pipe removes its temporary file or folder; after a KILL, which
+// no program can act on, the next run into the same place removes the dead run's.
+void TestReportPage::stoppedRunLeavesNoTemporary()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, signal);
+    QTemporaryDir dir;
+    QProcess process;
+    process.setWorkingDirectory(dir.path());
+    process.start(GINI_REPORT, QStringList { "--input", "plain" } + arguments + QStringList { "-" });
+    QVERIFY(process.waitForStarted());
+    process.write("1,2,3,4,5,6,7,8,9,10,11,12\n");
+    QVERIFY(process.waitForBytesWritten());
+    // The run waits for the rest of its input with its temporary open.
+    QTRY_VERIFY_WITH_TIMEOUT(unfinished(dir.path()).size() == 1 || arguments.contains("out.html"), 10'000);
+    // Nobody else may plant a link under a page's name in it.
+    for (const QString& name : unfinished(dir.path())) {
+        struct stat status { };
+        QVERIFY(::lstat(QFile::encodeName(QDir(dir.path()).filePath(name)).constData(), &status) == 0);
+        QCOMPARE(int(status.st_mode & 077), 0);
+    }
+    ::kill(static_cast<pid_t>(process.processId()), signal);
+    QVERIFY(process.waitForFinished(30'000));
+    QCOMPARE(process.exitStatus(), QProcess::CrashExit);
+    if (signal != SIGKILL)
+        QCOMPARE(unfinished(dir.path()), QStringList());
+    const Run again = report(QStringList { "--input", "plain" } + arguments + QStringList { Sample },
+        QProcessEnvironment::systemEnvironment(), GINI_REPORT, dir.path());
+    QVERIFY2(again.exitCode == 0, again.err.constData());
+    QCOMPARE(unfinished(dir.path()), QStringList());
+}
+
+// The folder of pages is its owner's alone while it is written; made new, it gets the mode any
+// new folder gets, and its pages those of any new file.
+void TestReportPage::newFolderGetsTheUsualMode()
+{
+    QTemporaryDir dir;
+    const auto modeOf = [](const QString& path) {
+        struct stat status { };
+        return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 07777) : -1;
+    };
+    const mode_t before = ::umask(0002);
+    const Run run = report({ "--html", "-o", dir.filePath("pages") + "/", Inputs + "two-tables.csv" });
+    ::umask(before);
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    QCOMPARE(modeOf(dir.filePath("pages")), 0775);
+    const QStringList pages = QDir(dir.filePath("pages")).entryList(QDir::Files);
+    QCOMPARE(pages.size(), 3);
+    for (const QString& page : pages)
+        QCOMPARE(modeOf(dir.filePath("pages/" + page)), 0664);
 }
 
 QTEST_GUILESS_MAIN(TestReportPage)

@@ -187,7 +187,7 @@ void TestReportPanel::folderOfPages()
     const qsizetype start = index.indexOf("Every series, by mean Gini");
     QVERIFY(start > 0);
     const QString table = index.mid(start, index.indexOf("</table>", start) - start);
-    static const QRegularExpression link("<td class=\"name\"><a href=\"([^\"]+)\">([^<]*)</a>");
+    static const QRegularExpression link("<td class=\"name\"><a href=\"([^\"]+)\"><bdi>([^<]*)</bdi></a>");
     QStringList ranked;
     QStringList linked;
     for (const QRegularExpressionMatch& match : link.globalMatch(table)) {
@@ -394,7 +394,8 @@ void TestReportPanel::onePageEachSeries()
     for (const QString& page : pages) {
         const QString html = QString::fromUtf8(readFile(QDir(out).filePath(page)));
         const QRegularExpressionMatch match
-            = QRegularExpression("<h2>panel.csv — (\\w+)</h2>\n<p>Years analysed (.*)</p>").match(html);
+            = QRegularExpression("<h2><bdi>panel.csv</bdi> — <bdi>(\\w+)</bdi></h2>\n<p>Years analysed (.*)</p>")
+                  .match(html);
         QVERIFY2(match.hasMatch(), qPrintable(page));
         said << match.captured(1) + " " + match.captured(2);
     }

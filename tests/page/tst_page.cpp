@@ -99,7 +99,7 @@ void TestPage::pageHoldsTheFourParts()
 {
     const QString html = QString::fromUtf8(PageHtml("Seasonality", { smallSeries() }));
     QVERIFY(html.contains("<title>Seasonality</title>"));
-    QVERIFY(html.contains("<h2>sales.csv — north</h2>"));
+    QVERIFY(html.contains("<h2><bdi>sales.csv</bdi> — <bdi>north</bdi></h2>"));
     QVERIFY2(html.contains("Years analysed (4): 2001, 2002, 2003, 2004. Skipped: 2005 (a month is missing)."),
         qPrintable(html.section("<h2>", 1, 1).left(400)));
     for (const char* part : { "Gini across the years", "Lorenz curves", "Month profile", "Every year" })
@@ -147,6 +147,9 @@ void TestPage::textFromTheInputIsEscaped_data()
     QTest::addRow("ampersand and quotes") << "a & \"b\".csv"
                                           << "a &amp; &quot;b&quot;.csv";
     QTest::addRow("a control character") << "a\x1b[2Jb.csv" << QString("a\uFFFD[2Jb.csv");
+    // Left open, an override would turn "north 0.184" into "north 481.0" on the page.
+    QTest::addRow("a right-to-left override") << QString("sales\u202E.csv") << QString("sales\uFFFD.csv");
+    QTest::addRow("an isolate and a mark") << QString("\u2067sales\u200F.csv") << QString("\uFFFDsales\uFFFD.csv");
 }
 
 void TestPage::textFromTheInputIsEscaped()
@@ -158,7 +161,7 @@ void TestPage::textFromTheInputIsEscaped()
     const QString html = QString::fromUtf8(PageHtml(fileName, { series }));
     QVERIFY(!html.contains(fileName));
     QVERIFY(html.contains("<title>" + shown + "</title>"));
-    QVERIFY(html.contains("<h2>" + shown + " — north</h2>"));
+    QVERIFY(html.contains("<h2><bdi>" + shown + "</bdi> — <bdi>north</bdi></h2>"));
     QVERIFY(html.contains("<tr><td>" + shown + "<td>"));
     for (const QByteArray& svg : SvgBlocks(html.toUtf8()))
         QVERIFY(ReadSvgShapes(svg).valid);

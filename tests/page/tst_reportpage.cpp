@@ -130,7 +130,8 @@ void TestReportPage::pageOfEachLayout()
     QVERIFY(html.contains("<title>Seasonality of " + QFileInfo(file).fileName() + "</title>"));
     QCOMPARE(html.count("<section class=\"series\">"), headings.size());
     for (const QString& heading : headings)
-        QVERIFY2(html.contains("<h2>" + heading + "</h2>"), qPrintable(heading));
+        QVERIFY2(html.contains("<h2><bdi>" + QString(heading).replace(" — ", "</bdi> — <bdi>") + "</bdi></h2>"),
+            qPrintable(heading));
     if (rows >= 0)
         QCOMPARE(html.count("<tr") - headings.size(), rows);
     for (const QString& note : skipped)

@@ -86,6 +86,11 @@ def test_date_forms(form):
     (lambda d: d.assign(sales=d["sales"].astype(str)), "must hold numbers"),
     (lambda d: d.rename(columns={"sales": "amount"}), "no column 'sales'"),
     (lambda d: d.assign(store=np.where(d.index == 3, None, d["store"])), "row 4 names no series"),
+    # The command line refuses inf; read as the largest double it would give a Gini with no word.
+    (lambda d: d.assign(sales=np.where(d.index == 6, np.inf, d["sales"])), "row 7 holds inf"),
+    (lambda d: d.assign(sales=np.where(d.index == 6, -np.inf, d["sales"])), "row 7 holds -inf"),
+    # pandas keeps 1 and "1" apart; as names they would merge two series into one.
+    (lambda d: d.assign(store=d["store"].map({"north": 1, "south": "1"})), r"the labels 1 and '1' are two series"),
 ])
 def test_columns_it_cannot_read(change, message):
     with pytest.raises(ValueError, match=message):
@@ -139,3 +144,10 @@ def test_an_empty_frame_gives_an_empty_yearly_frame():
     got = gs.from_long(monthly().iloc[:0], series="store", date="month", value="sales")
     assert list(got.columns) == gs.YEAR_COLUMNS and len(got) == 0
     assert list(gs.report(got).columns) == gs.REPORT_COLUMNS
+
+
+def test_a_sum_beyond_a_double_is_named():
+    days = daily(years=1, stores=("north",))
+    days.loc[days.index[:2], "sales"] = 1e308
+    with pytest.raises(ValueError, match=r"series 'north': the sum of 2019-01 is beyond the range of a double"):
+        gs.from_long(days, series="store", date="day", value="sales", aggregate="sum")

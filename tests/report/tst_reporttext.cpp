@@ -95,6 +95,8 @@ class TestReportText : public QObject {
 private slots:
     void asToChars_data();
     void asToChars();
+    void printable_data();
+    void printable();
 };
 
 void TestReportText::asToChars_data()
@@ -131,6 +133,31 @@ void TestReportText::asToChars()
         }
     }
     QCOMPARE(failures, 0);
+}
+
+void TestReportText::printable_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("shown");
+    QTest::addRow("UTF-8 as it is") << QByteArray("Bod\xc3\xb8") << QByteArray("Bod\xc3\xb8");
+    QTest::addRow("terminal escape") << QByteArray("a\x1b[2J") << QByteArray("a?[2J");
+    QTest::addRow("C1 control") << QByteArray("a\xc2\x9b"
+                                              "b")
+                                << QByteArray("a?b");
+    QTest::addRow("byte that is not UTF-8") << QByteArray("Bod\xf8") << QByteArray("Bod?");
+    // Left open, these reverse the figures that follow the name on the same line.
+    QTest::addRow("right-to-left override") << QByteArray("north\xe2\x80\xae") << QByteArray("north?");
+    QTest::addRow("isolates") << QByteArray("\xe2\x81\xa7n\xe2\x81\xa9") << QByteArray("?n?");
+    QTest::addRow("marks") << QByteArray("\xe2\x80\x8e\xe2\x80\x8f\xd8\x9c") << QByteArray("???");
+    QTest::addRow("Arabic letters as they are") << QByteArray("\xd8\xb9\xd9\x85") << QByteArray("\xd8\xb9\xd9\x85");
+    QTest::addRow("no-break space as it is") << QByteArray("1\xc2\xa0") << QByteArray("1\xc2\xa0");
+}
+
+void TestReportText::printable()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, shown);
+    QCOMPARE(QByteArray::fromStdString(Printable(text.toStdString())), shown);
 }
 
 QTEST_APPLESS_MAIN(TestReportText)
