@@ -709,10 +709,18 @@ static bool readLong(const std::string& file, const InputOptions& given, const S
         std::vector<long long> counts;
         std::vector<long long> lasts;
         for (std::size_t no = 0; no < keys.size() && no < rowCounts.size(); ++no) {
-            std::string kept;
+            // Joined as the read joins the cells of the columns that name the series.
+            std::vector<std::size_t> naming;
             for (std::size_t i = 0; i < columns.ids.size(); ++i) {
                 if (!look.looked || !look.leftOut[columns.ids[i]])
-                    kept += (kept.empty() ? "" : " / ") + keys[no][i];
+                    naming.push_back(i);
+            }
+            std::string kept;
+            for (const std::size_t i : naming) {
+                if (naming.size() == 1)
+                    kept = keys[no][i];
+                else
+                    AppendNamePart(kept, keys[no][i]);
             }
             if (picked(kept.empty() ? names[columns.value] : kept)) {
                 counts.push_back(rowCounts[no]);

@@ -185,13 +185,15 @@ static bool readWide(const std::string& file, const InputOptions& options, const
         std::string name;
         for (std::size_t c = 0; c < header.idColumns; ++c) {
             const std::string_view id = TrimBlanks(fields[c]);
-            if (!id.empty())
-                name += (name.empty() ? "" : " / ") + std::string(id);
-        }
-        if (name.empty()) {
-            error = at(line) + ", column " + QuoteText(header.names[0])
-                + ": the series' name is missing (a row's columns before the months name it)";
-            return false;
+            if (id.empty()) {
+                error = at(line) + ", column " + QuoteText(header.names[c])
+                    + ": the series' name is missing (a row's columns before the months name it)";
+                return false;
+            }
+            if (header.idColumns == 1)
+                name = id;
+            else
+                AppendNamePart(name, id);
         }
         const auto [known, added] = lineOf.try_emplace(name, line);
         if (!added) {

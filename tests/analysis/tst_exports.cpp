@@ -1490,6 +1490,18 @@ void TestExports::wideByTime_data()
         << QByteArray("series,2019-01,2019-02\nA,1,2\n") << dateColumn << wide << QStringList() << QStringList()
         << "data.csv: --date-column does not apply to a file wide by time, whose columns are its months, after "
            "those that name its series";
+    // Names joined as a long file's: a cell holding the joiner is quoted, so two rows stay two series.
+    QTest::addRow("the name joiner in a cell")
+        << QByteArray("region,product,2019-01,2019-02\nOslo / tea,coffee,1,2\nOslo,tea / coffee,3,4\n")
+        << InputOptions() << wide
+        << QStringList { "\"Oslo / tea\" / coffee 2019: not covered: MAR\u2013DEC",
+               "Oslo / \"tea / coffee\" 2019: not covered: MAR\u2013DEC" }
+        << QStringList() << "";
+    QTest::addRow("a name's cell missing")
+        << QByteArray("region,product,2019-01,2019-02\nOslo,,1,2\n") << InputOptions() << wide << QStringList()
+        << QStringList()
+        << "data.csv: line 2, column \"product\": the series' name is missing (a row's columns before "
+           "the months name it)";
 }
 
 void TestExports::wideByTime()
