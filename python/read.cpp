@@ -97,7 +97,8 @@ namespace {
             InputKind kind;
             if (!InputKindFromName(*input, kind))
                 throw std::invalid_argument(
-                    "input must be 'plain', 'dated', 'table', 'long', 'sdmx' or 'eurostat', not '" + *input + "'");
+                    "input must be 'plain', 'dated', 'table', 'long', 'sdmx', 'eurostat' or 'wide', not '" + *input
+                    + "'");
             settings.kind = kind;
         }
         readMoreOptions(more, settings.options);

@@ -23,9 +23,9 @@ but a blank inside a value is an error. For example, one year a line:
 Other layouts (--input, or taken from the first non-blank line: a line without a
 letter starts a plain file; a tab-separated header beginning "...\TIME_PERIOD" a
 Eurostat file; a header naming TIME_PERIOD and OBS_VALUE SDMX-CSV; a header
-naming months a table; a header over rows that repeat a date for other names
-(a text column, a date column, one column of numbers) a long file; any other
-header a dated file):
+whose columns are months of a year a wide file; a header naming months a table;
+a header over rows that repeat a date for other names (a text column, a date
+column, columns of numbers) a long file; any other header a dated file):
 
   dated   A header, then one row a month: a date column (the first, or
           --date-column NAME) and one column a series, named by its header.
@@ -63,7 +63,12 @@ header a dated file):
           codes headed "unit,geo\TIME_PERIOD" naming each row's series, then one
           column a month (2019-01 or 2019M01, either order). Cells "805203 p"
           (value, flags), ": c" or ":" (missing); a decimal point, no grouping.
-          Annual and quarterly columns are refused.
+          Annual and quarterly columns among the months are left out.
+  wide    Any other file wide by time: the columns before the first month
+          name each row's series, then one column a month headed as a date
+          (2019M01, 2019-01, 2019-M01, Jan 2020), or pandas' pivot_table with
+          a line of years and a line of months. Cells as in a dated file;
+          columns of years or quarters among the months are left out.
 
 Cells of these layouts: numbers, or exponents as R writes them (1e+05). In a
 comma-separated file the decimal mark is a period. In a semicolon or tab file

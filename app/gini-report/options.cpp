@@ -161,17 +161,19 @@ namespace {
                   "for each series on every row), table (a header with a year column and twelve month columns) or "
                   "long (one row per series and month: id columns, a date column and a value column), sdmx "
                   "(SDMX-CSV: TIME_PERIOD, OBS_VALUE and the dimensions naming the series) or eurostat (Eurostat's "
-                  "tab-separated files: one row a series, one column a month). "
+                  "tab-separated files: one row a series, one column a month) or wide (any other file wide by time: "
+                  "the series' names, then one column a month headed 2019M01, 2019-01 or Jan 2020). "
                   "Without it the layout is taken from the first non-blank line: no letter means plain; a "
                   "tab-separated header beginning \"...\\TIME_PERIOD\", eurostat; one naming TIME_PERIOD and "
-                  "OBS_VALUE, sdmx; a header naming months, table; rows repeating a date for other names, long; "
+                  "OBS_VALUE, sdmx; one heading columns by months of a year, wide; a header naming months, table; rows "
+                  "repeating a date for other names, long; "
                   "any other header, dated.",
                   "KIND" },
                 [](const QStringList& values, Given& given) {
                     InputKind kind;
                     if (!InputKindFromName(lastOf(values).toStdString(), kind))
                         return "--input: \"" + lastOf(values)
-                            + "\" is not a layout; give plain, dated, table, long, sdmx or eurostat";
+                            + "\" is not a layout; give plain, dated, table, long, sdmx, eurostat or wide";
                     given.command.report.input = kind;
                     return QString();
                 } },
@@ -292,7 +294,8 @@ namespace {
                 } },
             // Daily and weekly rows built into months.
             { { "aggregate",
-                  "Dated files of daily or weekly rows (dates with a day): build each month from its rows, their sum "
+                  "Dated and long files of daily or weekly rows (dates with a day): build each month of each series "
+                  "from its rows, their sum "
                   "(rainfall, sales) or their mean (discharge, temperature, prices). A month is complete only when "
                   "every day of it has a value (or --min-days); otherwise it is missing and the note says \"MAR (27 "
                   "of 31 days)\".",

@@ -102,7 +102,7 @@ def read(path, *, input=None, series=None, date_column="", season_start=1, decim
     """Reads a data file of any layout as ``gini-report`` reads it, into the yearly frame.
 
     The keywords are gini-report's options: ``input`` ('plain', 'dated', 'table', 'long', 'sdmx',
-    'eurostat'; None decides from the file), ``series`` (a name or a list of names), ``date_column``,
+    'eurostat', 'wide'; None decides from the file), ``series`` (a name or a list of names), ``date_column``,
     ``season_start``, ``decimal_comma``, ``years``, ``decimal`` and ``thousands`` (the marks),
     ``encoding``, ``skip``, ``date_format``, ``aggregate`` ('sum' or 'mean') with ``min_days``,
     ``id_columns`` (a name or a list) and ``value_column``. One row a series and year: ``series``, ``year`` (the label,

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -23,29 +22,6 @@ namespace {
         return std::to_string(year) + (month < 10 ? "-0" : "-") + std::to_string(month);
     }
 
-    // The day of a date that has one (YYYY-MM-DD, an ISO date-time), 0 for a month date; the date
-    // has been read as a month date already.
-    int dayOf(std::string_view date)
-    {
-        const std::size_t dash = date.find('-');
-        if (dash == std::string_view::npos || date.size() < dash + 6 || date[dash + 3] != '-')
-            return 0;
-        return (date[dash + 4] - '0') * 10 + (date[dash + 5] - '0');
-    }
-
-    int daysIn(int year, int month)
-    {
-        static constexpr std::array<int, MonthsPerYear> days { 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 };
-        const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-        return days[month - 1] + (month == 2 && leap);
-    }
-
-    // The daily or weekly rows of one month of one series, by day, so that a month's sum does not
-    // depend on the order of its rows.
-    struct MonthDays {
-        std::array<double, 31> value {};
-        std::uint32_t has = 0; // the days with a value
-    };
     // The line of each day's row in a month, 0 for none: one row holds a day of every series.
     using DayLines = std::array<long long, 31>;
 
@@ -89,30 +65,6 @@ namespace {
         std::string out(text);
         std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
         return out;
-    }
-
-    // A column named as agencies name an id beside their data: "site_no", "station_id", "code".
-    bool isIdName(std::string_view name)
-    {
-        const std::string n = lowered(name);
-        const auto endsIn = [&](std::string_view end) {
-            return n.size() > end.size() && n.compare(n.size() - end.size(), end.size(), end) == 0;
-        };
-        return n == "id" || n == "code" || n == "station" || n == "site" || endsIn("_id") || endsIn(" id")
-            || endsIn("_no") || endsIn("_nr") || endsIn("_code") || endsIn(" code");
-    }
-
-    // A year (2019) or a quarter or half of one (2019 Q1, 2019Q1, 2019-Q1, 2019 H2) as a date cell.
-    bool isOtherPeriod(std::string_view text)
-    {
-        text = TrimBlanks(text);
-        if (text.size() < 4
-            || !std::all_of(text.begin(), text.begin() + 4, [](char c) { return c >= '0' && c <= '9'; }))
-            return false;
-        std::string_view rest = text.substr(4);
-        if (!rest.empty() && (rest[0] == ' ' || rest[0] == '-'))
-            rest.remove_prefix(1);
-        return rest.empty() || (!rest.empty() && PeriodMonth(rest) == 0);
     }
 
     // 1 for a column named as a year, 2 as a month, 0 for any other.
@@ -233,7 +185,7 @@ static bool readDated(const std::string& file, const InputOptions& options, cons
             const std::string& cell = c < fields.size() ? fields[c] : empty;
             const int part = dateHelperName(names[c]);
             std::string why;
-            if (isIdName(names[c]))
+            if (IsIdColumnName(names[c]))
                 why = "is named as an id";
             else if (part != 0 && dated && holdsDatePart(cell, part, y, m) && (!lookedAt || look.datePart[c]))
                 why = std::string("holds the ") + (part == 1 ? "year" : "month") + " of each row's date";
@@ -282,11 +234,7 @@ static bool readDated(const std::string& file, const InputOptions& options, cons
             plan->State("date-column", names[dateColumn]);
             if (!options.DateFormat.empty())
                 plan->State("date-format", options.DateFormat);
-            if (options.Aggregate != Aggregation::None) {
-                const char* how = options.Aggregate == Aggregation::Sum ? "sum" : "mean";
-                plan->Decide("months", std::string("the ") + how + " of their days (--aggregate)");
-                plan->State("aggregate", how);
-            }
+            PlanAggregate(options);
             PlanNumberMarks(options, *marks);
         }
         return true;
@@ -359,14 +307,16 @@ static bool readDated(const std::string& file, const InputOptions& options, cons
         }
         if (!setUp) {
             // Row numbers as pandas' to_csv and R's write.csv write them: an unnamed first column
-            // counting from 0 or 1, beside the dates. Such a column cannot be the dates, so it is
-            // passed over even when the date beside it is bad: the error then names that date.
-            if (unnamedFirst && options.DateColumn.empty() && names.size() >= 3 && fields.size() >= 2
-                && (fields[0] == "0" || fields[0] == "1")
+            // counting from 0 or 1, beside the dates (or before a date column named elsewhere).
+            // Such a column cannot be the dates, so it is passed over even when the date beside it
+            // is bad: the error then names that date.
+            if (unnamedFirst && (options.DateColumn.empty() || dateColumn != 0) && names.size() >= 3
+                && fields.size() >= 2 && (fields[0] == "0" || fields[0] == "1")
                 && !ReadMonthDate(fields[0], year, month, options.DateFormat)) {
                 rowNumbers = 0;
                 rowNumberFirst = fields[0] == "0" ? 0 : 1;
-                dateColumn = 1;
+                if (options.DateColumn.empty())
+                    dateColumn = 1;
                 onNotice(
                     path + ": the unnamed first column holds row numbers (" + fields[0] + ", ...): it is left out");
             }
@@ -397,7 +347,7 @@ static bool readDated(const std::string& file, const InputOptions& options, cons
         if (!ReadMonthDate(dateCell, year, month, options.DateFormat)) {
             // A statistics office's series holds its years and quarters in the same column as its
             // months (2019, 2019 Q1, 2019 JAN): those rows are left out and counted.
-            if (options.DateFormat.empty() && isOtherPeriod(dateCell)) {
+            if (options.DateFormat.empty() && IsOtherPeriod(dateCell)) {
                 if (otherPeriods++ == 0) {
                     otherPeriod = dateCell;
                     otherLine = line;
@@ -409,7 +359,7 @@ static bool readDated(const std::string& file, const InputOptions& options, cons
             return false;
         }
         anyMonth = true;
-        const int day = dayOf(dateCell);
+        const int day = DayOf(dateCell);
         if (aggregate && day == 0) {
             error = at(line) + ", column " + QuoteText(names[dateColumn]) + ": " + QuoteText(dateCell)
                 + " has no day: --aggregate builds months from daily or weekly rows (YYYY-MM-DD or an ISO "
@@ -542,9 +492,7 @@ static bool readDated(const std::string& file, const InputOptions& options, cons
     if (scan)
         return true;
     if (otherPeriods > 0)
-        onNotice(path + ": " + std::to_string(otherPeriods) + (otherPeriods == 1 ? " row" : " rows")
-            + " of periods other than months (" + QuoteText(otherPeriod) + (otherPeriods == 1 ? ") is" : ", ...) are")
-            + " left out: the report reads monthly series");
+        onNotice(OtherPeriodsLeftOut(path, otherPeriods, "row", otherPeriod));
 
     if (!setUp && !setUpSeries())
         return false;
@@ -559,25 +507,9 @@ static bool readDated(const std::string& file, const InputOptions& options, cons
             if (!series[c])
                 continue;
             for (const auto& [index, month] : days[c]) {
-                const int y = static_cast<int>(index / MonthsPerYear);
-                const int m = static_cast<int>(index % MonthsPerYear) + 1;
-                const int length = daysIn(y, m);
-                const int needed = options.MinDays > 0 ? std::min(options.MinDays, length) : length;
-                const int present = std::popcount(month.has);
-                std::optional<double> value;
-                if (present >= needed) {
-                    double sum = 0;
-                    for (int d = 0; d < 31; ++d) {
-                        if (month.has & (std::uint32_t { 1 } << d))
-                            sum += month.value[static_cast<std::size_t>(d)];
-                    }
-                    value = options.Aggregate == Aggregation::Sum ? sum : sum / present;
-                }
                 const DayLines& lines = dayLines.at(index);
                 const long long first = *std::find_if(lines.begin(), lines.end(), [](long long l) { return l != 0; });
-                series[c]->Add(y, m, value, first, present > 0);
-                if (!value && present > 0)
-                    series[c]->NoteMonth(y, m, std::to_string(present) + " of " + std::to_string(length) + " days");
+                AddMonthOfDays(*series[c], index, month, first, options);
             }
         }
     }
@@ -616,11 +548,12 @@ static bool readDated(const std::string& file, const InputOptions& options, cons
     return true;
 }
 
-// The dates' column when no --date-column names it, in a file given by name: the first, unless
-// none of its cells is a month date and exactly one other column's cells all are (a weather
-// station's id and name before its DATE). A cell that is a number too (201901) is no month date
-// here. Several such columns are refused: which of them dates the rows the file does not say. A
-// file the look cannot read is left to the read, which names the fault.
+// The dates' column when no --date-column names it, in a file given by name: the first (the
+// second beside an unnamed first column, which may hold row numbers), unless none of its cells is
+// a month date and exactly one other column's cells all are (a weather station's id and name
+// before its DATE; pandas' row numbers and a column of values before the dates). A cell that is a number too (201901)
+// is no month date here. Several such columns are refused: which of them dates the rows the file does not say. A file
+// the look cannot read is left to the read, which names the fault.
 static bool findDateColumn(const std::string& file, const InputOptions& options, const NoticeHandler& onNotice,
     std::string& column, std::string& error)
 {
@@ -635,8 +568,7 @@ static bool findDateColumn(const std::string& file, const InputOptions& options,
     long long headerLine = 0;
     bool unnamedFirst = false;
     ReadFailure stage = ReadFailure::None;
-    if (!ReadHeaderNames(csv, "dated", names, headerLine, ignored, stage, &unnamedFirst) || names.size() < 2
-        || unnamedFirst)
+    if (!ReadHeaderNames(csv, "dated", names, headerLine, ignored, stage, &unnamedFirst) || names.size() < 2)
         return true;
     const bool decimalComma = csv.Delimiter() == ';' || options.DecimalComma;
     const auto monthDate = [&](const std::string& cell) {
@@ -662,7 +594,8 @@ static bool findDateColumn(const std::string& file, const InputOptions& options,
             break;
         for (std::size_t c = 0; c < names.size(); ++c)
             dates[c] = dates[c] && here[c];
-        firstDated = firstDated || here[0];
+        // Beside an unnamed first column (pandas' or R's row numbers) the second stands first.
+        firstDated = firstDated || here[0] || (unnamedFirst && here.size() > 1 && here[1]);
         ++rows;
     }
     if (rows == 0 || firstDated)

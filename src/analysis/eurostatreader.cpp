@@ -23,17 +23,6 @@ namespace {
         return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
     }
 
-    // A month column's heading: 2019-01 or 2019M01. Zero for anything else.
-    int headingMonth(std::string_view text, int& year)
-    {
-        if (text.size() != 7 || !allDigits(text.substr(0, 4)) || !allDigits(text.substr(5, 2))
-            || (text[4] != '-' && text[4] != 'M'))
-            return 0;
-        year = std::stoi(std::string(text.substr(0, 4)));
-        const int month = std::stoi(std::string(text.substr(5, 2)));
-        return month >= 1 && month <= MonthsPerYear ? month : 0;
-    }
-
     // Why a heading is not a month, after the file, line and column.
     std::string headingProblem(const std::string& text)
     {
@@ -62,7 +51,7 @@ namespace {
 } // namespace
 
 bool ReadEurostatFile(const std::string& path, const InputOptions& options, const SeasonHandler& onYear,
-    std::vector<SeriesSummary>& summary, std::string& error, ReadFailure* failure)
+    std::vector<SeriesSummary>& summary, std::string& error, ReadFailure* failure, const NoticeHandler& onNotice)
 {
     ReadFailure stage = ReadFailure::Split;
     const auto fail = [&](ReadFailure why, std::string message) {
@@ -102,17 +91,30 @@ bool ReadEurostatFile(const std::string& path, const InputOptions& options, cons
         [](const std::string& d) { return d.size() == 4 && (d == "freq" || d == "FREQ" || d == "Freq"); });
     const std::size_t freqAt = static_cast<std::size_t>(freq - dimensions.begin());
 
+    // Years, quarters and half years among the months (one query, several frequencies) are left
+    // out as in any file wide by time; a file of no month is refused by its first heading.
     std::vector<MonthColumn> months;
+    std::vector<std::size_t> otherPeriods;
     for (std::size_t c = 1; c < names.size(); ++c) {
         MonthColumn column { 0, 0, c };
-        column.month = headingMonth(names[c], column.year);
-        if (column.month == 0)
+        column.month = HeadingMonth(names[c], column.year);
+        if (column.month == 0 && !IsOtherPeriod(names[c]))
             return fail(ReadFailure::Date,
                 at(headerLine) + ", column " + std::to_string(c + 1) + ": " + headingProblem(names[c]));
-        months.push_back(column);
+        if (column.month == 0)
+            otherPeriods.push_back(c);
+        else
+            months.push_back(column);
     }
+    if (months.empty() && !otherPeriods.empty())
+        return fail(ReadFailure::Date,
+            at(headerLine) + ", column " + std::to_string(otherPeriods.front() + 1) + ": "
+                + headingProblem(names[otherPeriods.front()]));
     if (months.empty())
         return fail(ReadFailure::Header, at(headerLine) + ": the header has no month column");
+    if (!otherPeriods.empty() && onNotice)
+        onNotice(OtherPeriodsLeftOut(
+            name, static_cast<long long>(otherPeriods.size()), "column", names[otherPeriods.front()]));
     // Oldest first whatever the file's order, so that the months go in as a dated file's would.
     std::sort(months.begin(), months.end(), [](const MonthColumn& a, const MonthColumn& b) {
         return a.year != b.year ? a.year < b.year : a.month < b.month;

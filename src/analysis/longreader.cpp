@@ -7,8 +7,12 @@
 #include "seriesreader.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 
 namespace gini {
@@ -78,16 +82,9 @@ namespace {
     };
 
     // The long file's columns: the dates, the values, and the ids that name a series.
-    bool isFlagName(std::string name)
-    {
-        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
-        for (const char* flag : { "footnote_codes", "footnote_code", "footnotes", "footnote", "flag", "flags", "status",
-                 "symbol", "obs_status", "obs_flag" }) {
-            if (name == flag)
-                return true;
-        }
-        return false;
-    }
+    // What a month twice on different days says: the rows are daily or weekly.
+    constexpr const char* DailyHint
+        = ": the rows look daily or weekly; --aggregate sum or --aggregate mean builds each month from its days";
 
     struct LongColumns {
         std::size_t date = 0; // the date, or with `period` the year
@@ -95,17 +92,31 @@ namespace {
         std::vector<std::size_t> flags; // footnote and status codes, put in the year's note
         std::size_t value = 0;
         std::vector<std::size_t> ids;
+        bool valueNamed = false; // the values' column named so (VALUE, OBS_VALUE)
+    };
+
+    // What the look at a file given by name finds of the columns that would name its series: those
+    // the same on every row, and ids (DGUID, VECTOR) that the other columns' names tell apart as
+    // well. They are left out of the series' names when other columns still tell the series apart.
+    struct LongLook {
+        bool looked = false;
+        std::vector<bool> leftOut; // by column
+        std::string why; // for the notice and the plan
+        std::size_t count = 0; // the columns left out
+        std::string kept; // the id columns that name the series, as --id-columns takes them
     };
 
 } // namespace
 
 // Columns named by the options are taken as named. The others are settled by the first row only
 // where that is certain: the one column holding a month date that is not also a number (201901)
-// is the date column, the one other column holding a number the value column, and every remaining
-// column an id. `layoutName`: the layout that named the columns (SDMX-CSV), none for a long file.
+// is the date column; the one column named as the values (VALUE, OBS_VALUE), or else the one other
+// column holding a number that is not named as an id, the value column; columns of flags go into
+// the year's note, and every remaining column is an id, but those the look (`look`) leaves out.
+// `layoutName`: the layout that named the columns (SDMX-CSV), none for a long file.
 static bool longColumns(const std::string& path, long long headerLine, const std::vector<std::string>& names,
     const std::vector<std::string>& first, long long firstLine, const InputOptions& options, LongColumns& columns,
-    std::string& error, const NumberMarks& marks, const char* layoutName)
+    std::string& error, const NumberMarks& marks, const char* layoutName, const LongLook* look)
 {
     const auto at = path + ": line " + std::to_string(headerLine);
     const auto named = [&](const std::string& name, const char* option, std::size_t& column) {
@@ -153,6 +164,11 @@ static bool longColumns(const std::string& path, long long headerLine, const std
     }
     taken[columns.date] = true;
 
+    std::optional<std::size_t> namedValue;
+    if (std::count_if(names.begin(), names.end(), [](const std::string& n) { return IsValueColumnName(n); }) == 1)
+        namedValue = static_cast<std::size_t>(std::find_if(names.begin(), names.end(), [](const std::string& n) {
+            return IsValueColumnName(n);
+        }) - names.begin());
     if (!options.ValueColumn.empty()) {
         if (!named(options.ValueColumn, "--value-column", columns.value))
             return false;
@@ -160,10 +176,13 @@ static bool longColumns(const std::string& path, long long headerLine, const std
             error = at + ": " + QuoteText(options.ValueColumn) + " is the date column, not the values";
             return false;
         }
+    } else if (namedValue && !taken[*namedValue]) {
+        columns.value = *namedValue;
+        columns.valueNamed = true;
     } else {
         std::vector<std::size_t> numbers;
         for (std::size_t c = 0; c < names.size(); ++c) {
-            if (!taken[c] && marks.IsNumber(cell(c)))
+            if (!taken[c] && marks.IsNumber(cell(c)) && !IsIdColumnName(names[c]) && !IsFlagColumnName(names[c]))
                 numbers.push_back(c);
         }
         if (numbers.size() != 1) {
@@ -193,11 +212,25 @@ static bool longColumns(const std::string& path, long long headerLine, const std
         // A flat file's footnote or status codes are no part of a series' name: they go into the
         // year's note as flags.
         for (std::size_t c = 0; c < names.size(); ++c) {
-            if (!taken[c] && isFlagName(names[c]))
-                columns.flags.push_back(c);
-            else if (!taken[c])
-                columns.ids.push_back(c);
+            if (taken[c] || IsFlagColumnName(names[c]) || (look && look->looked && look->leftOut[c]))
+                continue;
+            // Beside a column named as the values (or by --value-column), another of numbers may be
+            // a second quantity as well as a code: which columns name the series is not certain.
+            if ((columns.valueNamed || !options.ValueColumn.empty()) && !layoutName && marks.IsNumber(cell(c))
+                && !IsIdColumnName(names[c])) {
+                error = path + ": line " + std::to_string(firstLine) + ", column " + QuoteText(names[c]) + ": "
+                    + QuoteText(cell(c)) + " is a number beside the values of " + QuoteText(names[columns.value])
+                    + ", so the columns naming a series are not certain; --id-columns NAME,... names them";
+                return false;
+            }
+            columns.ids.push_back(c);
         }
+    }
+    // A layout that names its columns (SDMX-CSV) notes its flags itself.
+    for (std::size_t c = 0; c < names.size() && !layoutName; ++c) {
+        if (!taken[c] && IsFlagColumnName(names[c])
+            && std::find(columns.ids.begin(), columns.ids.end(), c) == columns.ids.end())
+            columns.flags.push_back(c);
     }
     if (ReadingPlan* plan = options.Plan) {
         const char* const named = layoutName ? " (as the layout names it)" : " (--date-column)";
@@ -214,10 +247,10 @@ static bool longColumns(const std::string& path, long long headerLine, const std
                             : named));
         plan->Decide("values",
             "column " + QuoteText(names[columns.value])
-                + (options.ValueColumn.empty()
-                        ? " (the one other column of numbers on line " + std::to_string(firstLine) + ")"
-                        : layoutName ? named
-                                     : " (--value-column)"));
+                + (!options.ValueColumn.empty() ? layoutName ? named : " (--value-column)"
+                        : columns.valueNamed
+                        ? " (named so)"
+                        : " (the one other column of numbers on line " + std::to_string(firstLine) + ")"));
         // A layout that names its columns (SDMX-CSV) takes no option for them.
         if (!layoutName && !columns.period) {
             plan->State("date-column", names[columns.date]);
@@ -244,9 +277,12 @@ static bool longColumns(const std::string& path, long long headerLine, const std
         plan->Decide("series",
             list.empty() ? std::string("one, named by the value column")
                          : "named by columns " + list
-                    + (options.IdColumns.empty() ? " (every other column)" : " (--id-columns)"));
+                    + (!options.IdColumns.empty()        ? " (--id-columns)"
+                            : look && !look->why.empty() ? " (every other column but " + look->why + ")"
+                                                         : " (every other column)"));
         if (!ids.empty())
             plan->State("id-columns", ids);
+        PlanAggregate(options);
         std::string flags;
         for (const std::size_t c : columns.flags)
             flags += (flags.empty() ? "" : ", ") + QuoteText(names[c]);
@@ -254,6 +290,67 @@ static bool longColumns(const std::string& path, long long headerLine, const std
             plan->Decide("flags", "columns " + flags + " (named so: their codes go into the year's note)");
     }
     return true;
+}
+
+// What the look found of the columns that would name the series (`ids`): with others that differ
+// from row to row, those the same on every row are left out, and so are the ids (IsIdColumnName)
+// when the other columns tell the same series apart (`keys`: each series' id cells). A file of one
+// series keeps its names.
+static void settleLook(const std::vector<std::string>& names, const LongColumns& columns,
+    const std::vector<bool>& varies, const std::vector<std::vector<std::string>>& keys, bool free, LongLook& look)
+{
+    look = {};
+    if (!free)
+        return;
+    look.looked = true;
+    look.leftOut.assign(names.size(), false);
+    std::vector<std::size_t> same;
+    std::vector<std::size_t> kept; // positions in columns.ids
+    std::vector<std::size_t> ids;
+    for (std::size_t i = 0; i < columns.ids.size(); ++i) {
+        const std::size_t c = columns.ids[i];
+        if (!varies[c])
+            same.push_back(c);
+        else
+            (IsIdColumnName(names[c]) ? ids : kept).push_back(i);
+    }
+    if (same.size() == columns.ids.size())
+        return;
+    std::vector<std::size_t> redundant;
+    if (!kept.empty() && !ids.empty()) {
+        std::unordered_set<std::string> distinct;
+        for (const std::vector<std::string>& key : keys) {
+            std::string joined;
+            for (const std::size_t i : kept)
+                joined += key[i] + '\0';
+            distinct.insert(std::move(joined));
+        }
+        if (distinct.size() == keys.size()) {
+            for (const std::size_t i : ids)
+                redundant.push_back(columns.ids[i]);
+        }
+    }
+    const auto list = [&](const std::vector<std::size_t>& cs) {
+        std::string text;
+        for (const std::size_t c : cs) {
+            look.leftOut[c] = true;
+            text += (text.empty() ? "" : ", ") + QuoteText(names[c]);
+        }
+        return text;
+    };
+    look.count = same.size() + redundant.size();
+    const std::string sameList = list(same);
+    const std::string idList = list(redundant);
+    for (const std::size_t c : columns.ids) {
+        if (!look.leftOut[c])
+            look.kept += (look.kept.empty() ? "" : ",") + names[c];
+    }
+    if (!sameList.empty())
+        look.why = sameList + " (the same on every row)";
+    if (!idList.empty())
+        look.why += (look.why.empty() ? "" : " and ") + idList
+            + (redundant.size() == 1 ? " (an id of the series the others name)"
+                                     : " (ids of the series the others name)");
 }
 
 // One pass, as the other readers make: with `scan` only the dates, to learn whether each series'
@@ -266,7 +363,7 @@ static bool longColumns(const std::string& path, long long headerLine, const std
 static bool readLong(const std::string& file, const InputOptions& given, const SeasonHandler& onYear,
     std::vector<SeriesSummary>& summary, std::string& error, ReadFailure& stage, bool* scan, bool holdAll,
     std::vector<long long>& rowCounts, std::vector<long long>& lastLines, const LongLayout* layout,
-    std::optional<NumberMarks>& marks, const NoticeHandler& onNotice)
+    std::optional<NumberMarks>& marks, const NoticeHandler& onNotice, LongLook& look)
 {
     InputOptions settled;
     const InputOptions& options = layout ? settled : given;
@@ -297,6 +394,12 @@ static bool readLong(const std::string& file, const InputOptions& given, const S
         double value = 0;
         int month = 0; // counted from January of year 0
         bool has = false; // a value, not a missing-cell mark
+        signed char day = 0; // of a date that has one
+    };
+    // With --aggregate, a month's days and each day's line.
+    struct Days {
+        MonthDays days;
+        std::array<long long, 31> lines {};
     };
     // A flagged row of such a file: few rows have flags, so they are kept apart.
     struct HeldFlags {
@@ -308,8 +411,12 @@ static bool readLong(const std::string& file, const InputOptions& given, const S
         std::unique_ptr<SeasonGrouper> grouper;
         std::optional<RowOrder> order; // while scanning
         std::vector<HeldRow> rows; // with holdAll, until the end
-        std::vector<HeldFlags> flagged; // the same
+        std::vector<HeldFlags> flagged; // the same, and with --aggregate
+        std::map<long long, Days> days; // with --aggregate, until the end
+        long long dayMonth = -1; // the month last begun, and the day of its first row
+        int day = 0;
     };
+    const bool aggregate = options.Aggregate != Aggregation::None;
     std::vector<Series> series;
     SeriesNames byName;
     // The series of the row before: a file sorted by series finds it without a look-up.
@@ -329,6 +436,7 @@ static bool readLong(const std::string& file, const InputOptions& given, const S
         long long before = 0;
         const Series* in = nullptr;
         int inMonth = 0;
+        bool days = false; // the two rows on different days of the month
         for (Series& s : series) {
             std::sort(s.rows.begin(), s.rows.end(), [](const HeldRow& a, const HeldRow& b) {
                 return a.month != b.month ? a.month < b.month : a.line < b.line;
@@ -341,6 +449,7 @@ static bool readLong(const std::string& file, const InputOptions& given, const S
                     before = s.rows[i - 1].line;
                     in = &s;
                     inMonth = s.rows[i].month;
+                    days = s.rows[i].day != 0 && s.rows[i].day != s.rows[i - 1].day;
                 }
             }
         }
@@ -350,10 +459,17 @@ static bool readLong(const std::string& file, const InputOptions& given, const S
         error = path + ": lines " + std::to_string(before) + " and " + std::to_string(repeat) + " both hold "
             + monthText(inMonth / MonthsPerYear, inMonth % MonthsPerYear + 1) + " of the series "
             + QuoteText(in->grouper->Name());
+        if (days) {
+            stage = ReadFailure::Daily;
+            error += DailyHint;
+        }
         return true;
     };
 
     LongColumns columns;
+    std::vector<std::string> firstCells; // the first row's, for the look at the ids
+    std::vector<bool> varies; // an id column whose cells differ from the first row's (the look)
+    std::vector<std::vector<std::string>> keys; // each series' id cells, as the look meets them
     std::vector<std::string> fields;
     std::string name;
     long long rows = 0;
@@ -385,10 +501,24 @@ static bool readLong(const std::string& file, const InputOptions& given, const S
             }
             fields.resize(names.size());
             stage = ReadFailure::Header;
-            if (rows++ == 0
-                && !longColumns(path, headerLine, names, fields, line, options, columns, error, *marks,
-                    layout ? layout->name : nullptr))
-                return false;
+            if (rows++ == 0) {
+                if (!longColumns(path, headerLine, names, fields, line, options, columns, error, *marks,
+                        layout ? layout->name : nullptr, &look))
+                    return false;
+                firstCells = fields;
+                varies.assign(names.size(), false);
+                if (!scan && !look.why.empty() && onNotice)
+                    onNotice(path + (look.count == 1 ? ": column " : ": columns ") + look.why
+                        + (look.count == 1 ? " does not name the series and is" : " do not name the series and are")
+                        + " left out; --id-columns names the columns that name the series (this reading: "
+                        + "--id-columns " + QuoteText(look.kept) + ")");
+            }
+            if (scan) {
+                for (const std::size_t c : columns.ids) {
+                    if (!varies[c] && fields[c] != firstCells[c])
+                        varies[c] = true;
+                }
+            }
 
             std::string flags;
             if (layout && !layout->row(fields, line, flags, problem, stage)) {
@@ -448,14 +578,20 @@ static bool readLong(const std::string& file, const InputOptions& given, const S
             }
             if (columns.ids.empty())
                 name = names[columns.value];
-            if (!picked(name))
+            // The look counts every series: which name each takes is settled at its end.
+            if (!scan && !picked(name))
                 continue;
             if (series.empty() || name != lastName) {
                 const auto [known, added] = byName.Find(name);
+                if (added && scan) {
+                    keys.emplace_back();
+                    for (const std::size_t c : columns.ids)
+                        keys.back().push_back(fields[c]);
+                }
                 if (added) {
-                    series.push_back({ std::make_unique<SeasonGrouper>(
-                                           static_cast<int>(series.size()), name, options.SeasonStart, onYear),
-                        std::nullopt, {}, {} });
+                    series.emplace_back();
+                    series.back().grouper = std::make_unique<SeasonGrouper>(
+                        static_cast<int>(series.size() - 1), name, options.SeasonStart, onYear);
                     if (holdAll)
                         series.back().grouper->HoldAll();
                     if (holdAll && series.size() <= rowCounts.size())
@@ -490,8 +626,37 @@ static bool readLong(const std::string& file, const InputOptions& given, const S
                 return false;
             }
             anyValue = anyValue || cell == Cell::Number;
+            const int day = dateCell.size() > 7 && !columns.period ? DayOf(dateCell) : 0;
+            if (aggregate) {
+                stage = ReadFailure::Date;
+                if (day == 0) {
+                    error = at(line) + ", column " + QuoteText(names[columns.date]) + ": " + QuoteText(dateCell)
+                        + " has no day: --aggregate builds months from daily or weekly rows (YYYY-MM-DD or an ISO "
+                          "date-time)";
+                    return false;
+                }
+                const long long index = static_cast<long long>(year) * MonthsPerYear + month - 1;
+                Days& of = target.days[index];
+                long long& first = of.lines[static_cast<std::size_t>(day - 1)];
+                if (first != 0) {
+                    stage = ReadFailure::Duplicate;
+                    error = path + ": lines " + std::to_string(first) + " and " + std::to_string(line) + " both hold "
+                        + monthText(year, month) + (day < 10 ? "-0" : "-") + std::to_string(day) + " of the series "
+                        + QuoteText(name);
+                    return false;
+                }
+                first = line;
+                if (cell == Cell::Number) {
+                    of.days.value[static_cast<std::size_t>(day - 1)] = value;
+                    of.days.has |= std::uint32_t { 1 } << (day - 1);
+                }
+                if (!flags.empty())
+                    target.flagged.push_back({ static_cast<int>(index), cell == Cell::Number, flags });
+                continue;
+            }
             if (holdAll) {
-                target.rows.push_back({ line, value, year * MonthsPerYear + month - 1, cell == Cell::Number });
+                target.rows.push_back({ line, value, year * MonthsPerYear + month - 1, cell == Cell::Number,
+                    static_cast<signed char>(day) });
                 if (!flags.empty())
                     target.flagged.push_back({ year * MonthsPerYear + month - 1, cell == Cell::Number, flags });
                 continue;
@@ -502,7 +667,17 @@ static bool readLong(const std::string& file, const InputOptions& given, const S
                 stage = ReadFailure::Duplicate;
                 error = path + ": lines " + std::to_string(s.FirstLine()) + " and " + std::to_string(line)
                     + " both hold " + monthText(year, month) + " of the series " + QuoteText(name);
+                // Two rows of one month on different days: daily or weekly data, not a mistake.
+                const long long index = static_cast<long long>(year) * MonthsPerYear + month - 1;
+                if (day != 0 && !(target.dayMonth == index && target.day == day)) {
+                    stage = ReadFailure::Daily;
+                    error += DailyHint;
+                }
                 return false;
+            }
+            if (result == SeasonGrouper::Added::Ok && day != 0) {
+                target.dayMonth = static_cast<long long>(year) * MonthsPerYear + month - 1;
+                target.day = day;
             }
             if (result == SeasonGrouper::Added::Late) {
                 stage = ReadFailure::Late;
@@ -528,12 +703,49 @@ static bool readLong(const std::string& file, const InputOptions& given, const S
             firstRepeat();
         return false;
     }
-    if (scan)
+    if (scan) {
+        settleLook(names, columns, varies, keys, options.IdColumns.empty() && !layout && rows > 0, look);
+        // The read after the look numbers the series picked by the names they take.
+        std::vector<long long> counts;
+        std::vector<long long> lasts;
+        for (std::size_t no = 0; no < keys.size() && no < rowCounts.size(); ++no) {
+            // Joined as the read joins the cells of the columns that name the series.
+            std::vector<std::size_t> naming;
+            for (std::size_t i = 0; i < columns.ids.size(); ++i) {
+                if (!look.looked || !look.leftOut[columns.ids[i]])
+                    naming.push_back(i);
+            }
+            std::string kept;
+            for (const std::size_t i : naming) {
+                if (naming.size() == 1)
+                    kept = keys[no][i];
+                else
+                    AppendNamePart(kept, keys[no][i]);
+            }
+            if (picked(kept.empty() ? names[columns.value] : kept)) {
+                counts.push_back(rowCounts[no]);
+                lasts.push_back(lastLines[no]);
+            }
+        }
+        rowCounts.swap(counts);
+        lastLines.swap(lasts);
         return true;
+    }
     if (otherPeriods > 0 && onNotice)
-        onNotice(path + ": " + std::to_string(otherPeriods) + (otherPeriods == 1 ? " row" : " rows")
-            + " of periods other than months (" + QuoteText(otherPeriod) + (otherPeriods == 1 ? ") is" : ", ...) are")
-            + " left out: the report reads monthly series");
+        onNotice(OtherPeriodsLeftOut(path, otherPeriods, "row", otherPeriod));
+    if (aggregate) {
+        // Each month from its days, oldest first, then every year goes out at the end.
+        for (Series& s : series) {
+            for (const auto& [index, of] : s.days) {
+                const long long first
+                    = *std::find_if(of.lines.begin(), of.lines.end(), [](long long l) { return l != 0; });
+                AddMonthOfDays(*s.grouper, index, of.days, first, options);
+            }
+            for (const HeldFlags& f : s.flagged)
+                s.grouper->FlagMonth(f.month / MonthsPerYear, f.month % MonthsPerYear + 1, f.flags, f.has);
+            std::map<long long, Days>().swap(s.days);
+        }
+    }
     if (holdAll) {
         if (firstRepeat())
             return false;
@@ -584,6 +796,7 @@ bool ReadLongFile(const std::string& path, const InputOptions& options, const Se
     std::vector<long long> rowCounts;
     std::vector<long long> lastLines;
     std::optional<NumberMarks> marks;
+    LongLook look;
     if (CanReadTwice(path)) {
         std::vector<SeriesSummary> unused;
         std::string scanError;
@@ -591,13 +804,15 @@ bool ReadLongFile(const std::string& path, const InputOptions& options, const Se
         // may still belong to any year: the read holds every year then, and stops at that fault
         // or one before it.
         if (!readLong(path, options, {}, unused, scanError, stage, &inOrder, false, rowCounts, lastLines, layout, marks,
-                {})) {
+                {}, look)) {
+            rowCounts.clear();
             lastLines.clear();
             inOrder = false;
+            look = {};
         }
     }
-    const bool ok = readLong(
-        path, options, onYear, summary, error, stage, nullptr, !inOrder, rowCounts, lastLines, layout, marks, onNotice);
+    const bool ok = readLong(path, options, onYear, summary, error, stage, nullptr, !inOrder, rowCounts, lastLines,
+        layout, marks, onNotice, look);
     if (failure)
         *failure = stage;
     return ok;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -28,6 +29,8 @@ const char* InputKindName(InputKind kind)
         return "sdmx";
     case InputKind::Eurostat:
         return "eurostat";
+    case InputKind::Wide:
+        return "wide";
     }
     return "plain";
 }
@@ -35,7 +38,7 @@ const char* InputKindName(InputKind kind)
 bool InputKindFromName(const std::string& name, InputKind& kind)
 {
     for (const InputKind k : { InputKind::Plain, InputKind::Dated, InputKind::Table, InputKind::Long, InputKind::Sdmx,
-             InputKind::Eurostat }) {
+             InputKind::Eurostat, InputKind::Wide }) {
         if (name == InputKindName(k)) {
             kind = k;
             return true;
@@ -52,7 +55,7 @@ bool AggregationFromName(const std::string& name, Aggregation& aggregation)
     return true;
 }
 
-bool FindYearPeriodColumns(const std::vector<std::string>& names, std::size_t& year, std::size_t& period)
+bool IsPeriodName(std::string_view text)
 {
     static constexpr std::string_view periodNames[] = { "period", "periode", "p\xc3\xa9riode", "periodo",
         "per\xc3\xad"
@@ -60,15 +63,51 @@ bool FindYearPeriodColumns(const std::vector<std::string>& names, std::size_t& y
         "month", "monat", "mois", "mes", "mese", "maand", "m\xc3\xa5ned", "maned", "kuukausi",
         "miesi\xc4\x85"
         "c" };
+    std::string name(TrimBlanks(text));
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char ch) { return std::tolower(ch); });
+    return std::find(std::begin(periodNames), std::end(periodNames), name) != std::end(periodNames);
+}
+
+int DayOf(std::string_view date)
+{
+    const std::size_t dash = date.find('-');
+    if (dash == std::string_view::npos || date.size() < dash + 6 || date[dash + 3] != '-')
+        return 0;
+    return (date[dash + 4] - '0') * 10 + (date[dash + 5] - '0');
+}
+
+void AddMonthOfDays(
+    SeasonGrouper& series, long long index, const MonthDays& days, long long line, const InputOptions& options)
+{
+    static constexpr std::array<int, MonthsPerYear> lengths { 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 };
+    const int y = static_cast<int>(index / MonthsPerYear);
+    const int m = static_cast<int>(index % MonthsPerYear) + 1;
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    const int length = lengths[static_cast<std::size_t>(m - 1)] + (m == 2 && leap);
+    const int needed = options.MinDays > 0 ? std::min(options.MinDays, length) : length;
+    const int present = std::popcount(days.has);
+    std::optional<double> value;
+    if (present >= needed) {
+        double sum = 0;
+        for (int d = 0; d < 31; ++d) {
+            if (days.has & (std::uint32_t { 1 } << d))
+                sum += days.value[static_cast<std::size_t>(d)];
+        }
+        value = options.Aggregate == Aggregation::Sum ? sum : sum / present;
+    }
+    series.Add(y, m, value, line, present > 0);
+    if (!value && present > 0)
+        series.NoteMonth(y, m, std::to_string(present) + " of " + std::to_string(length) + " days");
+}
+
+bool FindYearPeriodColumns(const std::vector<std::string>& names, std::size_t& year, std::size_t& period)
+{
     std::optional<std::size_t> foundYear;
     std::optional<std::size_t> foundPeriod;
     for (std::size_t c = 0; c < names.size(); ++c) {
-        std::string name = names[c];
-        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char ch) { return std::tolower(ch); });
         if (!foundYear && IsYearName(names[c]))
             foundYear = c;
-        else if (!foundPeriod
-            && std::find(std::begin(periodNames), std::end(periodNames), name) != std::end(periodNames))
+        else if (!foundPeriod && IsPeriodName(names[c]))
             foundPeriod = c;
     }
     if (!foundYear || !foundPeriod)
@@ -101,6 +140,117 @@ int PeriodMonth(std::string_view text)
     return -1;
 }
 
+namespace {
+
+    std::string lowered(std::string_view text)
+    {
+        std::string out(TrimBlanks(text));
+        std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
+        return out;
+    }
+
+} // namespace
+
+bool IsIdColumnName(std::string_view name)
+{
+    const std::string n = lowered(name);
+    const auto endsIn = [&](std::string_view end) {
+        return n.size() > end.size() && n.compare(n.size() - end.size(), end.size(), end) == 0;
+    };
+    return n == "id" || n == "code" || n == "station" || n == "site" || n == "dguid" || n == "vector"
+        || n == "coordinate" || n == "decimals" || endsIn("_id") || endsIn(" id") || endsIn("_no") || endsIn("_nr")
+        || endsIn("_code") || endsIn(" code");
+}
+
+bool IsFlagColumnName(std::string_view name)
+{
+    const std::string n = lowered(name);
+    for (const char* flag : { "footnote_codes", "footnote_code", "footnotes", "footnote", "flag", "flags", "status",
+             "symbol", "obs_status", "obs_flag", "terminated" }) {
+        if (n == flag)
+            return true;
+    }
+    return false;
+}
+
+bool IsValueColumnName(std::string_view name)
+{
+    const std::string n = lowered(name);
+    return n == "value" || n == "obs_value";
+}
+
+bool IsOtherPeriod(std::string_view text)
+{
+    text = TrimBlanks(text);
+    if (text.size() < 4 || !std::all_of(text.begin(), text.begin() + 4, [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    std::string_view rest = text.substr(4);
+    if (!rest.empty() && (rest[0] == ' ' || rest[0] == '-'))
+        rest.remove_prefix(1);
+    return rest.empty() || PeriodMonth(rest) == 0;
+}
+
+int HeadingMonth(std::string_view text, int& year)
+{
+    int month = 0;
+    double number = 0;
+    if (!ReadMonthDate(text, year, month) || ReadCell(text, false, number) == Cell::Number)
+        return 0;
+    return month;
+}
+
+bool ReadWideHeader(const std::vector<std::string>& first, const std::vector<std::string>& second, WideHeader& header)
+{
+    header = {};
+    // pandas' levels: "year" and "month" (either first) heading a line each, the index's further
+    // columns empty in both, then a year and a month in each column.
+    const bool yearFirst = !first.empty() && IsYearName(first[0]);
+    const std::vector<std::string>& years = yearFirst ? first : second;
+    const std::vector<std::string>& periods = yearFirst ? second : first;
+    header.pivot = first.size() >= 2 && first.size() == second.size() && !second.empty()
+        && (yearFirst ? IsPeriodName(second[0]) : IsPeriodName(first[0]) && IsYearName(second[0]));
+    const std::size_t width = first.size();
+    header.names = first;
+    for (std::size_t c = 0; c < width; ++c) {
+        int year = 0;
+        int month = 0;
+        bool other = false;
+        if (header.pivot) {
+            if (c > 0 && ReadYear(years[c], year)) {
+                const int period = PeriodMonth(periods[c]);
+                month = std::max(period, 0);
+                other = period == 0;
+            }
+            if (month != 0)
+                header.names[c] = std::to_string(year) + (month < 10 ? "-0" : "-") + std::to_string(month);
+            else if (!other && c > 0)
+                header.names[c] = years[c].empty() ? periods[c]
+                    : periods[c].empty()           ? years[c]
+                                                   : years[c] + " " + periods[c];
+            else if (other)
+                header.names[c] = years[c] + " " + periods[c];
+        } else {
+            month = HeadingMonth(first[c], year);
+            other = month == 0 && IsOtherPeriod(first[c]);
+        }
+        const bool before = header.months.empty() && header.otherPeriods.empty();
+        if (month != 0)
+            header.months.push_back({ year, month, c });
+        else if (other)
+            header.otherPeriods.push_back(c);
+        else if (before)
+            header.idColumns = c + 1;
+        else
+            header.leftOut.push_back(c);
+    }
+    if (header.pivot) {
+        // The index's columns carry no name on the levels' lines: pandas' name line, if any, gives them.
+        for (std::size_t c = 0; c < header.idColumns; ++c)
+            header.names[c] = c == 0 ? std::string() : first[c];
+    }
+    return !header.months.empty();
+}
+
 bool LooksLikeTableHeader(const std::vector<std::string>& fields)
 {
     std::array<bool, MonthsPerYear> named {};
@@ -121,21 +271,29 @@ bool LooksLikeTableHeader(const std::vector<std::string>& fields)
 
 namespace {
 
-    // The kind of each column of a long file's rows, 0 a date, 1 a number, 2 text: empty unless
-    // one column holds dates throughout, exactly one other numbers and every other text.
-    std::vector<int> longFileColumns(const std::vector<std::vector<std::string>>& rows, bool decimalComma)
+    // The kind of each column of a long file's rows, 0 a date, 1 a number, 2 text, 3 none of the
+    // series' (a column of flags, an id of numbers, a column empty throughout): empty unless one
+    // column holds dates throughout, exactly one other numbers (or is named as the values, as a
+    // statistics office's full table names them) and every other text. `names`: the header's, or
+    // none.
+    std::vector<int> longFileColumns(
+        const std::vector<std::string>& names, const std::vector<std::vector<std::string>>& rows, bool decimalComma)
     {
         if (rows.size() < 2)
             return {};
         const std::size_t width = rows.front().size();
         if (width < 3)
             return {};
-        std::vector<int> kinds(width); // 0 date, 1 number, 2 text; -1 none of them throughout
+        const auto nameOf = [&](std::size_t c) { return c < names.size() ? std::string_view(names[c]) : ""; };
+        const std::size_t namedValues = static_cast<std::size_t>(
+            std::count_if(names.begin(), names.end(), [](const std::string& n) { return IsValueColumnName(n); }));
+        std::vector<int> kinds(width); // -1 none of them throughout
         for (std::size_t c = 0; c < width; ++c) {
             bool dates = true;
             bool numbers = true;
             bool anyNumber = false;
             bool texts = true;
+            bool empty = true;
             for (const std::vector<std::string>& row : rows) {
                 const std::string& cell = c < row.size() ? row[c] : std::string();
                 int year = 0;
@@ -148,10 +306,21 @@ namespace {
                 numbers = numbers && (number || read == Cell::Missing);
                 anyNumber = anyNumber || number;
                 texts = texts && read == Cell::Text && !cell.empty();
+                empty = empty && cell.empty();
             }
-            kinds[c] = dates ? 0 : numbers && anyNumber ? 1 : texts ? 2 : -1;
+            const bool value = namedValues == 1 && IsValueColumnName(nameOf(c));
+            kinds[c] = dates                           ? 0
+                : value                                ? (numbers ? 1 : -1)
+                : IsFlagColumnName(nameOf(c)) || empty ? 3
+                : numbers && anyNumber                 ? (IsIdColumnName(nameOf(c)) ? 3
+                                          : namedValues == 1                        ? -1
+                                                                                    : 1)
+                : texts                                ? 2
+                                                       : -1;
         }
-        if (std::count(kinds.begin(), kinds.end(), 0) != 1 || std::count(kinds.begin(), kinds.end(), 1) != 1
+        // Several columns of numbers (a weather station's PRCP, SNOW, TMAX) make a long file too when
+        // a date repeats for another name: its reader asks which column holds the values.
+        if (std::count(kinds.begin(), kinds.end(), 0) != 1 || std::count(kinds.begin(), kinds.end(), 1) == 0
             || std::count(kinds.begin(), kinds.end(), -1) != 0)
             return {};
         return kinds;
@@ -187,14 +356,15 @@ namespace {
 
 } // namespace
 
-bool LooksLikeLongRows(const std::vector<std::vector<std::string>>& rows, bool decimalComma)
+bool LooksLikeLongRows(
+    const std::vector<std::vector<std::string>>& rows, bool decimalComma, const std::vector<std::string>& names)
 {
-    const std::vector<int> kinds = longFileColumns(rows, decimalComma);
+    const std::vector<int> kinds = longFileColumns(names, rows, decimalComma);
     if (kinds.empty())
         return false;
-    DateNames names(kinds);
+    DateNames seen(kinds);
     return std::any_of(
-        rows.begin(), rows.end(), [&](const std::vector<std::string>& row) { return names.Repeated(row); });
+        rows.begin(), rows.end(), [&](const std::vector<std::string>& row) { return seen.Repeated(row); });
 }
 
 namespace {
@@ -463,7 +633,22 @@ bool DetectInputKind(const std::string& path, InputKind& kind, std::string& why,
         };
         return endsIn("\\TIME_PERIOD") || endsIn("\\time");
     };
-    if (skipLines == 0 && !skipStated && CanReadTwice(path) && !eurostatHeading()) {
+    // A header of months (and pandas' lines of levels) is no row of data either.
+    const bool eurostat = eurostatHeading();
+    WideHeader wide;
+    bool wideByTime = false;
+    if (!eurostat) {
+        CsvReader top;
+        std::vector<std::string> first;
+        std::vector<std::string> second;
+        if (top.Open(path, encoding)) {
+            top.SkipLines(skipLines);
+            if (top.ReadRecord(first) == CsvReader::Next::Record && top.ReadRecord(second) != CsvReader::Next::Record)
+                second.clear();
+            wideByTime = ReadWideHeader(first, second, wide) && wide.months.size() >= 2;
+        }
+    }
+    if (skipLines == 0 && !skipStated && CanReadTwice(path) && !eurostat && !wideByTime) {
         InputOptions read;
         read.Encoding = encoding;
         skipLines = FindTableStart(path, read).Skip;
@@ -512,6 +697,12 @@ bool DetectInputKind(const std::string& path, InputKind& kind, std::string& why,
     } else if (names("TIME_PERIOD") && names("OBS_VALUE")) {
         kind = InputKind::Sdmx;
         why = "its header on " + line + " names TIME_PERIOD and OBS_VALUE";
+    } else if (wideByTime) {
+        kind = InputKind::Wide;
+        const WideHeader::Month& m = wide.months.front();
+        why = "its header on " + line + (wide.pivot ? " and the line below it name" : " names") + " "
+            + std::to_string(wide.months.size()) + " months in its columns, the first "
+            + QuoteText(std::to_string(m.year) + (m.month < 10 ? "-0" : "-") + std::to_string(m.month));
     } else if (LooksLikeTableHeader(fields)) {
         kind = InputKind::Table;
         why = "its header on " + line + " names months";
@@ -545,11 +736,12 @@ bool DetectInputKind(const std::string& path, InputKind& kind, std::string& why,
         };
         const bool yearPeriod = FindYearPeriodColumns(fields, year, period) && !rows.empty()
             && std::none_of(rows.front().begin(), rows.front().end(), isDate);
-        bool repeated = !yearPeriod && even && LooksLikeLongRows(rows, csv.Delimiter() == ';');
+        bool repeated = !yearPeriod && even && LooksLikeLongRows(rows, csv.Delimiter() == ';', fields);
         // The rows of one station (a site, a region) may run for years before the next begins: in a
         // file given by name the dates are followed to its end.
-        if (const std::vector<int> kinds = longFileColumns(rows, csv.Delimiter() == ';');
-            !yearPeriod && even && !repeated && rows.size() == LongRowsLooked && !kinds.empty() && CanReadTwice(path)) {
+        const std::vector<int> kinds = longFileColumns(fields, rows, csv.Delimiter() == ';');
+        const auto numbers = std::count(kinds.begin(), kinds.end(), 1);
+        if (!yearPeriod && even && !repeated && rows.size() == LongRowsLooked && !kinds.empty() && CanReadTwice(path)) {
             DateNames names(kinds);
             for (const std::vector<std::string>& r : rows)
                 names.Repeated(r);
@@ -562,9 +754,9 @@ bool DetectInputKind(const std::string& path, InputKind& kind, std::string& why,
                 + ") and a period column (" + QuoteText(fields[period]) + ") and no column holds dates";
         } else if (repeated) {
             kind = InputKind::Long;
-            why = "its rows below the header on " + line
-                + " hold one column of dates, one of numbers and names in the others, with a date repeated for "
-                  "another name";
+            why = "its rows below the header on " + line + " hold one column of dates, "
+                + (numbers > 1 ? std::to_string(numbers) : std::string("one"))
+                + " of numbers and names in the others, with a date repeated for another name";
         }
     }
     return true;
@@ -612,6 +804,21 @@ bool OpenDelimitedFile(const std::string& path, const InputOptions& options, Csv
     return true;
 }
 
+void PlanAggregate(const InputOptions& options)
+{
+    ReadingPlan* plan = options.Plan;
+    if (!plan || options.Aggregate == Aggregation::None)
+        return;
+    const char* how = options.Aggregate == Aggregation::Sum ? "sum" : "mean";
+    plan->Decide("months",
+        std::string("the ") + how + " of their days (--aggregate)"
+            + (options.MinDays > 0 ? ", complete with " + std::to_string(options.MinDays) + " days (--min-days)"
+                                   : std::string()));
+    plan->State("aggregate", how);
+    if (options.MinDays > 0)
+        plan->State("min-days", std::to_string(options.MinDays));
+}
+
 void PlanNumberMarks(const InputOptions& options, const NumberMarks& marks)
 {
     ReadingPlan* plan = options.Plan;
@@ -626,6 +833,23 @@ void PlanNumberMarks(const InputOptions& options, const NumberMarks& marks)
         plan->State("thousands", "none");
     else if (format.Grouping != NumberFormat::Unsettled)
         plan->State("thousands", std::string(1, format.Grouping));
+}
+
+std::string OtherPeriodsLeftOut(const std::string& path, long long count, const char* what, const std::string& first)
+{
+    return path + ": " + std::to_string(count) + " " + what + (count == 1 ? "" : "s")
+        + " of periods other than months (" + QuoteText(first) + (count == 1 ? ") is" : ", ...) are")
+        + " left out: the report reads monthly series";
+}
+
+void PlanDelimiter(ReadingPlan* plan, char delimiter)
+{
+    if (plan)
+        plan->Decide("delimiter",
+            std::string(delimiter == '\t' ? "a tab"
+                    : delimiter == ';'    ? "a semicolon"
+                                          : "a comma")
+                + " (the most frequent of tab, semicolon and comma on the header line)");
 }
 
 bool ReadHeaderNames(CsvReader& csv, const char* layout, std::vector<std::string>& names, long long& line,
@@ -648,12 +872,7 @@ bool ReadHeaderNames(CsvReader& csv, const char* layout, std::vector<std::string
     line = csv.Line();
     stage = ReadFailure::Header;
     if (plan) {
-        const char delimiter = csv.Delimiter();
-        plan->Decide("delimiter",
-            std::string(delimiter == '\t' ? "a tab"
-                    : delimiter == ';'    ? "a semicolon"
-                                          : "a comma")
-                + " (the most frequent of tab, semicolon and comma on the header line)");
+        PlanDelimiter(plan, csv.Delimiter());
         plan->Decide("header", "line " + std::to_string(line));
     }
     if (firstUnnamed)
@@ -720,20 +939,24 @@ bool ReadSeriesFile(const std::string& path, InputKind kind, const InputOptions&
         *failure = ReadFailure::Options;
     if (!CheckInputOptions(options, error))
         return false;
-    if (kind != InputKind::Dated && (options.Aggregate != Aggregation::None || options.MinDays != 0)) {
-        error = path + ": --aggregate and --min-days build months from the daily or weekly rows of a dated file";
+    if (kind != InputKind::Dated && kind != InputKind::Long
+        && (options.Aggregate != Aggregation::None || options.MinDays != 0)) {
+        error = path
+            + ": --aggregate and --min-days build months from the daily or weekly rows of a dated or a long file";
         return false;
     }
-    if (kind == InputKind::Sdmx || kind == InputKind::Eurostat) {
-        const char* given = !options.ValueColumn.empty()                ? "--value-column"
-            : !options.DateColumn.empty()                               ? "--date-column"
-            : !options.DateFormat.empty()                               ? "--date-format"
-            : kind == InputKind::Eurostat && !options.IdColumns.empty() ? "--id-columns"
-                                                                        : nullptr;
+    if (kind == InputKind::Sdmx || kind == InputKind::Eurostat || kind == InputKind::Wide) {
+        const char* given = !options.ValueColumn.empty()            ? "--value-column"
+            : !options.DateColumn.empty()                           ? "--date-column"
+            : !options.DateFormat.empty()                           ? "--date-format"
+            : kind != InputKind::Sdmx && !options.IdColumns.empty() ? "--id-columns"
+                                                                    : nullptr;
         if (given) {
             error = path + ": " + given + " does not apply to "
-                + (kind == InputKind::Sdmx ? "SDMX-CSV" : "a Eurostat file")
-                + ", whose columns are named by the layout";
+                + (kind == InputKind::Sdmx            ? "SDMX-CSV, whose columns are named by the layout"
+                        : kind == InputKind::Eurostat ? "a Eurostat file, whose columns are named by the layout"
+                                                      : "a file wide by time, whose columns are its months, after "
+                                                        "those that name its series");
             return false;
         }
     }
@@ -753,7 +976,7 @@ bool ReadSeriesFile(const std::string& path, InputKind kind, const InputOptions&
     InputOptions found = options;
     std::string above;
     if (options.SkipLines == 0 && !options.SkipStated && kind != InputKind::Eurostat && kind != InputKind::Plain
-        && CanReadTwice(path)) {
+        && kind != InputKind::Wide && CanReadTwice(path)) {
         const TableStart start = FindTableStart(path, options);
         if (!start.Problem.empty()) {
             error = path + ": " + start.Problem;
@@ -785,7 +1008,9 @@ bool ReadSeriesFile(const std::string& path, InputKind kind, const InputOptions&
         ok = ReadSdmxFile(path, found, onYear, summary, error, failure, onNotice);
         break;
     case InputKind::Eurostat:
-        return ReadEurostatFile(path, options, onYear, summary, error, failure);
+        return ReadEurostatFile(path, options, onYear, summary, error, failure, onNotice);
+    case InputKind::Wide:
+        return ReadWideFile(path, options, onYear, onNotice, summary, error, failure);
     case InputKind::Plain:
         error = "a plain data file is read by DataFile, not as a series file";
         return false;

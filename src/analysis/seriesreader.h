@@ -4,9 +4,12 @@
 #include "readingplan.h"
 #include "seasons.h"
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace gini {
@@ -16,16 +19,18 @@ namespace gini {
 // a year column and twelve month columns, one row a year. Long: a header, then one row per series
 // and month, with id columns naming the series, a date column and a value column. Sdmx: SDMX-CSV,
 // a long file whose columns SDMX names (TIME_PERIOD, OBS_VALUE, the dimensions, flags). Eurostat:
-// Eurostat's tab-separated files, one row a series and one column a month.
-enum class InputKind { Plain, Dated, Table, Long, Sdmx, Eurostat };
+// Eurostat's tab-separated files, one row a series and one column a month. Wide: any other file
+// wide by time, its rows series and its columns months (WideHeader).
+enum class InputKind { Plain, Dated, Table, Long, Sdmx, Eurostat, Wide };
 
-// "plain", "dated", "table", "long", "sdmx", "eurostat"; and back, false for any other name.
+// "plain", "dated", "table", "long", "sdmx", "eurostat", "wide"; and back, false for any other name.
 const char* InputKindName(InputKind kind);
 bool InputKindFromName(const std::string& name, InputKind& kind);
 
 // Decides the layout from the first non-blank line: without a letter it is a plain file (which
 // never has a header); a tab-separated header whose first field ends in \TIME_PERIOD (or \time)
-// is Eurostat's; a header naming TIME_PERIOD and OBS_VALUE is SDMX-CSV; a header naming two or
+// is Eurostat's; a header naming TIME_PERIOD and OBS_VALUE is SDMX-CSV; a header whose columns
+// are two or more months of a year (ReadWideHeader) is wide by time; a header naming two or
 // more months (Jan, February, ...) or the months 1 to 12 starts a table. Any other header is a
 // long file when the rows below it show it for certain (LooksLikeLongRows), else a dated file.
 // `why` says which was found, for messages.
@@ -40,6 +45,57 @@ bool DetectInputKind(const std::string& path, InputKind& kind, std::string& why,
 // the period or the month. False when the header has no such pair.
 bool FindYearPeriodColumns(const std::vector<std::string>& names, std::size_t& year, std::size_t& period);
 
+// A column named as the period or the month of a date in two columns: period, month, Monat,
+// mois, mes, ... in any case.
+bool IsPeriodName(std::string_view name);
+
+// A year (2019) or a quarter or half of one (2019 Q1, 2019Q1, 2019-Q1, 2019 H2, 2019S1, 2019 M13)
+// in a date cell or a column's heading: a period other than a month, left out where months are read.
+bool IsOtherPeriod(std::string_view text);
+
+// The month a column's heading names with its year (2019M01, 2019-01, 2019-M01, Jan 2020, janv.
+// 2020: a month date of ReadMonthDate that is not also a number, as 201901 is); 0 for any other.
+int HeadingMonth(std::string_view text, int& year);
+
+// The header of a file wide by time, as national data portals, dashboards and pandas write it:
+// one row a series, named by the columns before the first period, and one column a month.
+//   region,2019M01,2019M02,...        (one line: each heading a month with its year)
+//   year,2019,2019,...                (pandas' pivot_table(columns=["year", "month"]).to_csv():
+//   month,1,2,...                      a line of years and one of months, in either order,
+//   region,,,...                       then the index's names, when it has them)
+// Columns of other periods (2019, 2019Q1) among the months are left out, and so are columns that
+// are no period after the first one (pandas' margins, "All"; a "Total").
+struct WideHeader {
+    struct Month {
+        int year = 0;
+        int month = 0;
+        std::size_t column = 0;
+    };
+    bool pivot = false; // pandas' two lines of levels
+    std::size_t idColumns = 0; // the columns before the first period: they name a row's series
+    std::vector<std::string> names; // each column's name, a pivot's month as "2019-01"
+    std::vector<Month> months; // in the file's order
+    std::vector<std::size_t> otherPeriods; // columns of a year, a quarter or a half
+    std::vector<std::size_t> leftOut; // columns after the first period that are no period
+};
+
+// The header from the file's first line and, for a pivot, the line after it (`second`, empty when
+// there is none). False when it names no month of a year; `header.pivot` says whether it takes
+// both lines.
+bool ReadWideHeader(const std::vector<std::string>& first, const std::vector<std::string>& second, WideHeader& header);
+
+// Names of columns that are no quantity and name no series by themselves: an id as agencies and
+// statistics offices write one beside their data (id, code, station, site, *_id, *_no, *_nr,
+// *_code; Statistics Canada's DGUID, VECTOR, COORDINATE, DECIMALS), in any case.
+bool IsIdColumnName(std::string_view name);
+
+// A column of footnote, status or flag codes (footnote_codes, status, symbol, flag, terminated,
+// obs_status, ...), whose codes go into the year's note.
+bool IsFlagColumnName(std::string_view name);
+
+// A long file's column of values by its name: value, VALUE, OBS_VALUE, in any case.
+bool IsValueColumnName(std::string_view name);
+
 // The month of a period cell: M01 to M12, 1 to 12 or a month's name; 0 for a period that is not a
 // month (M13, the annual average; Q1 to Q4; S01, S02; HALF1, HALF2; Annual); -1 for anything else.
 int PeriodMonth(std::string_view text);
@@ -52,7 +108,11 @@ bool LooksLikeTableHeader(const std::vector<std::string>& fields);
 // a month date (not also a number), exactly one other where every row holds a number or a
 // missing mark, every other column text, and one date text on two rows whose texts differ (a
 // dated file holds each date once). `decimalComma`: the numbers have one (a semicolon file).
-bool LooksLikeLongRows(const std::vector<std::vector<std::string>>& rows, bool decimalComma);
+// With the header's `names`, a column named as the values (VALUE, OBS_VALUE) is the one of numbers,
+// and columns of flags (STATUS, SYMBOL), of ids written as numbers (DECIMALS, UOM_ID) and empty
+// throughout stand beside them.
+bool LooksLikeLongRows(
+    const std::vector<std::vector<std::string>>& rows, bool decimalComma, const std::vector<std::string>& names = {});
 
 // A sentence to put behind an error in a file whose layout was guessed: which one was assumed,
 // why, and how to choose another.
@@ -64,6 +124,25 @@ enum class Aggregation { None, Sum, Mean };
 
 // "sum", "mean"; false for any other name.
 bool AggregationFromName(const std::string& name, Aggregation& aggregation);
+
+// The daily or weekly rows of one month of one series, by day, so that a month's sum does not
+// depend on the order of its rows.
+struct MonthDays {
+    std::array<double, 31> value {};
+    std::uint32_t has = 0; // the days with a value
+};
+
+// The day of a date that has one (YYYY-MM-DD, an ISO date-time), 0 for a month date; the date
+// has been read as a month date already.
+int DayOf(std::string_view date);
+
+struct InputOptions;
+// The month `index` (counted from January of year 0) of `series` from its days, as --aggregate
+// builds it: complete when every day of it has a value, or --min-days of them; the sum or the
+// mean of the days. A month short of days is missing, its note saying by how much. `line`: its
+// first row's.
+void AddMonthOfDays(
+    SeasonGrouper& series, long long index, const MonthDays& days, long long line, const InputOptions& options);
 
 struct InputOptions {
     int SeasonStart = 1; // 1 to 12: the month each year begins with
@@ -109,6 +188,9 @@ TableStart FindTableStart(const std::string& path, const InputOptions& options);
 
 // The line under an RDB header that gives each column's width and kind ("5s", "15s", "20d", "14n").
 bool IsColumnFormatRow(const std::vector<std::string>& fields);
+
+// --aggregate and --min-days into the plan, when they are given.
+void PlanAggregate(const InputOptions& options);
 
 class NumberMarks;
 // The marks a reader read the numbers with, into the plan, as a decision and the options that state it.
@@ -182,6 +264,13 @@ bool OpenDelimitedFile(const std::string& path, const InputOptions& options, Csv
 // read into `names`, an unnamed column called "column N", two columns of one name refused.
 // `line` is the header's line; `firstUnnamed`, when given, whether the first column had no name.
 // False with `error` set, and `stage` saying why.
+// The notice that rows or columns (`what`: "row", "column") of periods other than months are left
+// out: how many and the first of them.
+std::string OtherPeriodsLeftOut(const std::string& path, long long count, const char* what, const std::string& first);
+
+// The delimiter as the plan tells it: taken from the header line.
+void PlanDelimiter(ReadingPlan* plan, char delimiter);
+
 bool ReadHeaderNames(CsvReader& csv, const char* layout, std::vector<std::string>& names, long long& line,
     std::string& error, ReadFailure& stage, bool* firstUnnamed = nullptr, ReadingPlan* plan = nullptr);
 
@@ -223,6 +312,13 @@ bool ReadSdmxFile(const std::string& path, const InputOptions& options, const Se
 // (headed "unit,geo\TIME_PERIOD"), then one column a month (2019-01 or 2019M01, in either order),
 // cells of a value and its flags ("805203 p") or a missing mark (":", ": c").
 bool ReadEurostatFile(const std::string& path, const InputOptions& options, const SeasonHandler& onYear,
-    std::vector<SeriesSummary>& summary, std::string& error, ReadFailure* failure = nullptr);
+    std::vector<SeriesSummary>& summary, std::string& error, ReadFailure* failure = nullptr,
+    const NoticeHandler& onNotice = {});
+
+// A file wide by time (WideHeader): each row a series, its cells the months' values, read with the
+// marks of a dated file's numbers. Every series is held to the end of the file.
+bool ReadWideFile(const std::string& path, const InputOptions& options, const SeasonHandler& onYear,
+    const NoticeHandler& onNotice, std::vector<SeriesSummary>& summary, std::string& error,
+    ReadFailure* failure = nullptr);
 
 } // namespace gini

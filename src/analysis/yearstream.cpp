@@ -485,7 +485,7 @@ bool ReadReportYears(const std::string& path, const InputSettings& settings, Yea
         if (!ok && years == 0 && !settings.kind && !std::filesystem::is_regular_file(path, status)
             && (path == "-" || std::filesystem::exists(path, status)))
             error += " (read as a plain data file: a pipe is read once, so its layout is not guessed; --input dated, "
-                     "table, long, sdmx or eurostat reads another layout)";
+                     "table, long, sdmx, eurostat or wide reads another layout)";
         return ok;
     }
 

@@ -193,6 +193,12 @@ private slots:
     void spreadsheetCells();
     void headerAndDatesFound_data();
     void headerAndDatesFound();
+    void wideByTime_data();
+    void wideByTime();
+    void longManyColumns_data();
+    void longManyColumns();
+    void rowNumbersBeforeTheDates_data();
+    void rowNumbersBeforeTheDates();
 
 private:
     std::unique_ptr<test::ScratchDir> m_dir;
@@ -1262,7 +1268,7 @@ void TestExports::headerAndDatesFound_data()
                "data.csv: column \"NAME\" holds text (\"" + park + "\" on line 2): it is not a series and is left out" }
         << "";
     // Two stations one after the other, each with more rows than detection looks at at first:
-    // a long file whose series are the stations.
+    // a long file whose series are the stations (the name, the same on every row, names none).
     QByteArray monthly = "\"STATION\",\"NAME\",\"DATE\",\"PRCP\"\n";
     for (const QByteArray& station : { QByteArray("USW00094728"), QByteArray("USW00014732") }) {
         for (int year = 1960; year <= 2019; ++year) {
@@ -1273,7 +1279,11 @@ void TestExports::headerAndDatesFound_data()
     }
     QTest::addRow("NOAA monthly summaries of two stations")
         << monthly << InputOptions() << InputKind::Long
-        << QStringList { "USW00094728 / " + park + " 1960: 1 2 3 4 5 6 7 8 9 10 11 12" } << QStringList() << "";
+        << QStringList { "USW00094728 1960: 1 2 3 4 5 6 7 8 9 10 11 12" }
+        << QStringList { "data.csv: column \"NAME\" (the same on every row) does not name the series and is left "
+                         "out; --id-columns names the columns that name the series (this reading: --id-columns "
+                         "\"STATION\")" }
+        << "";
 
     InputOptions noneAbove;
     noneAbove.SkipStated = true;
@@ -1323,6 +1333,422 @@ void TestExports::headerAndDatesFound()
     QCOMPARE(result.error, error);
     QCOMPARE(result.ok, error.isEmpty());
     QCOMPARE(result.years.mid(0, years.size()), years);
+    QCOMPARE(result.notices, notices);
+}
+
+// One header cell a month of `year` as `heading` writes it, joined by `delimiter`.
+QByteArray monthHeadings(
+    int year, const std::function<QByteArray(int year, int month)>& heading, const QByteArray& delimiter)
+{
+    QByteArray line;
+    for (int m = 1; m <= 12; ++m)
+        line += delimiter + heading(year, m);
+    return line;
+}
+
+void TestExports::wideByTime_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<InputOptions>("options");
+    QTest::addColumn<InputKind>("kind"); // as detected
+    QTest::addColumn<QStringList>("years");
+    QTest::addColumn<QStringList>("notices");
+    QTest::addColumn<QString>("error");
+
+    const InputKind wide = InputKind::Wide;
+    const auto quoted = [](int year, int month) {
+        return "\"" + QByteArray::number(year) + "M" + QByteArray::number(month).rightJustified(2, '0') + "\"";
+    };
+    const QByteArray nights = "412;530;815;960;1.240;3.480;4.120;3.950;1.870;905;610;450";
+    // A national portal's (PxWeb) export: quoted names, the region and the contents naming a row,
+    // one column a month, ".." for a value not yet there; the semicolon file's marks from its cells.
+    QTest::addRow("PxWeb, 2019M01 headings, semicolons")
+        << "\"region\";\"contents\"" + monthHeadings(2019, quoted, ";") + "\r\n\"0301 Oslo\";\"Overnight stays\";"
+            + nights + "\r\n\"4601 Bergen\";\"Overnight stays\";1;2;3;4;5;6;7;8;9;10;11;12,5\r\n"
+            + "\"5001 Trondheim\";\"Overnight stays\";1;2;3;4;5;..;7;8;9;10;11;12\r\n"
+        << InputOptions() << wide
+        << QStringList { "0301 Oslo / Overnight stays 2019: 412 530 815 960 1240 3480 4120 3950 1870 905 610 450",
+               "4601 Bergen / Overnight stays 2019: 1 2 3 4 5 6 7 8 9 10 11 12.5",
+               "5001 Trondheim / Overnight stays 2019: missing: JUNE" }
+        << QStringList() << "";
+    // A dashboard's export: English month names with the year, a total column after the months.
+    QTest::addRow("a dashboard, Jan 2020 headings and a total")
+        << "Series"
+            + monthHeadings(
+                2020,
+                [](int, int month) {
+                    static const char* const names[]
+                        = { "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec" };
+                    return QByteArray(names[month - 1]) + " 2020";
+                },
+                ",")
+            + ",Total\nVisits,10,20,30,40,50,60,70,80,90,100,110,120,780\n"
+        << InputOptions() << wide << QStringList { "Visits 2020: 10 20 30 40 50 60 70 80 90 100 110 120" }
+        << QStringList { "data.csv: line 1: column \"Total\" is not a month: it is left out" } << "";
+    // A statistics office's table with the year's total and its quarters among the months.
+    QTest::addRow("2019-01 headings with a year and quarters among them")
+        << "geo,unit"
+            + monthHeadings(
+                2019,
+                [](int year, int month) {
+                    return QByteArray::number(year) + "-" + QByteArray::number(month).rightJustified(2, '0');
+                },
+                ",")
+            + ",2019,2019Q1,2019-Q2\nNO,I15,1,2,3,4,5,6,7,8,9,10,11,12,78,6,15\n"
+        << InputOptions() << wide << QStringList { "NO / I15 2019: 1 2 3 4 5 6 7 8 9 10 11 12" }
+        << QStringList { "data.csv: 3 columns of periods other than months (\"2019\", ...) are left out: the report "
+                         "reads monthly series" }
+        << "";
+    // SDMX's 2019-M01 and French month names, newest first.
+    QByteArray french = "Indicateur";
+    const char* const mois[]
+        = { "janv.", "févr.", "mars", "avr.", "mai", "juin", "juil.", "août", "sept.", "oct.", "nov.", "déc." };
+    for (int m = 12; m >= 1; --m)
+        french += QByteArray(";") + mois[m - 1] + " 2019";
+    french += "\nNuitées;" + QByteArray("12,5;11;10;9;8;7;6;5;4;3;2;1") + "\n";
+    QTest::addRow("French month names, newest first")
+        << french << InputOptions() << wide << QStringList { "Nuitées 2019: 1 2 3 4 5 6 7 8 9 10 11 12.5" }
+        << QStringList() << "";
+    QTest::addRow("2019-M01 headings") << "series"
+            + monthHeadings(
+                2019,
+                [](int year, int month) {
+                    return QByteArray::number(year) + "-M" + QByteArray::number(month).rightJustified(2, '0');
+                },
+                "\t")
+            + "\nA\t1\t2\t3\t4\t5\t6\t7\t8\t9\t10\t11\t12\n"
+                                       << InputOptions() << wide << QStringList { "A 2019: 1 2 3 4 5 6 7 8 9 10 11 12" }
+                                       << QStringList() << "";
+
+    // pandas 1.5's DataFrame.pivot_table(index=..., columns=["year", "month"], values=...).to_csv(),
+    // as it writes it: a line a level, the index's names below them.
+    QByteArray years = "year";
+    QByteArray monthsLine = "month";
+    for (int year : { 2019, 2020 }) {
+        for (int m = 1; m <= 12; ++m) {
+            years += "," + QByteArray::number(year);
+            monthsLine += "," + QByteArray::number(m);
+        }
+    }
+    QByteArray north = "North";
+    QByteArray south = "South";
+    for (int y = 0; y < 2; ++y) {
+        for (int m = 1; m <= 12; ++m) {
+            north += "," + QByteArray::number(2 * m) + ".5";
+            south += "," + QByteArray::number(m + y) + ".0";
+        }
+    }
+    const QStringList pivotYears = { "North 2019: 2.5 4.5 6.5 8.5 10.5 12.5 14.5 16.5 18.5 20.5 22.5 24.5",
+        "South 2019: 1 2 3 4 5 6 7 8 9 10 11 12", "North 2020: 2.5 4.5 6.5 8.5 10.5 12.5 14.5 16.5 18.5 20.5 22.5 24.5",
+        "South 2020: 2 3 4 5 6 7 8 9 10 11 12 13" };
+    const QByteArray regionLine = "region" + QByteArray(24, ',');
+    QTest::addRow("pandas pivot_table, year and month levels")
+        << years + "\n" + monthsLine + "\n" + regionLine + "\n" + north + "\n" + south + "\n"
+        << InputOptions() << wide << pivotYears << QStringList() << "";
+    QTest::addRow("pandas pivot_table, month and year levels")
+        << monthsLine + "\n" + years + "\n" + regionLine + "\n" + north + "\n" + south + "\n"
+        << InputOptions() << wide << pivotYears << QStringList() << "";
+    QTest::addRow("pandas pivot_table, an unnamed index")
+        << years + "\n" + monthsLine + "\n" + north + "\n" + south + "\n"
+        << InputOptions() << wide << pivotYears << QStringList() << "";
+    QTest::addRow("pandas pivot_table with margins")
+        << years + ",All\n" + monthsLine + ",\n" + regionLine + ",\n" + north + ",13.5\n" + south + ",7.0\n"
+        << InputOptions() << wide << pivotYears
+        << QStringList { "data.csv: line 1: column \"All\" is not a month: it is left out" } << "";
+    QTest::addRow("pandas pivot_table, two index columns")
+        << "year,," + years.mid(5) + "\nmonth,," + monthsLine.mid(6) + "\nregion,product" + QByteArray(24, ',') + "\n"
+            + north.insert(5, ",tea") + "\n"
+        << InputOptions() << wide
+        << QStringList { pivotYears[0], pivotYears[2] }.replaceInStrings("North", "North / tea") << QStringList() << "";
+
+    // Eurostat's file by the same rule: quarters among its months are left out.
+    QTest::addRow("Eurostat TSV with quarters among the months")
+        << QByteArray("geo\\TIME_PERIOD\t2019-Q1 \t2019-01 \t2019-02 \t2019-03 \nAT\t6 \t1 \t2 \t3 \n")
+        << InputOptions() << InputKind::Eurostat << QStringList { "AT 2019: not covered: APR\u2013DEC" }
+        << QStringList { "data.csv: 1 column of periods other than months (\"2019-Q1\") is left out: the report reads "
+                         "monthly series" }
+        << "";
+
+    // Refused.
+    QTest::addRow("a month in two columns")
+        << QByteArray("series,2019-01,2019M01\nA,1,2\n") << InputOptions() << wide << QStringList() << QStringList()
+        << "data.csv: line 1: columns 2 and 3 both hold the month 2019-01";
+    QTest::addRow("a series on two rows")
+        << QByteArray("series,2019-01,2019-02\nA,1,2\nA,3,4\n") << InputOptions() << wide << QStringList()
+        << QStringList() << "data.csv: lines 2 and 3 both hold the series \"A\"";
+    QTest::addRow("text among the values")
+        << QByteArray("series,2019-01,2019-02\nA,1,n/a\n") << InputOptions() << wide << QStringList() << QStringList()
+        << "data.csv: line 2, column \"2019-02\": \"n/a\" is neither a number nor a missing-cell mark (empty, NA, "
+           "NaN, ., .., : or -)";
+    QTest::addRow("no column names the series")
+        << QByteArray("2019-01,2019-02\n1,2\n") << InputOptions() << InputKind::Plain << QStringList() << QStringList()
+        << "data.csv: line 1, column 1: \"2019-01\" is a month: a file wide by time names each row's "
+           "series in the columns before its months";
+    InputOptions dateColumn;
+    dateColumn.DateColumn = "series";
+    QTest::addRow("--date-column refused")
+        << QByteArray("series,2019-01,2019-02\nA,1,2\n") << dateColumn << wide << QStringList() << QStringList()
+        << "data.csv: --date-column does not apply to a file wide by time, whose columns are its months, after "
+           "those that name its series";
+    // Names joined as a long file's: a cell holding the joiner is quoted, so two rows stay two series.
+    QTest::addRow("the name joiner in a cell")
+        << QByteArray("region,product,2019-01,2019-02\nOslo / tea,coffee,1,2\nOslo,tea / coffee,3,4\n")
+        << InputOptions() << wide
+        << QStringList { "\"Oslo / tea\" / coffee 2019: not covered: MAR\u2013DEC",
+               "Oslo / \"tea / coffee\" 2019: not covered: MAR\u2013DEC" }
+        << QStringList() << "";
+    QTest::addRow("a name's cell missing")
+        << QByteArray("region,product,2019-01,2019-02\nOslo,,1,2\n") << InputOptions() << wide << QStringList()
+        << QStringList()
+        << "data.csv: line 2, column \"product\": the series' name is missing (a row's columns before "
+           "the months name it)";
+}
+
+void TestExports::wideByTime()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(InputOptions, options);
+    QFETCH(InputKind, kind);
+    QFETCH(QStringList, years);
+    QFETCH(QStringList, notices);
+    QFETCH(QString, error);
+
+    const QString path = m_dir->write("data.csv", content);
+    QCOMPARE(detectedKind(path), kind);
+    const Result result
+        = read(path.toStdString(), kind == InputKind::Plain ? InputKind::Wide : kind, options, m_dir->path() + "/");
+    QCOMPARE(result.error, error);
+    QCOMPARE(result.ok, error.isEmpty());
+    QCOMPARE(result.years, years);
+    QCOMPARE(result.notices, notices);
+}
+
+void TestExports::longManyColumns_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<InputOptions>("options");
+    QTest::addColumn<InputKind>("kind"); // as detected
+    QTest::addColumn<QStringList>("years");
+    QTest::addColumn<QStringList>("notices");
+    QTest::addColumn<QString>("error");
+
+    // Statistics Canada's full-table download: a byte-order mark, every field quoted, the rows by
+    // month and then by region, ".." in STATUS beside a value not there, E for an estimate.
+    const QByteArray statcanHeader = "\xef\xbb\xbf\"REF_DATE\",\"GEO\",\"DGUID\",\"UOM\",\"UOM_ID\",\"SCALAR_FACTOR\","
+                                     "\"SCALAR_ID\",\"VECTOR\",\"COORDINATE\",\"VALUE\",\"STATUS\",\"SYMBOL\","
+                                     "\"TERMINATED\",\"DECIMALS\"\n";
+    QByteArray statcan = statcanHeader;
+    struct Geo {
+        QByteArray name, dguid, vector, coordinate;
+        int base;
+    };
+    const Geo geos[] = { { "Canada", "2016A000011124", "v41690973", "1", 130 },
+        { "Ontario", "2016A000235", "v41691244", "7", 132 } };
+    for (int year : { 2019, 2020 }) {
+        for (int m = 1; m <= 12; ++m) {
+            for (const Geo& geo : geos) {
+                QByteArray value = QByteArray::number(geo.base + m + (year - 2019) * 3) + ".0";
+                QByteArray status;
+                if (geo.name == "Ontario" && year == 2020 && m == 5) {
+                    value.clear();
+                    status = "..";
+                }
+                if (geo.name == "Canada" && year == 2020 && m == 3)
+                    status = "E";
+                statcan += "\"" + QByteArray::number(year) + "-" + QByteArray::number(m).rightJustified(2, '0')
+                    + "\",\"" + geo.name + "\",\"" + geo.dguid + "\",\"2002=100\",\"17\",\"units\",\"0\",\""
+                    + geo.vector + "\",\"" + geo.coordinate + "\",\"" + value + "\",\"" + status
+                    + "\",\"\",\"\",\"1\"\n";
+            }
+        }
+    }
+    const QString leftOut
+        = "data.csv: columns \"UOM\", \"UOM_ID\", \"SCALAR_FACTOR\", \"SCALAR_ID\", \"DECIMALS\" (the "
+          "same on every row) and \"DGUID\", \"VECTOR\", \"COORDINATE\" (ids of the series the others "
+          "name) do not name the series and are left out; --id-columns names the columns that name "
+          "the series (this reading: --id-columns \"%1\")";
+    QTest::addRow("Statistics Canada, two regions")
+        << statcan << InputOptions() << InputKind::Long
+        << QStringList { "Canada 2019: 131 132 133 134 135 136 137 138 139 140 141 142",
+               "Canada 2020: 134 135 136 137 138 139 140 141 142 143 144 145 (flags: E in MAR)",
+               "Ontario 2019: 133 134 135 136 137 138 139 140 141 142 143 144", "Ontario 2020: missing: MAY (flag ..)" }
+        << QStringList { leftOut.arg("GEO") } << "";
+
+    // A table of several products for one region: the region, the same on every row, names none.
+    QByteArray products = QByteArray(statcanHeader).replace("\"GEO\",\"DGUID\",", "\"GEO\",\"DGUID\",\"Products\",");
+    for (int m = 1; m <= 12; ++m) {
+        const QByteArray month = "\"2019-" + QByteArray::number(m).rightJustified(2, '0') + "\"";
+        products += month
+            + ",\"Canada\",\"2016A000011124\",\"All-items\",\"2002=100\",\"17\",\"units\",\"0\","
+              "\"v41690973\",\"2.2\",\""
+            + QByteArray::number(130 + m) + ".5\",\"\",\"\",\"\",\"1\"\n";
+        products += month
+            + ",\"Canada\",\"2016A000011124\",\"Food\",\"2002=100\",\"17\",\"units\",\"0\","
+              "\"v41690974\",\"2.3\",\""
+            + QByteArray::number(150 + m) + ".5\",\"\",\"\",\"\",\"1\"\n";
+    }
+    QTest::addRow("Statistics Canada, two products of one region")
+        << products << InputOptions() << InputKind::Long
+        << QStringList { "All-items 2019: 131.5 132.5 133.5 134.5 135.5 136.5 137.5 138.5 139.5 140.5 141.5 142.5",
+               "Food 2019: 151.5 152.5 153.5 154.5 155.5 156.5 157.5 158.5 159.5 160.5 161.5 162.5" }
+        << QStringList { "data.csv: columns \"GEO\", \"DGUID\", \"UOM\", \"UOM_ID\", \"SCALAR_FACTOR\", \"SCALAR_ID\", "
+                         "\"DECIMALS\" (the same on every row) and \"VECTOR\", \"COORDINATE\" (ids of the series the "
+                         "others name) do not name the series and are left out; --id-columns names the columns that "
+                         "name the series (this reading: --id-columns \"Products\")" }
+        << "";
+
+    // A region column names the series as it is, whatever its name; the semicolon file's marks
+    // from its cells.
+    QByteArray regions = "Region;Month;Value\r\n";
+    for (int m = 1; m <= 12; ++m) {
+        const QByteArray month = "2019-" + QByteArray::number(m).rightJustified(2, '0');
+        regions += "Nord;" + month + ";" + QByteArray::number(m) + ",5\r\nSør;" + month + ";" + QByteArray::number(m)
+            + "\r\n";
+    }
+    QTest::addRow("a region column, semicolons")
+        << regions << InputOptions() << InputKind::Long
+        << QStringList { "Nord 2019: 1.5 2.5 3.5 4.5 5.5 6.5 7.5 8.5 9.5 10.5 11.5 12.5",
+               "Sør 2019: 1 2 3 4 5 6 7 8 9 10 11 12" }
+        << QStringList() << "";
+
+    // NOAA's Climate Data Online CSV of GHCN-Daily, two stations one after the other: daily rows
+    // become months as in a dated file, with --aggregate and only so.
+    QByteArray noaa = "\"STATION\",\"NAME\",\"DATE\",\"PRCP\"\n";
+    const QByteArray stations[][2]
+        = { { "USW00094728", "NY CITY CENTRAL PARK, NY US" }, { "USW00014732", "LAGUARDIA AIRPORT, NY US" } };
+    for (const auto& station : stations) {
+        noaa += dailyRows(2019, [&](const QByteArray& date, int value) {
+            return "\"" + station[0] + "\",\"" + station[1] + "\",\"" + date + "\",\""
+                + QByteArray::number(value * (station[0] == "USW00014732" ? 0.02 : 0.01)) + "\"\n";
+        });
+    }
+    InputOptions sum;
+    sum.Aggregate = Aggregation::Sum;
+    const QString stationLeftOut
+        = "data.csv: column \"STATION\" (an id of the series the others name) does not name the series and is left "
+          "out; --id-columns names the columns that name the series (this reading: --id-columns \"NAME\")";
+    QTest::addRow("NOAA daily precipitation of two stations, --aggregate sum")
+        << noaa << sum << InputKind::Long
+        << QStringList { "NY CITY CENTRAL PARK, NY US 2019: 0.31 0.56 0.93 1.2 1.55 1.8 2.17 2.48 2.7 3.1 3.3 3.72",
+               "LAGUARDIA AIRPORT, NY US 2019: 0.62 1.12 1.86 2.4 3.1 3.6 4.34 4.96 5.4 6.2 6.6 7.44" }
+        << QStringList { stationLeftOut } << "";
+    QTest::addRow("NOAA daily precipitation of two stations needs --aggregate")
+        << noaa << InputOptions() << InputKind::Long << QStringList() << QStringList { stationLeftOut }
+        << "data.csv: lines 2 and 3 both hold 2019-01 of the series \"NY CITY CENTRAL PARK, NY US\": the rows look "
+           "daily or weekly; --aggregate sum or --aggregate mean builds each month from its days";
+    QTest::addRow("--aggregate needs days")
+        << regions << sum << InputKind::Long << QStringList() << QStringList()
+        << "data.csv: line 2, column \"Month\": \"2019-01\" has no day: --aggregate builds months from daily or weekly "
+           "rows (YYYY-MM-DD or an ISO date-time)";
+
+    // Refused: another column of numbers beside the named values may be a quantity or a code.
+    QTest::addRow("a second number beside VALUE")
+        << QByteArray("REF_DATE,GEO,VALUE,COUNT\n2019-01,A,1,5\n2019-01,B,2,6\n") << InputOptions() << InputKind::Dated
+        << QStringList() << QStringList()
+        << "data.csv: line 2, column \"COUNT\": \"5\" is a number beside the values of \"VALUE\", so the columns "
+           "naming a series are not certain; --id-columns NAME,... names them";
+
+    // The same weather export with several elements: which is read, and how its days make a month,
+    // the options say, one element at a time.
+    QByteArray elements = "\"STATION\",\"NAME\",\"DATE\",\"PRCP\",\"SNOW\",\"TMAX\",\"TMIN\"\n";
+    for (const auto& station : stations) {
+        elements += dailyRows(2019, [&](const QByteArray& date, int value) {
+            return "\"" + station[0] + "\",\"" + station[1] + "\",\"" + date + "\",\""
+                + QByteArray::number(value * (station[0] == "USW00014732" ? 0.02 : 0.01))
+                + "\",\"0.0\",\"41\",\"28\"\n";
+        });
+    }
+    QTest::addRow("NOAA daily elements of two stations, refused")
+        << elements << sum << InputKind::Long << QStringList() << QStringList()
+        << "data.csv: line 2: several columns beside the dates hold numbers (4); --value-column NAME says which column "
+           "holds the values";
+    InputOptions prcp = sum;
+    prcp.ValueColumn = "PRCP";
+    QTest::addRow("NOAA daily elements, --value-column alone refused")
+        << elements << prcp << InputKind::Long << QStringList() << QStringList()
+        << "data.csv: line 2, column \"SNOW\": \"0.0\" is a number beside the values of \"PRCP\", so the columns "
+           "naming a series are not certain; --id-columns NAME,... names them";
+    prcp.IdColumns = { "STATION" };
+    QTest::addRow("NOAA daily elements, --value-column PRCP --id-columns STATION --aggregate sum")
+        << elements << prcp << InputKind::Long
+        << QStringList { "USW00094728 2019: 0.31 0.56 0.93 1.2 1.55 1.8 2.17 2.48 2.7 3.1 3.3 3.72",
+               "USW00014732 2019: 0.62 1.12 1.86 2.4 3.1 3.6 4.34 4.96 5.4 6.2 6.6 7.44" }
+        << QStringList() << "";
+}
+
+void TestExports::longManyColumns()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(InputOptions, options);
+    QFETCH(InputKind, kind);
+    QFETCH(QStringList, years);
+    QFETCH(QStringList, notices);
+    QFETCH(QString, error);
+
+    const QString path = m_dir->write("data.csv", content);
+    QCOMPARE(detectedKind(path), kind);
+    const Result result = read(path.toStdString(), InputKind::Long, options, m_dir->path() + "/");
+    QCOMPARE(result.error, error);
+    QCOMPARE(result.ok, error.isEmpty());
+    QCOMPARE(result.years, years);
+    QCOMPARE(result.notices, notices);
+}
+
+void TestExports::rowNumbersBeforeTheDates_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<InputOptions>("options");
+    QTest::addColumn<QStringList>("years");
+    QTest::addColumn<QStringList>("notices");
+    QTest::addColumn<QString>("error");
+
+    // pandas 1.5's DataFrame.to_csv() of a frame whose dates are not its first column: the
+    // RangeIndex first, unnamed, counting from 0.
+    QByteArray pandas = ",sales,month,cost\n";
+    // R's write.csv: every name and row number quoted, counting from 1.
+    QByteArray r = "\"\",\"sales\",\"month\",\"cost\"\n";
+    for (int m = 1; m <= 12; ++m) {
+        const QByteArray month = "2019-" + QByteArray::number(m).rightJustified(2, '0');
+        pandas += QByteArray::number(m - 1) + "," + QByteArray::number(m) + ".0," + month + ",2.5\n";
+        r += "\"" + QByteArray::number(m) + "\"," + QByteArray::number(m) + ",\"" + month + "\",2.5\n";
+    }
+    const QStringList years
+        = { "sales 2019: 1 2 3 4 5 6 7 8 9 10 11 12", "cost 2019: 2.5 2.5 2.5 2.5 2.5 2.5 2.5 2.5 2.5 2.5 2.5 2.5" };
+    InputOptions month;
+    month.DateColumn = "month";
+    const QString found
+        = "data.csv: the dates are read from column \"month\", the one column whose cells are all month "
+          "dates; --date-column \"month\" says so";
+    QTest::addRow("pandas, --date-column")
+        << pandas << month << years
+        << QStringList { "data.csv: the unnamed first column holds row numbers (0, ...): it is left out" } << "";
+    QTest::addRow("pandas, the dates found")
+        << pandas << InputOptions() << years
+        << QStringList { found, "data.csv: the unnamed first column holds row numbers (0, ...): it is left out" } << "";
+    QTest::addRow("R's write.csv, --date-column")
+        << r << month << years
+        << QStringList { "data.csv: the unnamed first column holds row numbers (1, ...): it is left out" } << "";
+    QTest::addRow("a row number out of its count")
+        << QByteArray(pandas).replace("\n3,", "\n7,") << month << QStringList()
+        << QStringList { "data.csv: the unnamed first column holds row numbers (0, ...): it is left out" }
+        << "data.csv: line 5, column 1: \"7\" breaks the row numbers of the unnamed first column (3 was next); name "
+           "the column in the header to read it as a series";
+}
+
+void TestExports::rowNumbersBeforeTheDates()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(InputOptions, options);
+    QFETCH(QStringList, years);
+    QFETCH(QStringList, notices);
+    QFETCH(QString, error);
+
+    const QString path = m_dir->write("data.csv", content);
+    QCOMPARE(detectedKind(path), InputKind::Dated);
+    const Result result = read(path.toStdString(), InputKind::Dated, options, m_dir->path() + "/");
+    QCOMPARE(result.error, error);
+    QCOMPARE(result.ok, error.isEmpty());
+    QCOMPARE(result.years, years);
     QCOMPARE(result.notices, notices);
 }
 

@@ -176,8 +176,9 @@ void TestSeriesReader::detection_data()
         << QByteArray("region,month,sales\nOslo,2019-01,112\nOslo,2019-02,118\n") << InputKind::Dated << "";
     QTest::addRow("a dated file with a flag column stays dated")
         << QByteArray("month,value,flag\n2019-01,112,p\n2019-02,118,e\n") << InputKind::Dated << "";
-    QTest::addRow("two value columns stay dated")
-        << QByteArray("region,month,sales,cost\nOslo,2019-01,112,1\nBergen,2019-01,31,1\n") << InputKind::Dated << "";
+    // A date repeated for another name: a long file, whose reader asks which column holds the values.
+    QTest::addRow("two value columns under a repeated date are long")
+        << QByteArray("region,month,sales,cost\nOslo,2019-01,112,1\nBergen,2019-01,31,1\n") << InputKind::Long << "";
     QTest::addRow("daily dates repeated stay dated")
         << QByteArray("date,store,sales\n2019-01-01,A,1\n2019-01-02,A,2\n") << InputKind::Dated << "";
     QTest::addRow("a row of another width stays dated") << longRows + "Oslo,2019-03\n" << InputKind::Dated << "";
@@ -903,10 +904,11 @@ void TestSeriesReader::longFiles_data()
         "series,month,value", [](auto s, auto d, auto v) { return s + ',' + d + ',' + v; }, true)
                                                     << QStringList {} << "" << LongYears << "";
     QTest::addRow("two id columns joined")
-        << longFile("region,product,month,sales", [](auto s, auto d, auto v) { return s + ",tea," + d + ',' + v; })
+        << longFile("region,product,month,sales",
+               [](auto s, auto d, auto v) { return s + (s == "Oslo" ? ",tea," : ",coffee,") + d + ',' + v; })
         << QStringList {} << ""
         << QStringList { "Oslo / tea 2019: JAN 201901 .. DEC 201912", "Oslo / tea 2020: JAN 202001 .. DEC 202012",
-               "Bergen / tea 2019: JAN 1.5 .. DEC 12.5", "Bergen / tea 2020: JAN 1.5 .. DEC 12.5" }
+               "Bergen / coffee 2019: JAN 1.5 .. DEC 12.5", "Bergen / coffee 2020: JAN 1.5 .. DEC 12.5" }
         << "";
     QTest::addRow("id and value columns named") << longFile(
         "region,product,month,sales,cost", [](auto s, auto d, auto v) { return s + ",tea," + d + ',' + v + ",1"; })

@@ -813,7 +813,7 @@ void TestGiniReport::layoutErrors_data()
         << "--value-column does not apply to SDMX-CSV, whose columns are named by the layout";
     QTest::addRow("--aggregate with SDMX-CSV")
         << "nights-sdmx.csv" << QStringList { "--aggregate", "sum" }
-        << "--aggregate and --min-days build months from the daily or weekly rows of a dated file";
+        << "--aggregate and --min-days build months from the daily or weekly rows of a dated or a long file";
     QTest::addRow("--aggregate on months without a day")
         << "nights-semicolon.csv" << QStringList { "--aggregate", "mean" }
         << "has no day: --aggregate builds months from daily or weekly rows (YYYY-MM-DD or an ISO date-time)";
@@ -846,8 +846,8 @@ void TestGiniReport::badOptionValues_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("message");
-    QTest::addRow("unknown layout") << QStringList { "--input", "excel" }
-                                    << "\"excel\" is not a layout; give plain, dated, table, long, sdmx or eurostat";
+    QTest::addRow("unknown layout") << QStringList { "--input",
+        "excel" } << "\"excel\" is not a layout; give plain, dated, table, long, sdmx, eurostat or wide";
     QTest::addRow("month 13") << QStringList { "--season-start", "13" } << "give a number from 1 to 12";
     QTest::addRow("month 0") << QStringList { "--season-start", "0" } << "give a number from 1 to 12";
     QTest::addRow("month by name") << QStringList { "--season-start", "Oct" } << "\"Oct\" is not a month";
@@ -1051,8 +1051,8 @@ void TestGiniReport::pipesAndStandardInput()
     QCOMPARE(process.exitCode(), 1);
     QCOMPARE(process.readAllStandardError().trimmed(),
         "gini-report: standard input: line 1, field 1: \"date\" is not a number (read as a plain data file: a pipe "
-        "is read once, so its layout is not guessed; --input dated, table, long, sdmx or eurostat reads another "
-        "layout)");
+        "is read once, so its layout is not guessed; --input dated, table, long, sdmx, eurostat or wide reads "
+        "another layout)");
 }
 
 // -o: the whole report or nothing; an older file stays until a new one is complete.
@@ -1229,6 +1229,57 @@ void TestGiniReport::explain_data()
                "  values:    column \"nights\" (the one other column of numbers on line 2)",
                "  series:    named by columns \"region\" (every other column)" }
         << "gini-report --input long --date-column month --value-column nights --id-columns region --decimal ." << 0;
+    QTest::addRow("a file wide by time")
+        << QByteArray("\"region\";\"2019M01\";\"2019M02\";\"2019M03\";\"2019\"\r\n\"Oslo\";1.240;3.480;1,5;5.721,5\r\n")
+        << QStringList()
+        << QStringList { "  layout:    wide (its header on line 1 names 3 months in its columns, the first "
+                         "\"2019-01\")",
+               "  months:    3 columns, 2019-01 to 2019-03 (headed so)",
+               "  series:    one a row, named by columns \"region\" (those before the first month)",
+               "  numbers:   a decimal comma and a period between thousands (line 2: \"1,5\")",
+               "  notice: data.csv: 1 column of periods other than months (\"2019\") is left out: the report reads "
+               "monthly series" }
+        << "gini-report --input wide --decimal , --thousands ." << 0;
+    QByteArray pivot
+        = "year,2019,2019,2019,2019,2019,2019,2019,2019,2019,2019,2019,2019\nmonth,1,2,3,4,5,6,7,8,9,10,11,12\n"
+          "region,,,,,,,,,,,,\nNorth,1.5,2,3,4,5,6,7,8,9,10,11,12\n";
+    QTest::addRow("pandas' pivot_table")
+        << pivot << QStringList()
+        << QStringList { "  header:    lines 1\u20133 (pandas' lines of years and months, then the index's names)",
+               "  months:    12 columns, 2019-01 to 2019-12 (headed so)" }
+        << "gini-report --input wide --decimal ." << 0;
+    QByteArray statcan
+        = "\xef\xbb\xbf\"REF_DATE\",\"GEO\",\"DGUID\",\"UOM\",\"UOM_ID\",\"SCALAR_FACTOR\",\"SCALAR_ID\","
+          "\"VECTOR\",\"COORDINATE\",\"VALUE\",\"STATUS\",\"SYMBOL\",\"TERMINATED\",\"DECIMALS\"\n";
+    for (int m = 1; m <= 12; ++m) {
+        for (const QByteArray& geo : { QByteArray("Canada\",\"2016A000011124"), QByteArray("Ontario\",\"2016A000235") })
+            statcan += "\"2019-" + QByteArray::number(m).rightJustified(2, '0') + "\",\"" + geo
+                + "\",\"Dollars\",\"81\",\"units\",\"0\",\"v" + QByteArray::number(geo.size()) + "\",\"1."
+                + QByteArray::number(geo.size()) + "\",\"" + QByteArray::number(100 + m) + ".5\",\""
+                + (m == 3 ? "E" : "") + "\",\"\",\"\",\"1\"\n";
+    }
+    QTest::addRow("Statistics Canada's full table")
+        << statcan << QStringList()
+        << QStringList { "  values:    column \"VALUE\" (named so)",
+               "  series:    named by columns \"GEO\" (every other column but \"UOM\", \"UOM_ID\", \"SCALAR_FACTOR\", "
+               "\"SCALAR_ID\", \"DECIMALS\" (the same on every row) and \"DGUID\", \"VECTOR\", \"COORDINATE\" (ids of "
+               "the series the others name))",
+               "  flags:     columns \"STATUS\", \"SYMBOL\", \"TERMINATED\" (named so: their codes go into the year's "
+               "note)" }
+        << "gini-report --input long --date-column REF_DATE --value-column VALUE --id-columns GEO --decimal ." << 0;
+    QByteArray weather = "\"STATION\",\"NAME\",\"DATE\",\"PRCP\"\n";
+    for (const QByteArray& station : { QByteArray("USW00094728\",\"NY CITY CENTRAL PARK, NY US"),
+             QByteArray("USW00014732\",\"LAGUARDIA AIRPORT, NY US") }) {
+        for (QDate day(2019, 1, 1); day.year() == 2019; day = day.addDays(1))
+            weather += "\"" + station + "\",\"" + day.toString(Qt::ISODate).toUtf8() + "\",\""
+                + QByteArray::number(day.month() * 0.25) + "\"\n";
+    }
+    QTest::addRow("NOAA daily, two stations")
+        << weather << QStringList { "--aggregate", "sum", "--min-days", "28" }
+        << QStringList { "  months:    the sum of their days (--aggregate), complete with 28 days (--min-days)" }
+        << "gini-report --input long --date-column DATE --value-column PRCP --id-columns NAME --aggregate sum "
+           "--min-days 28 --decimal ."
+        << 0;
 }
 
 void TestGiniReport::explain()

@@ -106,7 +106,7 @@ def test_errors_carry_the_readers_message(gini_report, name, options, message):
 
 
 @pytest.mark.parametrize("options, message", [
-    ({"input": "xml"}, "'plain', 'dated', 'table', 'long', 'sdmx' or 'eurostat'"),
+    ({"input": "xml"}, "'plain', 'dated', 'table', 'long', 'sdmx', 'eurostat' or 'wide'"),
     ({"season_start": 13}, "season_start"),
     ({"decimal": ";"}, "decimal must be"),
     ({"decimal": ",", "thousands": ","}, "thousands cannot be the decimal mark"),
@@ -255,3 +255,20 @@ def test_every_csv_reads_back_in_python_and_pandas(tmp_path, gini_report, option
     assert [row["series"] for row in rows] == SHOWN
     frame = pd.read_csv(io.BytesIO(out), keep_default_na=False)
     assert list(frame["series"]) == SHOWN
+
+
+@pytest.mark.parametrize("columns", [["year", "month"], ["month", "year"]], ids=["year first", "month first"])
+def test_a_pivot_table_written_by_pandas_reads_back(tmp_path, columns):
+    # pandas writes pivot_table's column levels a line each, then the index's names: a file wide
+    # by time, whose rows are series and whose columns are months.
+    pd = pytest.importorskip("pandas")
+    rows = [(region, year, month, float(month * (2 if region == "North" else 1)) + 0.5)
+            for region in ("North", "South") for year in (2019, 2020) for month in range(1, 13)]
+    frame = pd.DataFrame(rows, columns=["region", "year", "month", "value"])
+    path = tmp_path / "pivot.csv"
+    frame.pivot_table(index="region", columns=columns, values="value").to_csv(path)
+    assert gs.sniff(path) == {"input": "wide", "decimal": "."}
+    read = gs.read(path)
+    assert list(read["series"]) == ["North", "South", "North", "South"]
+    north = read[(read["series"] == "North") & (read["year"] == "2020")]
+    assert [north[f"m{m}"].iloc[0] for m in range(1, 13)] == [2 * m + 0.5 for m in range(1, 13)]
