@@ -76,6 +76,13 @@ namespace {
             if (!AggregationFromName(*aggregate, options.Aggregate))
                 throw std::invalid_argument("aggregate must be 'sum' or 'mean', not '" + *aggregate + "'");
         }
+        if (more.contains("max_gap_years") && !more["max_gap_years"].is_none()) {
+            if (py::isinstance<py::bool_>(more["max_gap_years"]) || !py::isinstance<py::int_>(more["max_gap_years"])
+                || py::cast<long long>(more["max_gap_years"]) < 0)
+                throw std::invalid_argument("max_gap_years must be a whole number of years, 0 or more");
+            options.MaxGapYears
+                = static_cast<int>(std::min<long long>(py::cast<long long>(more["max_gap_years"]), 1 << 30));
+        }
         if (more.contains("min_days") && !more["min_days"].is_none()) {
             options.MinDays = py::cast<int>(more["min_days"]);
             if (options.MinDays < 1 || options.MinDays > 31 || options.Aggregate == Aggregation::None)

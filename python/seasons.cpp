@@ -19,7 +19,7 @@ namespace {
     // through the readers' SeasonGrouper, so gaps follow the same rules as in a file.
     py::dict group(const py::array_t<std::int32_t>& series, const py::array_t<std::int32_t>& years,
         const py::array_t<std::int8_t>& months, const py::array_t<double>& values, const py::array_t<bool>& has,
-        const py::array_t<std::int64_t>& rows, const std::vector<std::string>& names, int firstMonth)
+        const py::array_t<std::int64_t>& rows, const std::vector<std::string>& names, int firstMonth, int maxGapYears)
     {
         const py::ssize_t n = series.size();
         if (years.size() != n || months.size() != n || values.size() != n || has.size() != n || rows.size() != n)
@@ -50,7 +50,8 @@ namespace {
                 // without any row is a gap, every month missing.
                 std::optional<int> lastYear;
                 SeasonGrouper grouper(
-                    index, names[static_cast<std::size_t>(index)], firstMonth, [&](const SeasonYear& year) {
+                    index, names[static_cast<std::size_t>(index)], firstMonth,
+                    [&](const SeasonYear& year) {
                         if (lastYear && std::abs(year.Year - *lastYear) > 1) {
                             const int step = year.Year > *lastYear ? 1 : -1;
                             for (int skipped = *lastYear + step; skipped != year.Year; skipped += step)
@@ -60,7 +61,8 @@ namespace {
                         lastYear = year.Year;
                         out.Add(index, year.Label, year.Year, firstMonth, year.Complete ? &year.MonthValue : nullptr,
                             year.Note);
-                    });
+                    },
+                    maxGapYears);
                 for (; i < n && s(i) == index; ++i) {
                     const int month = m(i);
                     if (month < 1 || month > MonthsPerYear)
@@ -71,6 +73,9 @@ namespace {
                         throw std::invalid_argument("series '" + grouper.Name() + "': rows "
                             + std::to_string(grouper.FirstLine()) + " and " + std::to_string(r(i)) + " both hold "
                             + monthText(y(i), month));
+                    if (added == SeasonGrouper::Added::FarGap)
+                        throw std::invalid_argument("series '" + grouper.Name() + "': row " + std::to_string(r(i))
+                            + ": " + grouper.FarGapProblem(y(i), month));
                     if (added == SeasonGrouper::Added::Late)
                         throw std::invalid_argument("series '" + grouper.Name() + "': row " + std::to_string(r(i))
                             + " holds " + monthText(y(i), month) + ", a year already handed on");
@@ -86,8 +91,9 @@ namespace {
 void RegisterSeasons(py::module_& module)
 {
     module.def("group", &group, py::arg("series"), py::arg("years"), py::arg("months"), py::arg("values"),
-        py::arg("has"), py::arg("rows"), py::arg("names"), py::arg("first_month"),
+        py::arg("has"), py::arg("rows"), py::arg("names"), py::arg("first_month"), py::arg("max_gap_years"),
         "Groups monthly rows, sorted by series and date, into years by the readers' gap rules.");
+    module.attr("DEFAULT_MAX_GAP_YEARS") = DefaultMaxGapYears;
 }
 
 } // namespace gini::python

@@ -292,6 +292,19 @@ namespace {
                     given.command.report.inputOptions.SeasonStart = int(month);
                     return QString();
                 } },
+            { { "max-gap-years",
+                  "The most years a series may skip between two of its rows (default 100): a row further beyond "
+                  "every row of its series before it is refused as a mistyped year, since each year between would "
+                  "be a row of the report.",
+                  "N" },
+                [](const QStringList& values, Given& given) {
+                    bool number = false;
+                    const long long years = digitsValue(lastOf(values), number);
+                    if (!number || years > 1'000'000'000)
+                        return "--max-gap-years: \"" + lastOf(values) + "\" is not a number of years; give 0 or more";
+                    given.command.report.inputOptions.MaxGapYears = int(years);
+                    return QString();
+                } },
             // Daily and weekly rows built into months.
             { { "aggregate",
                   "Dated and long files of daily or weekly rows (dates with a day): build each month of each series "

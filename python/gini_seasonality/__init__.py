@@ -98,14 +98,14 @@ def _year_frame(data):
 
 def read(path, *, input=None, series=None, date_column="", season_start=1, decimal_comma=False, years=None,
          decimal=None, thousands=None, encoding=None, skip=None, date_format=None, aggregate=None,
-         min_days=None, id_columns=None, value_column=None):
+         min_days=None, id_columns=None, value_column=None, max_gap_years=None):
     """Reads a data file of any layout as ``gini-report`` reads it, into the yearly frame.
 
     The keywords are gini-report's options: ``input`` ('plain', 'dated', 'table', 'long', 'sdmx',
     'eurostat', 'wide'; None decides from the file), ``series`` (a name or a list of names), ``date_column``,
     ``season_start``, ``decimal_comma``, ``years``, ``decimal`` and ``thousands`` (the marks),
     ``encoding``, ``skip``, ``date_format``, ``aggregate`` ('sum' or 'mean') with ``min_days``,
-    ``id_columns`` (a name or a list) and ``value_column``. One row a series and year: ``series``, ``year`` (the label,
+    ``id_columns`` (a name or a list), ``value_column`` and ``max_gap_years``. One row a series and year: ``series``, ``year`` (the label,
     "1949" or "1949/50"), ``start_year``, ``first_month``, the months ``m1``..``m12`` in season
     order and ``note``. A year skipped for a gap has NaN months and says why in ``note``. A fault in
     the file raises ValueError with the reader's message (file, line, column, text); a notice (a
@@ -118,7 +118,8 @@ def read(path, *, input=None, series=None, date_column="", season_start=1, decim
         id_columns = [id_columns]
     more = {"decimal": decimal, "thousands": thousands, "encoding": encoding, "skip": skip,
             "date_format": date_format, "aggregate": aggregate, "min_days": min_days,
-            "id_columns": None if id_columns is None else list(id_columns), "value_column": value_column}
+            "id_columns": None if id_columns is None else list(id_columns), "value_column": value_column,
+            "max_gap_years": max_gap_years}
     data = _gini.read(
         str(path), input, list(series or []), date_column, season_start, bool(decimal_comma),
         None if years is None else float(years), more)
@@ -146,7 +147,7 @@ def sniff(path, **options):
     if isinstance(id_columns, str):
         id_columns = [id_columns]
     more = {name: given[name] for name in ("decimal", "thousands", "encoding", "skip", "date_format", "aggregate",
-                                           "min_days", "value_column")}
+                                           "min_days", "value_column", "max_gap_years")}
     more["id_columns"] = None if id_columns is None else list(id_columns)
     plan = _gini.sniff(
         str(path), given["input"], list(series or []), given["date_column"],
@@ -240,16 +241,26 @@ def _month_rows(df, series, date, value, aggregate):
     return long
 
 
-def from_long(df, series, date, value, season_start=1, aggregate=None):
+def _check_gap_years(years):
+    if years is None:
+        return _gini.DEFAULT_MAX_GAP_YEARS
+    if isinstance(years, (bool, np.bool_)) or not isinstance(years, (int, np.integer)) or years < 0:
+        raise ValueError(f"max_gap_years must be a whole number of years, 0 or more, not {years!r}")
+    return int(years)
+
+
+def from_long(df, series, date, value, season_start=1, aggregate=None, max_gap_years=None):
     """Turns a long frame into the yearly frame of ``read``: one row a series and year.
 
     ``df`` holds one row a series and month (``date`` a datetime, Period or ISO date text; the
     day is ignored), or with ``aggregate='sum'`` or ``'mean'`` any number of rows a day, summed or
     averaged into months; such a month counts only when every day of it has a value. Rows may come
     in any order. Gaps follow the readers' rules and are reported in ``note``, never filled; the
-    same month twice without ``aggregate`` raises ValueError naming the rows.
+    same month twice without ``aggregate`` raises ValueError naming the rows, and so does a row more
+    than ``max_gap_years`` (100 unless given) beyond every row of its series before it.
     """
     season_start = _check_month("season_start", season_start)
+    max_gap_years = _check_gap_years(max_gap_years)
     long = _month_rows(df, series, date, value, aggregate)
     codes, names = pd.factorize(long["series"], sort=True)
     texts = [str(name) for name in names]
@@ -269,7 +280,8 @@ def from_long(df, series, date, value, season_start=1, aggregate=None):
         long["has"].to_numpy(bool)[order],
         long["row"].to_numpy(np.int64)[order],
         texts,
-        season_start)
+        season_start,
+        max_gap_years)
     frame = _year_frame(data)
     # The series keep the caller's labels (numbers stay numbers).
     frame["series"] = np.asarray(names, dtype=object)[data["series"]] if len(names) else frame["series"]

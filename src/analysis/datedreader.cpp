@@ -217,7 +217,8 @@ static bool readDated(const std::string& file, const InputOptions& options, cons
         int seriesNo = 0;
         for (std::size_t c = 0; c < names.size(); ++c) {
             if (picked[c])
-                series[c] = std::make_unique<SeasonGrouper>(seriesNo++, names[c], options.SeasonStart, onYear);
+                series[c] = std::make_unique<SeasonGrouper>(
+                    seriesNo++, names[c], options.SeasonStart, onYear, options.MaxGapYears);
             if (picked[c] && holdAll)
                 series[c]->HoldAll();
         }
@@ -457,6 +458,11 @@ static bool readDated(const std::string& file, const InputOptions& options, cons
                 }
                 return false;
             }
+            if (added == SeasonGrouper::Added::FarGap) {
+                stage = ReadFailure::Date;
+                error = at(line) + ": " + series[c]->FarGapProblem(year, month);
+                return false;
+            }
             if (added == SeasonGrouper::Added::Late) {
                 // The row furthest on is named too: one wild date there (4006 among 2003) makes
                 // good rows look late.
@@ -509,7 +515,13 @@ static bool readDated(const std::string& file, const InputOptions& options, cons
             for (const auto& [index, month] : days[c]) {
                 const DayLines& lines = dayLines.at(index);
                 const long long first = *std::find_if(lines.begin(), lines.end(), [](long long l) { return l != 0; });
-                AddMonthOfDays(*series[c], index, month, first, options);
+                if (AddMonthOfDays(*series[c], index, month, first, options) == SeasonGrouper::Added::FarGap) {
+                    stage = ReadFailure::Date;
+                    error = at(first) + ": "
+                        + series[c]->FarGapProblem(
+                            static_cast<int>(index / MonthsPerYear), static_cast<int>(index % MonthsPerYear) + 1);
+                    return false;
+                }
             }
         }
     }

@@ -195,8 +195,8 @@ bool ReadEurostatFile(const std::string& path, const InputOptions& options, cons
         if (!picked(seriesName))
             continue;
 
-        auto grouper
-            = std::make_unique<SeasonGrouper>(static_cast<int>(series.size()), seriesName, options.SeasonStart, onYear);
+        auto grouper = std::make_unique<SeasonGrouper>(
+            static_cast<int>(series.size()), seriesName, options.SeasonStart, onYear, options.MaxGapYears);
         grouper->HoldAll();
         for (const MonthColumn& column : months) {
             const std::string& cell = fields[column.column];
@@ -214,7 +214,11 @@ bool ReadEurostatFile(const std::string& path, const InputOptions& options, cons
                         + " is neither a number (a decimal point, no grouping) nor \":\", each with a blank and "
                           "its flag letters after it (\"805203 p\", \": c\")");
             anyValue = anyValue || !missing;
-            grouper->Add(column.year, column.month, missing ? std::nullopt : std::optional(value), line);
+            if (grouper->Add(column.year, column.month, missing ? std::nullopt : std::optional(value), line)
+                == SeasonGrouper::Added::FarGap)
+                return fail(ReadFailure::Date,
+                    at(line) + ", column " + QuoteText(names[column.column]) + ": "
+                        + grouper->FarGapProblem(column.year, column.month));
             if (!flags.empty())
                 grouper->FlagMonth(column.year, column.month, flags, !missing);
         }

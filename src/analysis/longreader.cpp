@@ -591,7 +591,7 @@ static bool readLong(const std::string& file, const InputOptions& given, const S
                 if (added) {
                     series.emplace_back();
                     series.back().grouper = std::make_unique<SeasonGrouper>(
-                        static_cast<int>(series.size() - 1), name, options.SeasonStart, onYear);
+                        static_cast<int>(series.size() - 1), name, options.SeasonStart, onYear, options.MaxGapYears);
                     if (holdAll)
                         series.back().grouper->HoldAll();
                     if (holdAll && series.size() <= rowCounts.size())
@@ -679,6 +679,11 @@ static bool readLong(const std::string& file, const InputOptions& given, const S
                 target.dayMonth = static_cast<long long>(year) * MonthsPerYear + month - 1;
                 target.day = day;
             }
+            if (result == SeasonGrouper::Added::FarGap) {
+                stage = ReadFailure::Date;
+                error = at(line) + ": " + s.FarGapProblem(year, month);
+                return false;
+            }
             if (result == SeasonGrouper::Added::Late) {
                 stage = ReadFailure::Late;
                 error = at(line) + ": " + monthText(year, month) + " of the series " + QuoteText(name)
@@ -739,7 +744,13 @@ static bool readLong(const std::string& file, const InputOptions& given, const S
             for (const auto& [index, of] : s.days) {
                 const long long first
                     = *std::find_if(of.lines.begin(), of.lines.end(), [](long long l) { return l != 0; });
-                AddMonthOfDays(*s.grouper, index, of.days, first, options);
+                if (AddMonthOfDays(*s.grouper, index, of.days, first, options) == SeasonGrouper::Added::FarGap) {
+                    stage = ReadFailure::Date;
+                    error = at(first) + ": "
+                        + s.grouper->FarGapProblem(
+                            static_cast<int>(index / MonthsPerYear), static_cast<int>(index % MonthsPerYear) + 1);
+                    return false;
+                }
             }
             for (const HeldFlags& f : s.flagged)
                 s.grouper->FlagMonth(f.month / MonthsPerYear, f.month % MonthsPerYear + 1, f.flags, f.has);
@@ -751,8 +762,14 @@ static bool readLong(const std::string& file, const InputOptions& given, const S
             return false;
         for (Series& s : series) {
             for (const HeldRow& row : s.rows) {
-                s.grouper->Add(row.month / MonthsPerYear, row.month % MonthsPerYear + 1,
-                    row.has ? std::optional(row.value) : std::nullopt, row.line);
+                const int year = static_cast<int>(row.month / MonthsPerYear);
+                const int month = static_cast<int>(row.month % MonthsPerYear) + 1;
+                if (s.grouper->Add(year, month, row.has ? std::optional(row.value) : std::nullopt, row.line)
+                    == SeasonGrouper::Added::FarGap) {
+                    stage = ReadFailure::Date;
+                    error = at(row.line) + ": " + s.grouper->FarGapProblem(year, month);
+                    return false;
+                }
             }
             for (const HeldFlags& f : s.flagged)
                 s.grouper->FlagMonth(f.month / MonthsPerYear, f.month % MonthsPerYear + 1, f.flags, f.has);

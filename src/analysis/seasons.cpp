@@ -1,6 +1,7 @@
 #include "seasons.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
 
 namespace gini {
@@ -28,12 +29,31 @@ std::string SeasonLabel(int year, int firstMonth)
     return label + '/' + (next < 10 ? "0" : "") + std::to_string(next);
 }
 
-SeasonGrouper::SeasonGrouper(int seriesNo, std::string name, int firstMonth, SeasonHandler handler)
+SeasonGrouper::SeasonGrouper(int seriesNo, std::string name, int firstMonth, SeasonHandler handler, int maxGapYears)
     : m_seriesNo(seriesNo)
     , m_name(std::move(name))
     , m_firstMonth(firstMonth)
     , m_handler(std::move(handler))
+    , m_maxGapYears(maxGapYears)
 {
+}
+
+std::string SeasonGrouper::FarGapProblem(int year, int month) const
+{
+    const auto text = [](long long index) {
+        const long long y = index / MonthsPerYear;
+        const long long m = index % MonthsPerYear + 1;
+        std::string digits = std::to_string(y);
+        return std::string(digits.size() < 4 ? 4 - digits.size() : 0, '0') + digits + (m < 10 ? "-0" : "-")
+            + std::to_string(m);
+    };
+    const long long index = monthIndex(year, month);
+    const long long between = std::abs(static_cast<long long>(seasonOf(index)) - seasonOf(m_far.month)) - 1;
+    return text(index) + " comes " + std::to_string(between + 1) + " years "
+        + (index > m_far.month ? "after " : "before ") + text(m_far.month) + " on line " + std::to_string(m_far.line)
+        + " with no row of the series between (at most " + std::to_string(m_maxGapYears)
+        + " years may be skipped): is a year mistyped? --max-gap-years " + std::to_string(between)
+        + " reads the years between as skipped";
 }
 
 SeasonGrouper::Added SeasonGrouper::Add(
@@ -43,10 +63,20 @@ SeasonGrouper::Added SeasonGrouper::Add(
     const int season = seasonOf(index);
     const int position = static_cast<int>(index - (m_firstMonth - 1) - static_cast<long long>(season) * MonthsPerYear);
 
+    if (m_anyRow) {
+        // Years skipped beyond every row so far; a row that comes later may still fall between.
+        const long long after = static_cast<long long>(season) - seasonOf(m_latest.month) - 1;
+        const long long before = static_cast<long long>(seasonOf(m_earliest.month)) - season - 1;
+        if (after > m_maxGapYears || before > m_maxGapYears) {
+            m_far = after > 0 ? m_latest : m_earliest;
+            return Added::FarGap;
+        }
+    }
     if (!m_anyRow) {
         m_anyRow = true;
         m_firstYear = year;
         m_latest = { index, line };
+        m_earliest = { index, line };
     } else if (m_direction == 0 && (year >= m_firstYear + 2 || year <= m_firstYear - 2)) {
         // A year next to the first may hold a month that strayed across the turn of the year
         // (2001-01 before 2000-12), or a table's row a year out of place; one two years away
@@ -60,6 +90,8 @@ SeasonGrouper::Added SeasonGrouper::Add(
     }
     if (index > m_latest.month)
         m_latest = { index, line };
+    if (index < m_earliest.month)
+        m_earliest = { index, line };
 
     Held& held = m_held[season];
     if (held.line[position] != 0) {

@@ -59,15 +59,22 @@ std::string SeasonLabel(int year, int firstMonth);
 //
 // Add only gathers; HandOnSettled (or HandOnTogether for the series of one file) hands on what is
 // settled, so a reader calls it after a whole row and a row it refuses half way leaves no trace.
+// The most years a series may skip between two of its rows: a wider gap is far more likely a
+// mistyped year (0019 for 2019) than data, and would make a row a year of every year between
+// (a 29-byte file could ask for millions). --max-gap-years raises it.
+inline constexpr int DefaultMaxGapYears = 100;
+
 class SeasonGrouper {
 public:
     enum class Added {
         Ok,
         Duplicate, // the month already had a row: FirstLine() gives its line
         Late, // the month's year has been handed on already
+        FarGap, // more than the most years allowed beyond every row before it: FarGapProblem() says so
     };
 
-    SeasonGrouper(int seriesNo, std::string name, int firstMonth, SeasonHandler handler);
+    SeasonGrouper(
+        int seriesNo, std::string name, int firstMonth, SeasonHandler handler, int maxGapYears = DefaultMaxGapYears);
 
     // Hold every row until the end: for a file whose rows are known to be out of order.
     void HoldAll() { m_holdAll = true; }
@@ -100,6 +107,9 @@ public:
     int FurthestYear() const { return static_cast<int>(m_latest.month / MonthsPerYear); }
     int FurthestMonth() const { return static_cast<int>(m_latest.month % MonthsPerYear) + 1; }
     const std::string& Name() const { return m_name; }
+    // A FarGap row's problem: "0019-01 lies 1999 years before 2019-01 on line 2, with no row of
+    // the series between: ..." with the option that reads it.
+    std::string FarGapProblem(int year, int month) const;
     bool AnyValue() const { return m_firstValue <= m_lastValue; }
     long long Analysed() const { return m_analysed; }
     long long Skipped() const { return m_skipped; }
@@ -143,6 +153,9 @@ private:
     bool m_anyRow = false;
     int m_direction = 0; // +1 ascending, -1 descending, 0 while not yet settled
     Row m_latest; // the latest month with a row, whether or not it holds a value
+    Row m_earliest; // the earliest such month
+    Row m_far; // the row a FarGap row lies beyond
+    int m_maxGapYears = DefaultMaxGapYears;
     std::optional<int> m_handedOn; // the last year handed on
     // The earliest and latest months with a value, counted from January of year 0.
     long long m_firstValue = std::numeric_limits<long long>::max();

@@ -76,7 +76,7 @@ int DayOf(std::string_view date)
     return (date[dash + 4] - '0') * 10 + (date[dash + 5] - '0');
 }
 
-void AddMonthOfDays(
+SeasonGrouper::Added AddMonthOfDays(
     SeasonGrouper& series, long long index, const MonthDays& days, long long line, const InputOptions& options)
 {
     static constexpr std::array<int, MonthsPerYear> lengths { 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 };
@@ -95,9 +95,10 @@ void AddMonthOfDays(
         }
         value = options.Aggregate == Aggregation::Sum ? sum : sum / present;
     }
-    series.Add(y, m, value, line, present > 0);
-    if (!value && present > 0)
+    const SeasonGrouper::Added added = series.Add(y, m, value, line, present > 0);
+    if (added == SeasonGrouper::Added::Ok && !value && present > 0)
         series.NoteMonth(y, m, std::to_string(present) + " of " + std::to_string(length) + " days");
+    return added;
 }
 
 bool FindYearPeriodColumns(const std::vector<std::string>& names, std::size_t& year, std::size_t& period)
@@ -912,6 +913,8 @@ bool CheckInputOptions(const InputOptions& options, std::string& problem)
 {
     if (options.SeasonStart < 1 || options.SeasonStart > MonthsPerYear)
         problem = "the season's first month must be 1 to 12, not " + std::to_string(options.SeasonStart);
+    else if (options.MaxGapYears < 0)
+        problem = "the most years a series may skip must be 0 or more, not " + std::to_string(options.MaxGapYears);
     else if (options.MinDays < 0 || options.MinDays > 31)
         problem = "the days a month needs must be 1 to 31, not " + std::to_string(options.MinDays);
     else if (options.MinDays != 0 && options.Aggregate == Aggregation::None)

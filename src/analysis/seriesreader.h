@@ -141,11 +141,12 @@ struct InputOptions;
 // builds it: complete when every day of it has a value, or --min-days of them; the sum or the
 // mean of the days. A month short of days is missing, its note saying by how much. `line`: its
 // first row's.
-void AddMonthOfDays(
+SeasonGrouper::Added AddMonthOfDays(
     SeasonGrouper& series, long long index, const MonthDays& days, long long line, const InputOptions& options);
 
 struct InputOptions {
     int SeasonStart = 1; // 1 to 12: the month each year begins with
+    int MaxGapYears = DefaultMaxGapYears; // --max-gap-years: the most years a series may skip
     std::string DateColumn; // dated: the date column's name; empty for the first column
     std::vector<std::string> Series; // the series to read, by name; empty for all
     bool DecimalComma = false; // a comma as decimal separator; always so with semicolons

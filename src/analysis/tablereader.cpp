@@ -145,9 +145,9 @@ static bool readTable(const std::string& file, const InputOptions& options, cons
     const auto seriesFor = [&](const std::string& name, long long line) -> Series& {
         const auto [it, added] = byName.try_emplace(name, series.size());
         if (added) {
-            series.push_back(
-                { std::make_unique<SeasonGrouper>(static_cast<int>(series.size()), name, options.SeasonStart, onYear),
-                    line, false, std::nullopt });
+            series.push_back({ std::make_unique<SeasonGrouper>(static_cast<int>(series.size()), name,
+                                   options.SeasonStart, onYear, options.MaxGapYears),
+                line, false, std::nullopt });
             if (holdAll)
                 series.back().grouper->HoldAll();
         }
@@ -317,6 +317,11 @@ static bool readTable(const std::string& file, const InputOptions& options, cons
                 error = path + ": lines " + std::to_string(target->grouper->FirstLine()) + " and "
                     + std::to_string(line) + " both hold the year " + std::to_string(year) + " of the series "
                     + QuoteText(target->grouper->Name());
+                return false;
+            }
+            if (added == SeasonGrouper::Added::FarGap) {
+                stage = ReadFailure::Date;
+                error = at(line) + ": " + target->grouper->FarGapProblem(year, m);
                 return false;
             }
             if (added == SeasonGrouper::Added::Late) {

@@ -209,8 +209,8 @@ static bool readWide(const std::string& file, const InputOptions& options, const
                 marks->Observe(fields[m.column], line, MonthsForm);
             continue;
         }
-        auto grouper
-            = std::make_unique<SeasonGrouper>(static_cast<int>(series.size()), name, options.SeasonStart, onYear);
+        auto grouper = std::make_unique<SeasonGrouper>(
+            static_cast<int>(series.size()), name, options.SeasonStart, onYear, options.MaxGapYears);
         grouper->HoldAll();
         stage = ReadFailure::Cell;
         for (const WideHeader::Month& m : months) {
@@ -223,7 +223,13 @@ static bool readWide(const std::string& file, const InputOptions& options, const
                 return false;
             }
             anyValue = anyValue || cell == Cell::Number;
-            grouper->Add(m.year, m.month, cell == Cell::Number ? std::optional(value) : std::nullopt, line);
+            if (grouper->Add(m.year, m.month, cell == Cell::Number ? std::optional(value) : std::nullopt, line)
+                == SeasonGrouper::Added::FarGap) {
+                stage = ReadFailure::Date;
+                error = at(line) + ", column " + QuoteText(header.names[m.column]) + ": "
+                    + grouper->FarGapProblem(m.year, m.month);
+                return false;
+            }
         }
         series.push_back(std::move(grouper));
     }

@@ -185,6 +185,8 @@ bool ExplainReading(const std::string& path, const ReportOptions& options, std::
         text += " --series " + ShellWord(name);
     if (options.inputOptions.SeasonStart != 1)
         text += " --season-start " + std::to_string(options.inputOptions.SeasonStart);
+    if (options.inputOptions.MaxGapYears != DefaultMaxGapYears)
+        text += " --max-gap-years " + std::to_string(options.inputOptions.MaxGapYears);
     text += " " + ShellWord(path) + "\n";
     if (std::fwrite(text.data(), 1, text.size(), out) != text.size() || std::fflush(out) != 0) {
         error = std::string("cannot write the plan: ") + std::strerror(errno);

@@ -67,6 +67,8 @@ class TestSeriesReader : public QObject {
     Q_OBJECT
 
 private slots:
+    void gapBeyondTheLimit_data();
+    void gapBeyondTheLimit();
     void init();
     void detection_data();
     void detection();
@@ -701,18 +703,18 @@ void TestSeriesReader::pipe_data()
            "order)";
     // One wild date among the rows of 2003 is named, not only the good row it makes late.
     QTest::addRow("a wild date")
-        << QByteArray("date,v\n2003-05,1\n2003-04,1\n4006-04,1\n2003-03,1\n") << InputKind::Dated << 1
+        << QByteArray("date,v\n2003-05,1\n2003-04,1\n2086-04,1\n2003-03,1\n") << InputKind::Dated << 1
         << QStringList { "v 2003: not covered: JAN\u2013MAR; missing: JUNE, JULY, AUG, SEPT, OCT, NOV, DEC" }
-        << "data.csv: line 5: 2003-03 comes after its year was reported (line 4 has reached 4006-04): rows may stray "
+        << "data.csv: line 5: 2003-03 comes after its year was reported (line 4 has reached 2086-04): rows may stray "
            "from date order by about a year, no more; check the date on line 4, or sort the file by date (a file given "
            "by its name, not a pipe, may hold its rows in any "
            "order)";
     QTest::addRow("table, a wild year")
         << QByteArray("year,1,2,3,4,5,6,7,8,9,10,11,12\n2003,1,2,3,4,5,6,7,8,9,10,11,12\n"
-                      "4006,1,2,3,4,5,6,7,8,9,10,11,12\n2002,1,2,3,4,5,6,7,8,9,10,11,12\n")
+                      "2086,1,2,3,4,5,6,7,8,9,10,11,12\n2002,1,2,3,4,5,6,7,8,9,10,11,12\n")
         << InputKind::Table << 1 << QStringList { "data 2003: JAN 1 .. DEC 12" }
         << "data.csv: line 4: the year 2002 of the series \"data\" comes after its season was reported (line 3 has "
-           "reached the year 4006): rows may stray from year order by a year, no more; check the year on line 3, or "
+           "reached the year 2086): rows may stray from year order by a year, no more; check the year on line 3, or "
            "sort the table by year (a file given by its name, not a pipe, may hold its rows in any order)";
 }
 
@@ -1128,6 +1130,50 @@ void TestSeriesReader::statisticsOffices()
         piped.years.sort();
         QCOMPARE(piped.years, sorted);
     }
+}
+
+void TestSeriesReader::gapBeyondTheLimit_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<InputKind>("kind");
+    QTest::addColumn<int>("maxGapYears");
+    QTest::addColumn<QString>("error");
+    // Each year between would be a row of the report: 2,002 of them for one mistyped digit.
+    const QByteArray dated = "date,v\r\n2003-05,1\r\n2003-04,1\r\n4006-04,1\r\n2003-03,1\r\n";
+    QTest::addRow("a date more than 100 years on")
+        << dated << InputKind::Dated << -1
+        << "data.csv: line 4: 4006-04 comes 2003 years after 2003-05 on line 2 with no row of the series between (at "
+           "most 100 years may be skipped): is a year mistyped? --max-gap-years 2002 reads the years between as "
+           "skipped";
+    QTest::addRow("the same with the limit raised") << dated << InputKind::Dated << 2002 << "";
+    QTest::addRow("a table's year more than 100 years back")
+        << QByteArray("year,1,2,3,4,5,6,7,8,9,10,11,12\r\n2003,1,2,3,4,5,6,7,8,9,10,11,12\r\n"
+                      "1900,1,2,3,4,5,6,7,8,9,10,11,12\r\n")
+        << InputKind::Table << -1
+        << "data.csv: line 3: 1900-01 comes 103 years before 2003-01 on line 2 with no row of the series between (at "
+           "most 100 years may be skipped): is a year mistyped? --max-gap-years 102 reads the years between as "
+           "skipped";
+    QTest::addRow("a long file's rows in any order")
+        << QByteArray("series,date,value\r\nOslo,2019-01,1\r\nBergen,2019-01,1\r\nOslo,1019-02,2\r\n")
+        << InputKind::Long << -1
+        << "data.csv: line 2: 2019-01 comes 1000 years after 1019-02 on line 4 with no row of the series between (at "
+           "most 100 years may be skipped): is a year mistyped? --max-gap-years 999 reads the years between as skipped";
+    QTest::addRow("100 years between is the most")
+        << QByteArray("date,v\r\n1900-01,1\r\n2001-01,2\r\n") << InputKind::Dated << -1 << "";
+}
+
+void TestSeriesReader::gapBeyondTheLimit()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(InputKind, kind);
+    QFETCH(int, maxGapYears);
+    QFETCH(QString, error);
+    InputOptions options;
+    if (maxGapYears >= 0)
+        options.MaxGapYears = maxGapYears;
+    Result result = read(write(content), kind, options);
+    QCOMPARE(result.error.remove(m_dir->path() + "/"), error);
+    QCOMPARE(result.ok, error.isEmpty());
 }
 
 QTEST_APPLESS_MAIN(TestSeriesReader)

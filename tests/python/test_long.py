@@ -151,3 +151,14 @@ def test_a_sum_beyond_a_double_is_named():
     days.loc[days.index[:2], "sales"] = 1e308
     with pytest.raises(ValueError, match=r"series 'north': the sum of 2019-01 is beyond the range of a double"):
         gs.from_long(days, series="store", date="day", value="sales", aggregate="sum")
+
+
+def test_a_year_far_beyond_its_series_is_refused_unless_allowed():
+    long = monthly(series=("north",), months=12)
+    far = long.iloc[[0]].assign(month=pd.Period("2218-01", freq="M"))
+    rows = pd.concat([long.assign(month=long["month"].dt.to_period("M")), far], ignore_index=True)
+    with pytest.raises(ValueError, match=r"row 13: 2218-01 comes 200 years after 2018-12 on line 12 .*"
+                                         r"--max-gap-years 199"):
+        gs.from_long(rows, series="store", date="month", value="sales")
+    frame = gs.from_long(rows, series="store", date="month", value="sales", max_gap_years=199)
+    assert len(frame) == 201
