@@ -30,7 +30,7 @@ command -v bc >/dev/null || { echo "bench/run.sh needs bc (apt-get install bc)" 
 echo "== Release build in $build_dir"
 cmake -S "$source_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DGINI_BENCH=ON -DBUILD_TESTING=OFF >/dev/null
 # Only the programs of the benchmarks asked for: the window benchmarks pull in every window.
-benchmarks=(batch_report season_statistics dated_input long_input daily_input window_start chooser panel_pages python_analyse python_panel)
+benchmarks=(batch_report season_statistics dated_input wide_columns long_input daily_input window_start chooser panel_pages python_analyse python_panel)
 if (($# > 0)); then
     benchmarks=("$@")
 fi
@@ -38,6 +38,7 @@ declare -A TARGETS=(
     [batch_report]="gini-report gini-bench-gendata gini-bench-bareparse gini-bench-floor"
     [season_statistics]="gini-report gini-bench-gendata gini-bench-seasonstats gini-bench-report-statistics-switch"
     [dated_input]="gini-report gini-bench-gendated"
+    [wide_columns]="gini-report gini-report-pages"
     [long_input]="gini-report gini-bench-genlong"
     [daily_input]="gini-report gini-bench-gendaily"
     [window_start]="gini-bench-windowstart gini-bench-barewindow"
@@ -626,6 +627,37 @@ bench_python_panel() {
     /usr/bin/python3 "$source_dir/bench/python/panel_bench.py" dask "$series" 1
     /usr/bin/python3 "$source_dir/bench/python/panel_bench.py" dask "$series" 2
     /usr/bin/python3 "$source_dir/bench/python/panel_bench.py" peer "$sample"
+}
+
+# --- a dated file of very many columns ---------------------------------------------------------
+# One series a column, 12 rows: the work per column must not grow with the number of columns (a
+# header checked pair by pair took 300 s for a million). --csv at 10 k, 100 k and 1 M columns,
+# --html of one file at 10 k and 100 k.
+bench_wide_columns() {
+    local columns file
+    mkdir -p "$data_dir"
+    echo
+    echo "== Dated files of many columns, 12 rows, median of $runs runs"
+    for columns in 10000 100000 1000000; do
+        file=$data_dir/columns-$columns.csv
+        if [ ! -s "$file" ]; then
+            awk -v n="$columns" 'BEGIN {
+                srand(20240601); printf "date"; for (c = 1; c <= n; c++) printf ",s%d", c; printf "\n"
+                for (m = 1; m <= 12; m++) { printf "2019-%02d", m; for (c = 1; c <= n; c++) printf ",%d", 1 + int(rand() * 99); printf "\n" }
+            }' >"$file.part"
+            mv "$file.part" "$file"
+        fi
+        measure "csv$columns" "$report" --csv -o /dev/null "$file"
+        row "csv$columns"
+        if [ "$columns" -le 100000 ]; then
+            measure "html$columns" "$report" --html -o "$data_dir/columns-$columns.html" "$file"
+            row "html$columns"
+        fi
+    done
+    echo
+    echo "  goals"
+    verdict "--csv of 1 M columns within 15x the time of 100 k" "$(echo "${WALL[csv1000000]} < 15 * ${WALL[csv100000]}" | bc)"
+    verdict "--html of 100 k columns within 15x the time of 10 k" "$(echo "${WALL[html100000]} < 15 * ${WALL[html10000]}" | bc)"
 }
 
 # --- the list of benchmarks --------------------------------------------------------------------

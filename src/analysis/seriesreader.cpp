@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 
 namespace gini {
 
@@ -881,12 +882,16 @@ bool ReadHeaderNames(CsvReader& csv, const char* layout, std::vector<std::string
     for (std::size_t c = 0; c < names.size(); ++c) {
         if (names[c].empty())
             names[c] = "column " + std::to_string(c + 1);
-        for (std::size_t d = 0; d < c; ++d) {
-            if (names[d] == names[c]) {
-                error = csv.Name() + ": line " + std::to_string(line) + ": columns " + std::to_string(d + 1) + " and "
-                    + std::to_string(c + 1) + " are both named " + QuoteText(names[c]);
-                return false;
-            }
+    }
+    // By hash, not pair by pair: a header of a million series is read in linear time.
+    std::unordered_map<std::string_view, std::size_t> first;
+    first.reserve(names.size());
+    for (std::size_t c = 0; c < names.size(); ++c) {
+        const auto [at, added] = first.try_emplace(names[c], c);
+        if (!added) {
+            error = csv.Name() + ": line " + std::to_string(line) + ": columns " + std::to_string(at->second + 1)
+                + " and " + std::to_string(c + 1) + " are both named " + QuoteText(names[c]);
+            return false;
         }
     }
     return true;

@@ -668,7 +668,7 @@ h1, h2, p { overflow-wrap: anywhere; }
         std::map<int, PendingSeries> m_pending;
         std::vector<OverviewRow> m_rows;
         std::vector<page::PageSeries> m_kept;
-        QStringList m_taken;
+        QSet<QString> m_taken;
         QString m_error;
     };
 
@@ -713,7 +713,7 @@ bool CheckPageOutput(const QString& outPath, bool folder, QString& error)
     return true;
 }
 
-QString SeriesPageName(const QString& seriesName, QStringList* taken)
+QString SeriesPageName(const QString& seriesName, QSet<QString>* taken)
 {
     QString slug;
     for (const QChar c : seriesName.normalized(QString::NormalizationForm_KD)) {
@@ -736,9 +736,10 @@ QString SeriesPageName(const QString& seriesName, QStringList* taken)
                 QCryptographicHash::hash(seriesName.toUtf8(), QCryptographicHash::Sha1).toHex().left(8));
     QString name = slug + ".html";
     if (taken) {
-        for (int n = 2; taken->contains(name, Qt::CaseInsensitive); ++n)
+        // By hash: a panel of a million series is named in linear time.
+        for (int n = 2; taken->contains(name.toCaseFolded()); ++n)
             name = slug + "-" + QString::number(n) + ".html";
-        taken->append(name);
+        taken->insert(name.toCaseFolded());
     }
     return name;
 }

@@ -6,6 +6,7 @@
 #include "page.h"
 #include "textpage.h"
 
+#include <QSet>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -69,8 +70,9 @@ bool CheckPageOutput(const QString& outPath, bool folder, QString& error);
 
 // The file name of a series' page: a lowercase ASCII slug of the name, with a short hash of the
 // name when the slug is not the name itself, so that it is stable, safe and tells names apart.
-// `taken` holds the names given so far; a clash (a hash's) gets a number.
-QString SeriesPageName(const QString& seriesName, QStringList* taken = nullptr);
+// `taken` holds the names given so far, case-folded (a file system may not tell case apart); a
+// clash (a hash's) gets a number.
+QString SeriesPageName(const QString& seriesName, QSet<QString>* taken = nullptr);
 
 // The report as pages. To a folder: each series' page is written as soon as the series is complete
 // (a table hands its series one after another; a dated file's series interleave, so they are written
