@@ -45,7 +45,7 @@ namespace {
         if (!DetectInputKind(path, input.kind, why, detectError, options.SkipLines, options.SkipStated,
                 options.Encoding.value_or(InputFile::Encoding::Utf8))) {
             input.kind = InputKind::Plain;
-            why = "its first line is not a header";
+            why = "its first line cannot be split as a header: " + detectError.substr(detectError.find(": ") + 2);
         }
     }
 
@@ -486,6 +486,10 @@ bool ReadReportYears(const std::string& path, const InputSettings& settings, Yea
             && (path == "-" || std::filesystem::exists(path, status)))
             error += " (read as a plain data file: a pipe is read once, so its layout is not guessed; --input dated, "
                      "table, long, sdmx, eurostat or wide reads another layout)";
+        // A header too wide to split (millions of series) is no plain file either: say why it was
+        // read as one.
+        else if (!ok && years == 0 && input.guessed && why.rfind("its first line cannot be split", 0) == 0)
+            error += " (read as a plain data file: " + why + ")";
         return ok;
     }
 

@@ -129,6 +129,7 @@ private slots:
     void namesNeverTurnTheFiguresBeside();
     void closedStandardStreams_data();
     void closedStandardStreams();
+    void headerTooWideIsSaid();
 
 private:
     QString write(const QByteArray& content);
@@ -1366,6 +1367,22 @@ void TestGiniReport::closedStandardStreams()
     const QByteArray err = process.readAllStandardError();
     QVERIFY2(err.startsWith(message.toUtf8()), err.constData());
     QVERIFY(!QFile::exists(m_dir->path() + "/page.html"));
+}
+
+// A header of more series than a file may hold cannot be split, so the file is read as plain;
+// the message says why, not only that "date" is not a number.
+void TestGiniReport::headerTooWideIsSaid()
+{
+    QByteArray header = "date";
+    header.reserve(5'000'000);
+    for (int c = 0; c <= (1 << 20); ++c)
+        header += ",s";
+    const QString path = write(header + "\r\n2019-01" + QByteArray(",1").repeated((1 << 20) + 1) + "\r\n");
+    const Run run = report({ "--csv", path });
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains("(read as a plain data file: its first line cannot be split as a header: line 1: more "
+                              "than 1048576 fields on one line)"),
+        run.err.constData());
 }
 
 QTEST_GUILESS_MAIN(TestGiniReport)
