@@ -10,11 +10,13 @@ namespace {
     constexpr std::string_view Indent = "   ";
     constexpr std::string_view Pad = "          ";
 
-    // RightJustify for a width within the padding, written to `out`; returns the end.
+    // RightJustify for a width within the padding, written to `out`; returns the end. A text wider
+    // than the field widens it: cutting its first characters would show another number
+    // (-2010.88 as 2010.88), and only years with negative months have such shares.
     char* rightJustify(char* out, std::string_view text, std::size_t width)
     {
         if (text.size() >= width)
-            return std::copy(text.end() - static_cast<std::ptrdiff_t>(width), text.end(), out);
+            return std::copy(text.begin(), text.end(), out);
         out = std::fill_n(out, width - text.size(), ' ');
         return std::copy(text.begin(), text.end(), out);
     }
@@ -57,7 +59,7 @@ std::string RightJustify(const std::string& text, std::size_t width)
 {
     // The pad holds ten blanks: a wider field than the text and the pad gets all there is.
     width = std::min(width, Pad.size() + text.size());
-    std::string field(width, ' ');
+    std::string field(std::max(width, text.size()), ' ');
     rightJustify(field.data(), text, width);
     return field;
 }
@@ -90,7 +92,7 @@ namespace {
         // Each line is put together here and printed in one piece: this is the report's busiest loop.
         constexpr std::size_t RankWidth = 2;
         constexpr std::size_t PercentWidth = 7;
-        std::array<char, Indent.size() + RankWidth + PercentWidth> line;
+        std::array<char, Indent.size() + RankWidth + std::tuple_size_v<NumberBuffer>> line;
         std::copy(Indent.begin(), Indent.end(), line.data());
         NumberBuffer number;
         for (int k = 1; k <= MonthsPerYear; ++k) {

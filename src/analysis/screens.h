@@ -22,8 +22,8 @@ using NumberBuffer = std::array<char, 400>;
 // report's busiest loops call it. "?" when the text does not fit.
 std::string_view FixedDecimals(NumberBuffer& buffer, double value, int decimals);
 
-// The last `width` characters of the text behind ten blanks: right-justified in a fixed field,
-// a longer text losing its leftmost characters.
+// The text right-justified in a field of `width` characters (blanks in front, at most ten); a
+// longer text is given whole, never cut: its first characters hold the sign and the leading digits.
 std::string RightJustify(const std::string& text, std::size_t width);
 
 // Screen 1: the month labels from the smallest value to the largest.

@@ -45,8 +45,10 @@ void TestScreens::percentPattern_data()
     // The double nearest 0.125 is exactly halfway; 1.005 lies just below its half.
     QTest::addRow("exact half to even") << 0.125 << "   0.12";
     QTest::addRow("rounded from the double, not its shortest text") << 1.005 << "   1.00";
-    QTest::addRow("too wide loses its first digit") << 12345.678 << "2345.68";
-    QTest::addRow("too wide loses its minus sign") << -1234.5 << "1234.50";
+    // Cut to its field these read 2345.68 and 1234.50: another number. Only years with a negative
+    // month reach such shares; the field widens for them.
+    QTest::addRow("too wide keeps its first digit") << 12345.678 << "12345.68";
+    QTest::addRow("too wide keeps its minus sign") << -1234.5 << "-1234.50";
 }
 
 void TestScreens::percentPattern()
