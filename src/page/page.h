@@ -67,6 +67,10 @@ QString EscapeHtml(const QString& text);
 // the order of the figure beside it.
 QString NameHtml(const QString& name);
 
+// The width of `text` drawn at `fontSize` in DejaVu Sans, the widest of the charts' fonts, from
+// its glyphs' advances, rounded up: what a chart reserves so that no label leaves its view box.
+double TextWidth(const QString& text, double fontSize);
+
 // The page's style sheet, for other pages of the same report.
 const char* PageStyle();
 

@@ -353,63 +353,118 @@ h1, h2, p { overflow-wrap: anywhere; }
             yMin -= 0.001;
             yMax += 0.001;
         }
-        const double left = 110, right = 620, top = 15, bottom = 320;
+        // Text of 22 units: at a phone's width the chart is some 330 pixels of its 640 units.
+        const double size = 22, ascent = 21, descent = 6;
+        const QString highText = signedSlope(yMax), lowText = signedSlope(yMin);
+        // Room on the left for the widest of the trend's labels, so that a minus sign is never cut.
+        const double left
+            = std::max(60.0, std::max(page::TextWidth(highText, size), page::TextWidth(lowText, size)) + 12);
+        const double right = 620, top = 15, bottom = 320;
         const auto x = [&](double v) { return left + (v - xMin) / (xMax - xMin) * (right - left); };
         const auto y = [&](double v) { return bottom - (v - yMin) / (yMax - yMin) * (bottom - top); };
         QString svg = "<svg class=\"scatter\" viewBox=\"0 0 640 380\" role=\"img\" aria-label=\"Mean Gini against "
                       "trend\">";
         svg += QString("<line x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%2\" stroke=\"#999\" stroke-dasharray=\"4 3\"/>")
-                   .arg(left)
+                   .arg(left, 0, 'f', 1)
                    .arg(y(0), 0, 'f', 1)
                    .arg(right);
         svg += QString("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" fill=\"none\" stroke=\"#333\"/>")
-                   .arg(left)
+                   .arg(left, 0, 'f', 1)
                    .arg(top)
-                   .arg(right - left)
+                   .arg(right - left, 0, 'f', 1)
                    .arg(bottom - top);
         svg += QString("<text x=\"%1\" y=\"%2\">%3</text><text x=\"%4\" y=\"%2\" text-anchor=\"end\">%5</text>")
-                   .arg(left)
+                   .arg(left, 0, 'f', 1)
                    .arg(bottom + 24)
                    .arg(fixed(xMin, 3))
                    .arg(right)
                    .arg(fixed(xMax, 3));
         svg += QString("<text x=\"%1\" y=\"%2\" text-anchor=\"middle\">mean Gini</text>")
-                   .arg((left + right) / 2)
+                   .arg((left + right) / 2, 0, 'f', 1)
                    .arg(bottom + 50);
         svg += QString("<text x=\"%1\" y=\"%2\" text-anchor=\"end\">%3</text><text x=\"%1\" y=\"%4\" "
                        "text-anchor=\"end\">%5</text>")
-                   .arg(left - 4)
+                   .arg(left - 4, 0, 'f', 1)
                    .arg(top + 16)
-                   .arg(signedSlope(yMax))
+                   .arg(highText)
                    .arg(bottom)
-                   .arg(signedSlope(yMin));
-        svg += QString("<text x=\"%1\" y=\"%2\" text-anchor=\"end\">0</text>").arg(left - 4).arg(y(0) + 4, 0, 'f', 1);
+                   .arg(lowText);
+        // The zero line's label, unless it would crowd the top or the bottom one (or is one of them).
+        const double zeroAt = y(0) + 7;
+        if (zeroAt - (top + 16) >= ascent + descent && bottom - zeroAt >= ascent + descent)
+            svg += QString("<text x=\"%1\" y=\"%2\" text-anchor=\"end\">0</text>")
+                       .arg(left - 4, 0, 'f', 1)
+                       .arg(zeroAt, 0, 'f', 1);
         svg += "<g fill=\"#0072b2\" fill-opacity=\"0.5\">";
         for (const OverviewRow* row : drawn)
             svg += QString("<circle cx=\"%1\" cy=\"%2\" r=\"3\"/>")
                        .arg(x(*row->meanGini), 0, 'f', 1)
                        .arg(y(*row->sen), 0, 'f', 1);
         svg += "</g>";
+        // The named points' labels inside the frame, none over another: beside the point when there
+        // is room, else moved up or down a line at a time (a leader line back to the point). A name
+        // with no room anywhere is said in the caption instead.
+        struct Box {
+            double x0, y0, x1, y1;
+        };
+        std::vector<Box> taken;
+        QStringList unplaced;
         const std::size_t named = std::min<std::size_t>(3, drawn.size() / 2);
         for (std::size_t i = 0; i < drawn.size(); ++i) {
             if (i >= named && i + named < drawn.size())
                 continue;
             const OverviewRow* row = drawn[i];
-            const double px = x(*row->meanGini);
-            svg += QString("<circle cx=\"%1\" cy=\"%2\" r=\"4\" fill=\"#d55e00\"/><text x=\"%3\" y=\"%4\" "
-                           "text-anchor=\"%5\">%6</text>")
+            const QString name = row->name.isEmpty() ? QString("(no name)")
+                : row->name.size() > 16              ? row->name.left(15) + "…"
+                                                     : row->name;
+            const double px = x(*row->meanGini), py = y(*row->sen), width = page::TextWidth(name, size);
+            svg += QString("<circle cx=\"%1\" cy=\"%2\" r=\"4\" fill=\"#d55e00\"/>")
                        .arg(px, 0, 'f', 1)
-                       .arg(y(*row->sen), 0, 'f', 1)
-                       .arg(px + (px > 330 ? -6 : 6), 0, 'f', 1)
-                       .arg(y(*row->sen) - 6, 0, 'f', 1)
-                       .arg(px > 330 ? "end" : "start", page::EscapeHtml(row->name.left(16)));
+                       .arg(py, 0, 'f', 1);
+            std::optional<Box> chosen;
+            bool toRight = true;
+            const double step = ascent + descent + 2;
+            for (int k = 0; k <= 2 * int((bottom - top) / step) + 1 && !chosen; ++k) {
+                const double dy = (k % 2 ? -1 : 1) * double((k + 1) / 2) * step;
+                const double base = py + (ascent - descent) / 2 + dy;
+                for (const bool right_ : { px < (left + right) / 2, px >= (left + right) / 2 }) {
+                    const Box box = right_ ? Box { px + 8, base - ascent, px + 8 + width, base + descent }
+                                           : Box { px - 8 - width, base - ascent, px - 8, base + descent };
+                    if (box.x0 < left + 2 || box.x1 > right - 2 || box.y0 < top + 2 || box.y1 > bottom - 2)
+                        continue;
+                    if (std::any_of(taken.begin(), taken.end(), [&](const Box& other) {
+                            return box.x0 < other.x1 + 2 && other.x0 < box.x1 + 2 && box.y0 < other.y1 + 2
+                                && other.y0 < box.y1 + 2;
+                        }))
+                        continue;
+                    chosen = box;
+                    toRight = right_;
+                    break;
+                }
+            }
+            if (!chosen) {
+                unplaced << page::NameHtml(row->name);
+                continue;
+            }
+            taken.push_back(*chosen);
+            const double base = chosen->y1 - descent;
+            if (std::abs(base - (ascent - descent) / 2 - py) > 1)
+                svg += QString("<line x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%4\" stroke=\"#d55e00\"/>")
+                           .arg(px, 0, 'f', 1)
+                           .arg(py, 0, 'f', 1)
+                           .arg(toRight ? chosen->x0 - 2 : chosen->x1 + 2, 0, 'f', 1)
+                           .arg((chosen->y0 + chosen->y1) / 2, 0, 'f', 1);
+            svg += QString("<text x=\"%1\" y=\"%2\"%3>%4</text>")
+                       .arg(toRight ? chosen->x0 : chosen->x1, 0, 'f', 1)
+                       .arg(base, 0, 'f', 1)
+                       .arg(toRight ? "" : " text-anchor=\"end\"", page::EscapeHtml(name));
         }
         svg += "</svg>";
         return "<figure>" + svg
             + "<figcaption>Each series' mean Gini (across) against its trend a year (Sen's slope, up); above the "
-              "dashed "
-              "line seasonality rises, below it falls. The most and least seasonal series are "
-              "named.</figcaption></figure>\n";
+              "dashed line seasonality rises, below it falls. The most and least seasonal series are named"
+            + (unplaced.isEmpty() ? QString() : " (without room in the chart: " + unplaced.join(", ") + ")")
+            + ".</figcaption></figure>\n";
     }
 
     // `high`: the top of the common scale of the small multiples, so that they compare.
