@@ -280,6 +280,13 @@ svg.scatter { width: 100%; max-width: 36rem; height: auto; display: block; }
 td.name, th.name { text-align: left; white-space: normal; overflow-wrap: anywhere; min-width: 8rem; }
 td.words { white-space: normal; text-align: left; min-width: 12rem; }
 nav { margin: 0 0 1rem; }
+/* The rankings take the window's width on a wide screen, their headings wrapped, so that the last
+   column is never cut; on a phone they scroll in their box as before. */
+main:has(.ranking) { max-width: 100rem; }
+@media (min-width: 60rem) {
+  .ranking th { white-space: normal; vertical-align: bottom; }
+  .ranking td.words { min-width: 9rem; }
+}
 h1, h2, p { overflow-wrap: anywhere; }
 )css";
 
@@ -313,7 +320,7 @@ h1, h2, p { overflow-wrap: anywhere; }
     QString tableHtml(const std::vector<const OverviewRow*>& rows, bool all)
     {
         QString html
-            = "<div class=\"table-box\"><table>\n<thead><tr><th>Rank<th class=\"name\">Series<th>Years "
+            = "<div class=\"table-box ranking\"><table>\n<thead><tr><th>Rank<th class=\"name\">Series<th>Years "
               "analysed<th>Years skipped<th>Mean Gini<th>Gini of the last year<th>Trend a year (Sen)"
               "<th class=\"words\">Trend<th>Months-equivalent<th class=\"words\">Peak month</tr></thead>\n<tbody>\n";
         const std::size_t n = rows.size();

@@ -359,7 +359,7 @@ void TestPageBrowser::chartTextStaysInsideAndApart()
     const QString faults = measured.captured(4).replace("&quot;", "\"").replace("&amp;", "&");
     // A table may scroll in its own box, except the overview's on a wide screen, which has the
     // room; no chart's text may leave its box or cover another, at either width.
-    const bool tableFits = false;
+    const bool tableFits = panel && shown == "index" && width >= 1280;
     QStringList kept;
     for (const QString& fault : faults.split('\n', Qt::SkipEmptyParts))
         if (tableFits || !fault.startsWith("table scrolls"))
