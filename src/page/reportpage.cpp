@@ -276,6 +276,7 @@ svg.scatter { width: 100%; max-width: 36rem; height: auto; display: block; }
 .multiples { display: grid; grid-template-columns: repeat(auto-fill, minmax(11rem, 1fr)); gap: 0.5rem; }
 .multiples figure { margin: 0; }
 .multiples svg { width: 100%; height: auto; display: block; }
+.multiples svg text { font: 16px "DejaVu Sans", Arial, sans-serif; fill: #555; }
 .multiples figcaption { overflow-wrap: anywhere; }
 td.name, th.name { text-align: left; white-space: normal; overflow-wrap: anywhere; min-width: 8rem; }
 td.words { white-space: normal; text-align: left; min-width: 12rem; }
@@ -488,6 +489,10 @@ h1, h2, p { overflow-wrap: anywhere; }
                               .arg(56 - row.giniLine[i] / high * 52, 0, 'f', 1);
             svg += "<polyline fill=\"none\" stroke=\"#0072b2\" stroke-width=\"1.5\" points=\"" + points.trimmed()
                 + "\"/>";
+        } else {
+            // No line to draw: the box says why rather than stand empty.
+            svg += QString("<text x=\"100\" y=\"36\" text-anchor=\"middle\">%1</text>")
+                       .arg(row.giniLine.empty() ? "no year with a Gini" : "one year");
         }
         svg += "</svg>";
         return "<figure>" + svg + "<figcaption><a href=\"" + page::EscapeHtml(row.link) + "\">"
