@@ -177,14 +177,34 @@ pre { font-family: "DejaVu Sans Mono", "Courier New", monospace; font-size: 0.85
         const bool rightAxis = std::any_of(
             data.lines.begin(), data.lines.end(), [](const charts::TrendLine& line) { return line.rightAxis; });
         const std::size_t n = data.labels.size();
-        // The least-squares line through the centre of the Gini values, as the caption gives it.
+        // Sen's line, and its band, through the median year and the median Gini of the years with a
+        // coefficient (the slope is a year's change, so the line follows each year's number).
         const std::vector<std::optional<double>>& gini = data.lines.front().values;
-        const std::optional<double> slope = charts::TrendSlope(gini);
-        double meanX = 0, meanY = 0, count = 0;
-        for (std::size_t i = 0; i < gini.size(); ++i)
-            if (gini[i] && std::isfinite(*gini[i]))
-                count += 1, meanX += (double(i) - meanX) / count, meanY += (*gini[i] - meanY) / count;
-        const auto fitted = [&](double i) { return meanY + *slope * (i - meanX); };
+        const std::optional<PageTrend>& trend = series.trend;
+        std::vector<double> trendYears, trendGini;
+        std::size_t firstAt = n, lastAt = 0;
+        for (std::size_t i = 0; i < n && i < series.years.size(); ++i)
+            if (gini[i] && std::isfinite(*gini[i])) {
+                trendYears.push_back(double(series.years[i].year));
+                trendGini.push_back(*gini[i]);
+                firstAt = std::min(firstAt, i);
+                lastAt = i;
+            }
+        const auto median = [](std::vector<double> values) {
+            const std::size_t half = values.size() / 2;
+            std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(half), values.end());
+            const double upper = values[half];
+            if (values.size() % 2)
+                return upper;
+            return (*std::max_element(values.begin(), values.begin() + std::ptrdiff_t(half)) + upper) / 2;
+        };
+        const bool drawTrend = trend && trend->slope && std::isfinite(*trend->slope) && trendGini.size() >= 2;
+        const double centreYear = drawTrend ? median(trendYears) : 0, centreGini = drawTrend ? median(trendGini) : 0;
+        const auto fitted = [&](std::size_t i, double slope) {
+            return centreGini + slope * (double(series.years[i].year) - centreYear);
+        };
+        const bool band
+            = drawTrend && trend->lower && trend->upper && std::isfinite(*trend->lower) && std::isfinite(*trend->upper);
 
         double high = 0;
         for (const charts::TrendLine& line : data.lines)
@@ -192,8 +212,8 @@ pre { font-family: "DejaVu Sans Mono", "Courier New", monospace; font-size: 0.85
                 for (const auto& value : line.values)
                     if (value && std::isfinite(*value))
                         high = std::max(high, *value);
-        if (slope && n > 0)
-            high = std::max({ high, fitted(0), fitted(double(n - 1)) });
+        if (drawTrend)
+            high = std::max({ high, fitted(firstAt, *trend->slope), fitted(lastAt, *trend->slope) });
         high = high <= 0 ? 1 : std::min(charts::AxisLimit, std::ceil(high * 10 - 1e-9) / 10);
         const double rightHigh = 12; // the months-equivalent runs from 1 to 12
         // Room on the left for the widest tick, so that a long one keeps its first digits.
@@ -224,6 +244,17 @@ pre { font-family: "DejaVu Sans Mono", "Courier New", monospace; font-size: 0.85
             if (n > 1)
                 svg += text(right, bottom + 22, escape(data.labels.back()), "end");
         }
+        // The band under the lines: between the lines of its two ends, which cross at the centre.
+        if (band) {
+            QString upperEdge, lowerEdge;
+            for (std::size_t i = firstAt; i <= lastAt; ++i) {
+                const double a = fitted(i, *trend->lower), b = fitted(i, *trend->upper);
+                upperEdge += QString("%1%2 %3").arg(i == firstAt ? "M" : "L", at(x(i)), at(y(std::max(a, b), false)));
+                lowerEdge = QString("L%1 %2").arg(at(x(i)), at(y(std::min(a, b), false))) + lowerEdge;
+            }
+            svg += QString("<path fill=\"%1\" fill-opacity=\"0.15\" stroke=\"none\" d=\"%2%3Z\"/>")
+                       .arg(EqualityColour, upperEdge, lowerEdge);
+        }
         // Markers only where they can be told apart.
         const bool markers = n <= 120;
         for (std::size_t l = 0; l < data.lines.size(); ++l) {
@@ -252,18 +283,26 @@ pre { font-family: "DejaVu Sans Mono", "Courier New", monospace; font-size: 0.85
             if (!points.isEmpty())
                 svg += QString("<g fill=\"%1\">").arg(colour) + points + "</g>";
         }
-        if (slope && n > 0)
-            svg += QString("<path fill=\"none\" stroke=\"%1\" stroke-width=\"1.5\" stroke-dasharray=\"6 4\" "
-                           "d=\"M%2 %3L%4 %5\"/>")
-                       .arg(EqualityColour, at(x(0)), at(y(fitted(0), false)), at(x(n - 1)),
-                           at(y(fitted(double(n - 1)), false)));
+        if (drawTrend) {
+            QString line;
+            for (std::size_t i = firstAt; i <= lastAt; ++i)
+                line += QString("%1%2 %3").arg(
+                    i == firstAt ? "M" : "L", at(x(i)), at(y(fitted(i, *trend->slope), false)));
+            svg += QString("<path fill=\"none\" stroke=\"%1\" stroke-width=\"1.5\" stroke-dasharray=\"6 4\" d=\"%2\"/>")
+                       .arg(EqualityColour, line);
+        }
         double row = bottom + 50;
         for (std::size_t l = 0; l < data.lines.size(); ++l, row += LineHeight)
             svg += legendRow(row, TrendColours[l % std::size(TrendColours)], data.lines[l].name, false, 2);
-        if (slope) {
-            svg += legendRow(row, EqualityColour,
-                QString("trend %1%2 a year").arg(*slope >= 0 ? "+" : "−", QString::number(std::abs(*slope), 'g', 3)),
-                true, 1.5);
+        if (drawTrend) {
+            svg += legendRow(
+                row, EqualityColour, QString("Sen's slope %1 a year").arg(SlopeText(*trend->slope)), true, 1.5);
+            row += LineHeight;
+        }
+        if (band) {
+            svg += QString("<rect x=\"10\" y=\"%1\" width=\"30\" height=\"12\" fill=\"%2\" fill-opacity=\"0.15\"/>")
+                       .arg(at(row - 11), EqualityColour)
+                + text(48, row, QString("95 % band %1 to %2").arg(SlopeText(*trend->lower), SlopeText(*trend->upper)));
             row += LineHeight;
         }
         return svgOpen(row - LineHeight + 10, "trend") + svg + "</svg>";
@@ -459,13 +498,14 @@ pre { font-family: "DejaVu Sans Mono", "Courier New", monospace; font-size: 0.85
         QString caption = "Gini coefficient of each year";
         if (data.lines.back().rightAxis)
             caption += ", with the months-equivalent on the right-hand scale";
-        if (const std::optional<double> slope = charts::TrendSlope(data.lines.front().values))
-            caption += *slope == 0
-                ? QString("; dashed: least-squares trend, level")
-                : QString("; dashed: least-squares trend, seasonality %1 by %2 a year")
-                      .arg(*slope > 0 ? "rises" : "falls", QString::number(std::abs(*slope), 'g', 3));
-        else
-            caption += "; too few years for a trend";
+        // The trend in the words of its test, as the page's text states it.
+        if (series.trend) {
+            if (series.trend->slope && std::isfinite(*series.trend->slope))
+                caption += series.trend->lower && series.trend->upper
+                    ? QString("; dashed: Sen's slope, shaded: its 95 % band")
+                    : QString("; dashed: Sen's slope");
+            caption += "; " + series.trend->verdict;
+        }
         return figure(trendSvg(series).toUtf8(), "Gini across the years", escape(caption), "trend");
     }
 
@@ -687,6 +727,8 @@ QByteArray InlineSvg(const QByteArray& svg, const QString& label)
     text.replace(0, end, root);
     return text.toUtf8();
 }
+
+QString SlopeText(double slope) { return std::isfinite(slope) ? QString::number(slope, 'g', 3) : QString(); }
 
 double TextWidth(const QString& text, double fontSize)
 {

@@ -91,6 +91,12 @@ namespace {
         return year;
     }
 
+    // What the trend chart draws and says, from the same figures as the page's text.
+    page::PageTrend trendOf(const SeasonStatisticsResult& result)
+    {
+        return { result.senSlope, result.senLower, result.senUpper, QString::fromStdString(TrendVerdict(result)) };
+    }
+
 } // namespace
 
 void SortOldestFirst(page::PageSeries& series)
@@ -114,12 +120,24 @@ void PageCollector::Year(const ReportYear& report)
     if (m_series.size() <= no)
         m_series.resize(no + 1);
     page::PageSeries& one = m_series[no];
+    if (m_statistics.size() <= no)
+        m_statistics.resize(no + 1);
+    if (report.analysis)
+        m_statistics[no].Add(report.year, *report.analysis);
+    else
+        m_statistics[no].Skip();
     if (one.years.empty()) {
         one.fileName = m_fileName;
         one.seriesName = fromView(report.series);
         one.firstMonth = report.firstMonth;
     }
     one.years.push_back(pageYear(report, m_plain, m_text));
+}
+
+void PageCollector::AddTrends()
+{
+    for (std::size_t i = 0; i < m_series.size() && i < m_statistics.size(); ++i)
+        m_series[i].trend = trendOf(m_statistics[i].Result());
 }
 
 void PageCollector::AddSeriesWithoutYears(const ReportInput& input, int firstMonth)
@@ -153,6 +171,7 @@ bool ReadReportSeries(const std::string& dataPath, const InputSettings& settings
         return false;
     }
     collector.AddSeriesWithoutYears(input, settings.options.SeasonStart);
+    collector.AddTrends();
     series = std::move(collector.Series());
     // A file may run newest first; the page always reads oldest first.
     for (page::PageSeries& one : series)
@@ -179,11 +198,8 @@ namespace {
         return std::isfinite(value) ? QString::number(value, 'f', decimals) : QString();
     }
 
-    QString signedSlope(double slope)
-    {
-        // "0.0123" with its sign kept, so that a falling trend never reads as a rising one.
-        return std::isfinite(slope) ? QString::number(slope, 'g', 3) : QString();
-    }
+    // "0.0123" with its sign kept, so that a falling trend never reads as a rising one.
+    QString signedSlope(double slope) { return page::SlopeText(slope); }
 
     // What the overview keeps of a series: a few numbers, not its years.
     struct OverviewRow {
@@ -702,6 +718,7 @@ h1, h2, p { overflow-wrap: anywhere; }
                 row.giniLine.push_back(gini);
             SortOldestFirst(one.page);
             one.page.statistics = statisticsHtml(result, one.page.firstMonth);
+            one.page.trend = trendOf(result);
             const QString base = SeriesPageName(row.name, &m_taken);
             if (m_folder) {
                 row.link = base;

@@ -120,6 +120,8 @@ private slots:
     void onePageEachSeries();
     void smallChartSaysWhyNoLine_data();
     void smallChartSaysWhyNoLine();
+    void chartStatesTheTextsTrend_data();
+    void chartStatesTheTextsTrend();
 
 private:
     QTemporaryDir m_dir;
@@ -443,6 +445,51 @@ void TestReportPanel::smallChartSaysWhyNoLine()
     QVERIFY2(chart.hasMatch(), qPrintable(html.left(3000)));
     const QString inside = QString(chart.captured(1)).replace(QRegularExpression("<text [^>]*>"), "<text>");
     QVERIFY2(inside.contains(drawn), qPrintable(inside));
+}
+
+void TestReportPanel::chartStatesTheTextsTrend_data()
+{
+    QTest::addColumn<QString>("series");
+    QTest::addColumn<QString>("verdict"); // the caption's last words, as the statistics word them
+    // The generated panel's "Sales, north" and a series whose July alone grows, every year.
+    QTest::addRow("the panel's first series") << "Sales, north" << QString();
+    QTest::addRow("a rise") << "Rising"
+                            << "a significant rise";
+}
+
+void TestReportPanel::chartStatesTheTextsTrend()
+{
+    QFETCH(QString, series);
+    QFETCH(QString, verdict);
+    QTemporaryDir dir;
+    QByteArray table = panelTable(m_names.mid(0, 3));
+    for (int year = 2010; year < 2018; ++year)
+        table += "Rising," + QByteArray::number(year) + ",10,10,10,10,10,10,"
+            + QByteArray::number(20 + 5 * year - 10050) + ",10,10,10,10,10\r\n";
+    QFile file(dir.filePath("panel.csv"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(table);
+    file.close();
+    const QString out = dir.filePath("pages/");
+    const Run done = run(GINI_REPORT, { "--html", file.fileName(), "-o", out });
+    QVERIFY2(done.exitCode == 0, done.err.constData());
+    QString html;
+    for (const QString& page : QDir(out).entryList({ "*.html" }, QDir::Files)) {
+        const QString text = QString::fromUtf8(readFile(QDir(out).filePath(page)));
+        if (text.contains("— <bdi>" + series.toHtmlEscaped() + "</bdi></h2>"))
+            html = text;
+    }
+    QVERIFY(!html.isEmpty());
+    const QRegularExpressionMatch stated = QRegularExpression(
+        "<strong>Trend:</strong> ([^<]*); Sen's slope (\\S+) a year, 95 % band (\\S+) to (\\S+)\\.<br>")
+                                               .match(html);
+    QVERIFY2(stated.hasMatch(), qPrintable(html.left(2000)));
+    // The chart's line is labelled with the text's figures, and its caption ends with the text's verdict.
+    QVERIFY2(html.contains(">Sen's slope " + stated.captured(2) + " a year</text>"), qPrintable(stated.captured(0)));
+    QVERIFY(html.contains(">95 % band " + stated.captured(3) + " to " + stated.captured(4) + "</text>"));
+    QVERIFY(html.contains("; dashed: Sen's slope, shaded: its 95 % band; " + stated.captured(1) + "</figcaption>"));
+    QVERIFY(stated.captured(1).endsWith(verdict));
+    QVERIFY(!html.contains("least-squares"));
 }
 
 QTEST_GUILESS_MAIN(TestReportPanel)
