@@ -299,12 +299,6 @@ pre { font-family: "DejaVu Sans Mono", "Courier New", monospace; font-size: 0.85
                 row, EqualityColour, QString("Sen's slope %1 a year").arg(SlopeText(*trend->slope)), true, 1.5);
             row += LineHeight;
         }
-        if (band) {
-            svg += QString("<rect x=\"10\" y=\"%1\" width=\"30\" height=\"12\" fill=\"%2\" fill-opacity=\"0.15\"/>")
-                       .arg(at(row - 11), EqualityColour)
-                + text(48, row, QString("95 % band %1 to %2").arg(SlopeText(*trend->lower), SlopeText(*trend->upper)));
-            row += LineHeight;
-        }
         return svgOpen(row - LineHeight + 10, "trend") + svg + "</svg>";
     }
 
@@ -501,8 +495,11 @@ pre { font-family: "DejaVu Sans Mono", "Courier New", monospace; font-size: 0.85
         // The trend in the words of its test, as the page's text states it.
         if (series.trend) {
             if (series.trend->slope && std::isfinite(*series.trend->slope))
+                // The band's ends here rather than in the legend: the chart keeps its height, and the
+                // printed page its pages.
                 caption += series.trend->lower && series.trend->upper
-                    ? QString("; dashed: Sen's slope, shaded: its 95 % band")
+                    ? QString("; dashed: Sen's slope, shaded: its 95 % band, %1 to %2 a year")
+                          .arg(SlopeText(*series.trend->lower), SlopeText(*series.trend->upper))
                     : QString("; dashed: Sen's slope");
             caption += "; " + series.trend->verdict;
         }

@@ -484,10 +484,11 @@ void TestReportPanel::chartStatesTheTextsTrend()
         "<strong>Trend:</strong> ([^<]*); Sen's slope (\\S+) a year, 95 % band (\\S+) to (\\S+)\\.<br>")
                                                .match(html);
     QVERIFY2(stated.hasMatch(), qPrintable(html.left(2000)));
-    // The chart's line is labelled with the text's figures, and its caption ends with the text's verdict.
+    // The chart's line is labelled with the text's figures, its caption gives the band's and ends with
+    // the text's verdict.
     QVERIFY2(html.contains(">Sen's slope " + stated.captured(2) + " a year</text>"), qPrintable(stated.captured(0)));
-    QVERIFY(html.contains(">95 % band " + stated.captured(3) + " to " + stated.captured(4) + "</text>"));
-    QVERIFY(html.contains("; dashed: Sen's slope, shaded: its 95 % band; " + stated.captured(1) + "</figcaption>"));
+    QVERIFY(html.contains("; dashed: Sen's slope, shaded: its 95 % band, " + stated.captured(3) + " to "
+        + stated.captured(4) + " a year; " + stated.captured(1) + "</figcaption>"));
     QVERIFY(stated.captured(1).endsWith(verdict));
     QVERIFY(!html.contains("least-squares"));
 }

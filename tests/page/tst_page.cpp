@@ -135,8 +135,7 @@ void TestPage::chartsHoldTheYears()
     QVERIFY(trend.texts().contains("months-equivalent"));
     // Sen's line labelled with the page's figures, the caption worded by the test.
     QCOMPARE(trend.texts().filter(QRegularExpression("^Sen's slope 0\\.1 a year$")).size(), 1);
-    QCOMPARE(trend.texts().filter(QRegularExpression("^95 % band 0\\.05 to 0\\.15$")).size(), 1);
-    QVERIFY(html.contains("shaded: its 95 % band; no significant trend (p = 0.5)</figcaption>"));
+    QVERIFY(html.contains("shaded: its 95 % band, 0.05 to 0.15 a year; no significant trend (p = 0.5)</figcaption>"));
     QVERIFY(!html.contains("least-squares"));
     // Three curves, the zero-total year has none.
     QCOMPARE(lorenz.count("path", {}, {}, 13), 3);

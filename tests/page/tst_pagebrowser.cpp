@@ -293,10 +293,20 @@ void TestPageBrowser::samplePagePrintsWhole()
         { "Gini across the years", "Lorenz curves", "Month profile", "Every year", "concentration", "Highest" })
         QVERIFY2(text.contains(part), part);
 
-    // pdftotext ends every page with a form feed. Heading and the Gini chart, the Lorenz curves,
-    // the month profile, then the table and the closed screens: a chart cut in two would add a page.
-    const int pages = int(text.count('\f'));
-    QCOMPARE(pages, 4);
+    // pdftotext ends every page with a form feed. Each chart on one page, from its heading to its
+    // caption, and no more pages than a page a chart and two for the rest.
+    const QStringList pages = text.split('\f');
+    const auto pageOf = [&](const QString& part) {
+        for (qsizetype i = 0; i < pages.size(); ++i)
+            if (pages[i].contains(part))
+                return i;
+        return qsizetype(-1);
+    };
+    for (const auto& [heading, caption] :
+        { std::pair { "Gini across the years", "Gini coefficient of each year" },
+            std::pair { "Lorenz curves", "The dashed diagonal" }, std::pair { "Month profile", "Each month's share" } })
+        QVERIFY2(pageOf(heading) >= 0 && pageOf(heading) == pageOf(caption), heading);
+    QVERIFY2(text.count('\f') <= 5, qPrintable(QString::number(text.count('\f'))));
 }
 
 void TestPageBrowser::chartTextStaysInsideAndApart_data()
