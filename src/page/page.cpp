@@ -176,19 +176,35 @@ pre { font-family: "DejaVu Sans Mono", "Courier New", monospace; font-size: 0.85
         const charts::TrendData data = TrendDataOf(series);
         const bool rightAxis = std::any_of(
             data.lines.begin(), data.lines.end(), [](const charts::TrendLine& line) { return line.rightAxis; });
-        const double left = 50, right = ChartWidth - (rightAxis ? 34 : 12), top = 12, bottom = 200;
         const std::size_t n = data.labels.size();
-        const auto x = [&](std::size_t i) {
-            return n < 2 ? (left + right) / 2 : left + double(i) / double(n - 1) * (right - left);
-        };
-        // The least-squares line through the centre of the Gini values, as the caption gives it.
+        // Sen's line, and its band, through the median year and the median Gini of the years with a
+        // coefficient (the slope is a year's change, so the line follows each year's number).
         const std::vector<std::optional<double>>& gini = data.lines.front().values;
-        const std::optional<double> slope = charts::TrendSlope(gini);
-        double meanX = 0, meanY = 0, count = 0;
-        for (std::size_t i = 0; i < gini.size(); ++i)
-            if (gini[i] && std::isfinite(*gini[i]))
-                count += 1, meanX += (double(i) - meanX) / count, meanY += (*gini[i] - meanY) / count;
-        const auto fitted = [&](double i) { return meanY + *slope * (i - meanX); };
+        const std::optional<PageTrend>& trend = series.trend;
+        std::vector<double> trendYears, trendGini;
+        std::size_t firstAt = n, lastAt = 0;
+        for (std::size_t i = 0; i < n && i < series.years.size(); ++i)
+            if (gini[i] && std::isfinite(*gini[i])) {
+                trendYears.push_back(double(series.years[i].year));
+                trendGini.push_back(*gini[i]);
+                firstAt = std::min(firstAt, i);
+                lastAt = i;
+            }
+        const auto median = [](std::vector<double> values) {
+            const std::size_t half = values.size() / 2;
+            std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(half), values.end());
+            const double upper = values[half];
+            if (values.size() % 2)
+                return upper;
+            return (*std::max_element(values.begin(), values.begin() + std::ptrdiff_t(half)) + upper) / 2;
+        };
+        const bool drawTrend = trend && trend->slope && std::isfinite(*trend->slope) && trendGini.size() >= 2;
+        const double centreYear = drawTrend ? median(trendYears) : 0, centreGini = drawTrend ? median(trendGini) : 0;
+        const auto fitted = [&](std::size_t i, double slope) {
+            return centreGini + slope * (double(series.years[i].year) - centreYear);
+        };
+        const bool band
+            = drawTrend && trend->lower && trend->upper && std::isfinite(*trend->lower) && std::isfinite(*trend->upper);
 
         double high = 0;
         for (const charts::TrendLine& line : data.lines)
@@ -196,10 +212,19 @@ pre { font-family: "DejaVu Sans Mono", "Courier New", monospace; font-size: 0.85
                 for (const auto& value : line.values)
                     if (value && std::isfinite(*value))
                         high = std::max(high, *value);
-        if (slope && n > 0)
-            high = std::max({ high, fitted(0), fitted(double(n - 1)) });
+        if (drawTrend)
+            high = std::max({ high, fitted(firstAt, *trend->slope), fitted(lastAt, *trend->slope) });
         high = high <= 0 ? 1 : std::min(charts::AxisLimit, std::ceil(high * 10 - 1e-9) / 10);
         const double rightHigh = 12; // the months-equivalent runs from 1 to 12
+        // Room on the left for the widest tick, so that a long one keeps its first digits.
+        double widest = 0;
+        for (const double v : { 0.0, high / 2, high })
+            widest = std::max(widest, TextWidth(tick(v), TextSize));
+        const double left = std::max(50.0, widest + 10), right = ChartWidth - (rightAxis ? 34 : 12), top = 12,
+                     bottom = 200;
+        const auto x = [&](std::size_t i) {
+            return n < 2 ? (left + right) / 2 : left + double(i) / double(n - 1) * (right - left);
+        };
         const auto y = [&](double v, bool onRight) {
             return bottom - std::clamp(v / (onRight ? rightHigh : high), -0.05, 1.05) * (bottom - top);
         };
@@ -213,11 +238,22 @@ pre { font-family: "DejaVu Sans Mono", "Courier New", monospace; font-size: 0.85
             for (const double v : { 0.0, rightHigh / 2, rightHigh })
                 svg += text(right + 6, y(v, true) + 5, tick(v));
         if (n > 0) {
-            svg += text(left, bottom + 22, escape(data.labels.front()), n > 1 ? "start" : "middle");
+            svg += text(x(0), bottom + 22, escape(data.labels.front()), n > 1 ? "start" : "middle");
             if (n > 2)
                 svg += text(x((n - 1) / 2), bottom + 22, escape(data.labels[int((n - 1) / 2)]), "middle");
             if (n > 1)
                 svg += text(right, bottom + 22, escape(data.labels.back()), "end");
+        }
+        // The band under the lines: between the lines of its two ends, which cross at the centre.
+        if (band) {
+            QString upperEdge, lowerEdge;
+            for (std::size_t i = firstAt; i <= lastAt; ++i) {
+                const double a = fitted(i, *trend->lower), b = fitted(i, *trend->upper);
+                upperEdge += QString("%1%2 %3").arg(i == firstAt ? "M" : "L", at(x(i)), at(y(std::max(a, b), false)));
+                lowerEdge = QString("L%1 %2").arg(at(x(i)), at(y(std::min(a, b), false))) + lowerEdge;
+            }
+            svg += QString("<path fill=\"%1\" fill-opacity=\"0.15\" stroke=\"none\" d=\"%2%3Z\"/>")
+                       .arg(EqualityColour, upperEdge, lowerEdge);
         }
         // Markers only where they can be told apart.
         const bool markers = n <= 120;
@@ -247,18 +283,20 @@ pre { font-family: "DejaVu Sans Mono", "Courier New", monospace; font-size: 0.85
             if (!points.isEmpty())
                 svg += QString("<g fill=\"%1\">").arg(colour) + points + "</g>";
         }
-        if (slope && n > 0)
-            svg += QString("<path fill=\"none\" stroke=\"%1\" stroke-width=\"1.5\" stroke-dasharray=\"6 4\" "
-                           "d=\"M%2 %3L%4 %5\"/>")
-                       .arg(EqualityColour, at(x(0)), at(y(fitted(0), false)), at(x(n - 1)),
-                           at(y(fitted(double(n - 1)), false)));
+        if (drawTrend) {
+            QString line;
+            for (std::size_t i = firstAt; i <= lastAt; ++i)
+                line += QString("%1%2 %3").arg(
+                    i == firstAt ? "M" : "L", at(x(i)), at(y(fitted(i, *trend->slope), false)));
+            svg += QString("<path fill=\"none\" stroke=\"%1\" stroke-width=\"1.5\" stroke-dasharray=\"6 4\" d=\"%2\"/>")
+                       .arg(EqualityColour, line);
+        }
         double row = bottom + 50;
         for (std::size_t l = 0; l < data.lines.size(); ++l, row += LineHeight)
             svg += legendRow(row, TrendColours[l % std::size(TrendColours)], data.lines[l].name, false, 2);
-        if (slope) {
-            svg += legendRow(row, EqualityColour,
-                QString("trend %1%2 a year").arg(*slope >= 0 ? "+" : "−", QString::number(std::abs(*slope), 'g', 3)),
-                true, 1.5);
+        if (drawTrend) {
+            svg += legendRow(
+                row, EqualityColour, QString("Sen's slope %1 a year").arg(SlopeText(*trend->slope)), true, 1.5);
             row += LineHeight;
         }
         return svgOpen(row - LineHeight + 10, "trend") + svg + "</svg>";
@@ -274,22 +312,28 @@ pre { font-family: "DejaVu Sans Mono", "Courier New", monospace; font-size: 0.85
                 low = std::min(low, std::max(v, -charts::AxisLimit));
                 high = std::max(high, std::min(v, charts::AxisLimit));
             }
-        const double left = 56, size = 300, top = 12;
+        // The ends of the scale, then 0, 100 and 50 % where they do not crowd a tick already there
+        // (a negative month stretches the scale far beyond them).
+        const double size0 = 300;
+        std::vector<double> ticks;
+        for (const double share : { low, high, 0.0, 100.0, 50.0 })
+            if (share >= low && share <= high && std::none_of(ticks.begin(), ticks.end(), [&](double kept) {
+                    return std::abs(kept - share) / (high - low) * size0 < LineHeight;
+                }))
+                ticks.push_back(share);
+        const auto tickText = [](double share) { return tick(share) + (share == 100 ? " %" : ""); };
+        double widest = 0;
+        for (const double share : ticks)
+            widest = std::max(widest, TextWidth(tickText(share), TextSize));
+        // Room on the left for the widest tick; the square gives way to it.
+        const double left = std::max(56.0, widest + 10), size = std::min(size0, ChartWidth - left - 14), top = 12;
         const auto px = [&](double month) { return left + month / 12 * size; };
         const auto py = [&](double share) { return top + size - (share - low) / (high - low) * size; };
         QString svg;
         svg += QString("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%3\" fill=\"none\" stroke=\"#999\"/>")
                    .arg(at(left), at(top), at(size));
-        // 0, 50 and 100 %, and the ends of a scale that reaches beyond them (a negative month).
-        std::vector<double> ticks { 0, 100 };
-        if (low == 0 && high == 100)
-            ticks.push_back(50);
-        if (low < 0)
-            ticks.push_back(low);
-        if (high > 100)
-            ticks.push_back(high);
         for (const double share : ticks)
-            svg += text(left - 6, py(share) + 5, tick(share) + (share == 100 ? " %" : ""), "end");
+            svg += text(left - 6, py(share) + 5, tickText(share), "end");
         for (int m = 0; m <= 12; m += 3)
             svg += text(px(m), top + size + 20, QString::number(m), "middle");
         svg += text(left + size / 2, top + size + 42, "months, smallest first", "middle");
@@ -360,7 +404,13 @@ pre { font-family: "DejaVu Sans Mono", "Courier New", monospace; font-size: 0.85
                     }
         if (!(low <= high))
             low = high = 0;
-        const double left = 74, cell = (ChartWidth - left - 4) / 6, rowHeight = 22;
+        const auto rowLabel = [](const QString& label) { return label.size() > 8 ? label.left(7) + "…" : label; };
+        const QString lowText = QString::number(low, 'f', 1) + " %", highText = QString::number(high, 'f', 1) + " %";
+        // Room on the left for the widest year and the scale's ends (the scale is as wide on the right).
+        double widest = std::max(TextWidth(lowText, TextSize), TextWidth(highText, TextSize));
+        for (const std::size_t r : rows)
+            widest = std::max(widest, TextWidth(rowLabel(charts::PrintableText(data.rows[r].label)), TextSize));
+        const double left = std::max(74.0, widest + 10), cell = (ChartWidth - left - 4) / 6, rowHeight = 22;
         const QStringList months = charts::MonthHeadings(data.firstMonth);
         QString svg;
         double top = 4;
@@ -374,14 +424,19 @@ pre { font-family: "DejaVu Sans Mono", "Courier New", monospace; font-size: 0.85
                 const charts::ProfileRow& row = data.rows[rows[k]];
                 const double y = top + double(k) * rowHeight;
                 const QString label = charts::PrintableText(row.label);
-                svg += text(left - 6, y + 16, escape(label.size() > 8 ? label.left(7) + "…" : label), "end");
+                svg += text(left - 6, y + 16, escape(rowLabel(label)), "end");
                 if (!row.sharePercent) {
                     const QString note = charts::PrintableText(row.note.isEmpty() ? QString("no shares") : row.note);
                     svg += QString(
                         "<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" fill=\"#eeeeee\"><title>%5</title></rect>")
                                .arg(at(left), at(y + 1), at(cell * 6), at(rowHeight - 2), escape(note));
-                    if (block == 0)
-                        svg += text(left + 6, y + 16, escape(note.size() > 34 ? note.left(33) + "…" : note));
+                    if (block == 0) {
+                        // Shortened to the row's width; the whole note is the row's title.
+                        QString shown = note;
+                        while (shown.size() > 1 && TextWidth(shown, TextSize) > cell * 6 - 10)
+                            shown = shown.left(shown.size() - 2) + "…";
+                        svg += text(left + 6, y + 16, escape(shown));
+                    }
                     continue;
                 }
                 for (int m = block * 6; m < block * 6 + 6; ++m) {
@@ -408,11 +463,11 @@ pre { font-family: "DejaVu Sans Mono", "Courier New", monospace; font-size: 0.85
         // The scale: from the smallest share drawn (dark) to the largest (yellow).
         if (low < high) {
             const double width = (ChartWidth - 2 * left) / 11;
-            svg += text(left - 6, top + 14, QString::number(low, 'f', 1) + " %", "end");
+            svg += text(left - 6, top + 14, lowText, "end");
             for (int i = 0; i <= 10; ++i)
                 svg += QString("<path d=\"M%1 %2h%3v16h-%3z\" fill=\"%4\"/>")
                            .arg(at(left + i * width), at(top), at(width), charts::Viridis(i / 10.0).name());
-            svg += text(ChartWidth - left + 6, top + 14, QString::number(high, 'f', 1) + " %");
+            svg += text(ChartWidth - left + 6, top + 14, highText);
             top += 24;
         }
         return svgOpen(top, "profile") + svg + "</svg>";
@@ -437,13 +492,17 @@ pre { font-family: "DejaVu Sans Mono", "Courier New", monospace; font-size: 0.85
         QString caption = "Gini coefficient of each year";
         if (data.lines.back().rightAxis)
             caption += ", with the months-equivalent on the right-hand scale";
-        if (const std::optional<double> slope = charts::TrendSlope(data.lines.front().values))
-            caption += *slope == 0
-                ? QString("; dashed: least-squares trend, level")
-                : QString("; dashed: least-squares trend, seasonality %1 by %2 a year")
-                      .arg(*slope > 0 ? "rises" : "falls", QString::number(std::abs(*slope), 'g', 3));
-        else
-            caption += "; too few years for a trend";
+        // The trend in the words of its test, as the page's text states it.
+        if (series.trend) {
+            if (series.trend->slope && std::isfinite(*series.trend->slope))
+                // The band's ends here rather than in the legend: the chart keeps its height, and the
+                // printed page its pages.
+                caption += series.trend->lower && series.trend->upper
+                    ? QString("; dashed: Sen's slope, shaded: its 95 % band, %1 to %2 a year")
+                          .arg(SlopeText(*series.trend->lower), SlopeText(*series.trend->upper))
+                    : QString("; dashed: Sen's slope");
+            caption += "; " + series.trend->verdict;
+        }
         return figure(trendSvg(series).toUtf8(), "Gini across the years", escape(caption), "trend");
     }
 
@@ -594,9 +653,16 @@ charts::ProfileData ProfileDataOf(const PageSeries& series)
     charts::ProfileData data;
     data.title = "Month profile";
     data.firstMonth = series.firstMonth;
-    for (const PageYear& year : series.years)
-        data.rows.push_back({ year.label, year.skipped ? std::nullopt : year.sharePercent,
-            year.note.isEmpty() ? QString("no shares") : year.note });
+    for (const PageYear& year : series.years) {
+        // A year with a negative month has no shares: its "shares" run to thousands of percent and
+        // below zero and say nothing of a season. Its row says why.
+        const bool negative = year.sharePercent
+            && std::any_of(year.sharePercent->begin(), year.sharePercent->end(), [](double s) { return s < 0; });
+        QString note = year.note.isEmpty() ? QString("no shares") : year.note;
+        if (negative && !year.note.contains(QLatin1String("negative values")))
+            note = year.note.isEmpty() ? QString("negative values") : "negative values; " + year.note;
+        data.rows.push_back({ year.label, year.skipped || negative ? std::nullopt : year.sharePercent, note });
+    }
     return data;
 }
 
@@ -657,6 +723,40 @@ QByteArray InlineSvg(const QByteArray& svg, const QString& label)
     root += QString(" width=\"100%\" role=\"img\" aria-label=\"%1\"").arg(escape(label));
     text.replace(0, end, root);
     return text.toUtf8();
+}
+
+QString SlopeText(double slope) { return std::isfinite(slope) ? QString::number(slope, 'g', 3) : QString(); }
+
+double TextWidth(const QString& text, double fontSize)
+{
+    // DejaVu Sans' advances in ems; a glyph not listed is taken as wide as an em.
+    double ems = 0;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= '0' && u <= '9')
+            ems += 0.637;
+        else if (u == '.' || u == ',' || u == ':' || u == ';' || u == ' ' || u == '!' || u == '\'')
+            ems += 0.32;
+        else if (u == '-' || u == '(' || u == ')' || u == '/')
+            ems += 0.4;
+        else if (u == '+' || u == u'−' || u == '=' || u == '<' || u == '>')
+            ems += 0.84;
+        else if (u == 'i' || u == 'j' || u == 'l')
+            ems += 0.28;
+        else if (u == 'f' || u == 'r' || u == 't')
+            ems += 0.42;
+        else if (u == 'm' || u == 'w')
+            ems += 0.98;
+        else if (u >= 'a' && u <= 'z')
+            ems += 0.64;
+        else if (u == 'M' || u == 'W')
+            ems += 1.0;
+        else if (u >= 'A' && u <= 'Z')
+            ems += 0.78;
+        else
+            ems += 1.0;
+    }
+    return ems * fontSize;
 }
 
 QString EscapeHtml(const QString& text) { return escape(text); }

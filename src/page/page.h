@@ -36,6 +36,19 @@ struct PageYear {
     QString note; // why something is missing ("total is 0", the reason a year was skipped)
 };
 
+// The trend of the Gini coefficient as the series' statistics state it: Sen's slope with its 95 %
+// band, and the verdict of the Mann-Kendall test in words. The chart draws Sen's line and words its
+// caption by the verdict, so that it says what the page's text says.
+struct PageTrend {
+    std::optional<double> slope; // Sen's slope a year; absent: no line (too few years, too many)
+    std::optional<double> lower; // its 95 % band
+    std::optional<double> upper;
+    QString verdict; // "no significant trend (p = 0.82)", "seasonality rises by …", or why there is no test
+};
+
+// A slope a year as the page states it: three significant digits, its sign kept.
+QString SlopeText(double slope);
+
 struct PageSeries {
     QString fileName;
     QString seriesName; // may be empty for a file of one series
@@ -43,6 +56,7 @@ struct PageSeries {
     std::vector<PageYear> years; // in order, skipped years included
     QString anchor; // the section's id on a page of several series; may be empty
     QString statistics; // HTML of the series' season statistics, put under its heading; may be empty
+    std::optional<PageTrend> trend; // absent: the chart draws no trend
 };
 
 // The report screens of this many years at most, chosen evenly: each year's take some 360 bytes,
@@ -66,6 +80,10 @@ QString EscapeHtml(const QString& text);
 // A name of the input for HTML: escaped and isolated, so that a right-to-left name never changes
 // the order of the figure beside it.
 QString NameHtml(const QString& name);
+
+// The width of `text` drawn at `fontSize` in DejaVu Sans, the widest of the charts' fonts, from
+// its glyphs' advances, rounded up: what a chart reserves so that no label leaves its view box.
+double TextWidth(const QString& text, double fontSize);
 
 // The page's style sheet, for other pages of the same report.
 const char* PageStyle();

@@ -91,6 +91,12 @@ namespace {
         return year;
     }
 
+    // What the trend chart draws and says, from the same figures as the page's text.
+    page::PageTrend trendOf(const SeasonStatisticsResult& result)
+    {
+        return { result.senSlope, result.senLower, result.senUpper, QString::fromStdString(TrendVerdict(result)) };
+    }
+
 } // namespace
 
 void SortOldestFirst(page::PageSeries& series)
@@ -114,12 +120,24 @@ void PageCollector::Year(const ReportYear& report)
     if (m_series.size() <= no)
         m_series.resize(no + 1);
     page::PageSeries& one = m_series[no];
+    if (m_statistics.size() <= no)
+        m_statistics.resize(no + 1);
+    if (report.analysis)
+        m_statistics[no].Add(report.year, *report.analysis);
+    else
+        m_statistics[no].Skip();
     if (one.years.empty()) {
         one.fileName = m_fileName;
         one.seriesName = fromView(report.series);
         one.firstMonth = report.firstMonth;
     }
     one.years.push_back(pageYear(report, m_plain, m_text));
+}
+
+void PageCollector::AddTrends()
+{
+    for (std::size_t i = 0; i < m_series.size() && i < m_statistics.size(); ++i)
+        m_series[i].trend = trendOf(m_statistics[i].Result());
 }
 
 void PageCollector::AddSeriesWithoutYears(const ReportInput& input, int firstMonth)
@@ -153,6 +171,7 @@ bool ReadReportSeries(const std::string& dataPath, const InputSettings& settings
         return false;
     }
     collector.AddSeriesWithoutYears(input, settings.options.SeasonStart);
+    collector.AddTrends();
     series = std::move(collector.Series());
     // A file may run newest first; the page always reads oldest first.
     for (page::PageSeries& one : series)
@@ -179,11 +198,8 @@ namespace {
         return std::isfinite(value) ? QString::number(value, 'f', decimals) : QString();
     }
 
-    QString signedSlope(double slope)
-    {
-        // "0.0123" with its sign kept, so that a falling trend never reads as a rising one.
-        return std::isfinite(slope) ? QString::number(slope, 'g', 3) : QString();
-    }
+    // "0.0123" with its sign kept, so that a falling trend never reads as a rising one.
+    QString signedSlope(double slope) { return page::SlopeText(slope); }
 
     // What the overview keeps of a series: a few numbers, not its years.
     struct OverviewRow {
@@ -276,10 +292,18 @@ svg.scatter { width: 100%; max-width: 36rem; height: auto; display: block; }
 .multiples { display: grid; grid-template-columns: repeat(auto-fill, minmax(11rem, 1fr)); gap: 0.5rem; }
 .multiples figure { margin: 0; }
 .multiples svg { width: 100%; height: auto; display: block; }
+.multiples svg text { font: 16px "DejaVu Sans", Arial, sans-serif; fill: #555; }
 .multiples figcaption { overflow-wrap: anywhere; }
 td.name, th.name { text-align: left; white-space: normal; overflow-wrap: anywhere; min-width: 8rem; }
 td.words { white-space: normal; text-align: left; min-width: 12rem; }
 nav { margin: 0 0 1rem; }
+/* The rankings take the window's width on a wide screen, their headings wrapped, so that the last
+   column is never cut; on a phone they scroll in their box as before. */
+main:has(.ranking) { max-width: 100rem; }
+@media (min-width: 60rem) {
+  .ranking th { white-space: normal; vertical-align: bottom; }
+  .ranking td.words { min-width: 9rem; }
+}
 h1, h2, p { overflow-wrap: anywhere; }
 )css";
 
@@ -313,7 +337,7 @@ h1, h2, p { overflow-wrap: anywhere; }
     QString tableHtml(const std::vector<const OverviewRow*>& rows, bool all)
     {
         QString html
-            = "<div class=\"table-box\"><table>\n<thead><tr><th>Rank<th class=\"name\">Series<th>Years "
+            = "<div class=\"table-box ranking\"><table>\n<thead><tr><th>Rank<th class=\"name\">Series<th>Years "
               "analysed<th>Years skipped<th>Mean Gini<th>Gini of the last year<th>Trend a year (Sen)"
               "<th class=\"words\">Trend<th>Months-equivalent<th class=\"words\">Peak month</tr></thead>\n<tbody>\n";
         const std::size_t n = rows.size();
@@ -353,63 +377,118 @@ h1, h2, p { overflow-wrap: anywhere; }
             yMin -= 0.001;
             yMax += 0.001;
         }
-        const double left = 110, right = 620, top = 15, bottom = 320;
+        // Text of 22 units: at a phone's width the chart is some 330 pixels of its 640 units.
+        const double size = 22, ascent = 21, descent = 6;
+        const QString highText = signedSlope(yMax), lowText = signedSlope(yMin);
+        // Room on the left for the widest of the trend's labels, so that a minus sign is never cut.
+        const double left
+            = std::max(60.0, std::max(page::TextWidth(highText, size), page::TextWidth(lowText, size)) + 12);
+        const double right = 620, top = 15, bottom = 320;
         const auto x = [&](double v) { return left + (v - xMin) / (xMax - xMin) * (right - left); };
         const auto y = [&](double v) { return bottom - (v - yMin) / (yMax - yMin) * (bottom - top); };
         QString svg = "<svg class=\"scatter\" viewBox=\"0 0 640 380\" role=\"img\" aria-label=\"Mean Gini against "
                       "trend\">";
         svg += QString("<line x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%2\" stroke=\"#999\" stroke-dasharray=\"4 3\"/>")
-                   .arg(left)
+                   .arg(left, 0, 'f', 1)
                    .arg(y(0), 0, 'f', 1)
                    .arg(right);
         svg += QString("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" fill=\"none\" stroke=\"#333\"/>")
-                   .arg(left)
+                   .arg(left, 0, 'f', 1)
                    .arg(top)
-                   .arg(right - left)
+                   .arg(right - left, 0, 'f', 1)
                    .arg(bottom - top);
         svg += QString("<text x=\"%1\" y=\"%2\">%3</text><text x=\"%4\" y=\"%2\" text-anchor=\"end\">%5</text>")
-                   .arg(left)
+                   .arg(left, 0, 'f', 1)
                    .arg(bottom + 24)
                    .arg(fixed(xMin, 3))
                    .arg(right)
                    .arg(fixed(xMax, 3));
         svg += QString("<text x=\"%1\" y=\"%2\" text-anchor=\"middle\">mean Gini</text>")
-                   .arg((left + right) / 2)
+                   .arg((left + right) / 2, 0, 'f', 1)
                    .arg(bottom + 50);
         svg += QString("<text x=\"%1\" y=\"%2\" text-anchor=\"end\">%3</text><text x=\"%1\" y=\"%4\" "
                        "text-anchor=\"end\">%5</text>")
-                   .arg(left - 4)
+                   .arg(left - 4, 0, 'f', 1)
                    .arg(top + 16)
-                   .arg(signedSlope(yMax))
+                   .arg(highText)
                    .arg(bottom)
-                   .arg(signedSlope(yMin));
-        svg += QString("<text x=\"%1\" y=\"%2\" text-anchor=\"end\">0</text>").arg(left - 4).arg(y(0) + 4, 0, 'f', 1);
+                   .arg(lowText);
+        // The zero line's label, unless it would crowd the top or the bottom one (or is one of them).
+        const double zeroAt = y(0) + 7;
+        if (zeroAt - (top + 16) >= ascent + descent && bottom - zeroAt >= ascent + descent)
+            svg += QString("<text x=\"%1\" y=\"%2\" text-anchor=\"end\">0</text>")
+                       .arg(left - 4, 0, 'f', 1)
+                       .arg(zeroAt, 0, 'f', 1);
         svg += "<g fill=\"#0072b2\" fill-opacity=\"0.5\">";
         for (const OverviewRow* row : drawn)
             svg += QString("<circle cx=\"%1\" cy=\"%2\" r=\"3\"/>")
                        .arg(x(*row->meanGini), 0, 'f', 1)
                        .arg(y(*row->sen), 0, 'f', 1);
         svg += "</g>";
+        // The named points' labels inside the frame, none over another: beside the point when there
+        // is room, else moved up or down a line at a time (a leader line back to the point). A name
+        // with no room anywhere is said in the caption instead.
+        struct Box {
+            double x0, y0, x1, y1;
+        };
+        std::vector<Box> taken;
+        QStringList unplaced;
         const std::size_t named = std::min<std::size_t>(3, drawn.size() / 2);
         for (std::size_t i = 0; i < drawn.size(); ++i) {
             if (i >= named && i + named < drawn.size())
                 continue;
             const OverviewRow* row = drawn[i];
-            const double px = x(*row->meanGini);
-            svg += QString("<circle cx=\"%1\" cy=\"%2\" r=\"4\" fill=\"#d55e00\"/><text x=\"%3\" y=\"%4\" "
-                           "text-anchor=\"%5\">%6</text>")
+            const QString name = row->name.isEmpty() ? QString("(no name)")
+                : row->name.size() > 16              ? row->name.left(15) + "…"
+                                                     : row->name;
+            const double px = x(*row->meanGini), py = y(*row->sen), width = page::TextWidth(name, size);
+            svg += QString("<circle cx=\"%1\" cy=\"%2\" r=\"4\" fill=\"#d55e00\"/>")
                        .arg(px, 0, 'f', 1)
-                       .arg(y(*row->sen), 0, 'f', 1)
-                       .arg(px + (px > 330 ? -6 : 6), 0, 'f', 1)
-                       .arg(y(*row->sen) - 6, 0, 'f', 1)
-                       .arg(px > 330 ? "end" : "start", page::EscapeHtml(row->name.left(16)));
+                       .arg(py, 0, 'f', 1);
+            std::optional<Box> chosen;
+            bool toRight = true;
+            const double step = ascent + descent + 2;
+            for (int k = 0; k <= 2 * int((bottom - top) / step) + 1 && !chosen; ++k) {
+                const double dy = (k % 2 ? -1 : 1) * double((k + 1) / 2) * step;
+                const double base = py + (ascent - descent) / 2 + dy;
+                for (const bool right_ : { px < (left + right) / 2, px >= (left + right) / 2 }) {
+                    const Box box = right_ ? Box { px + 8, base - ascent, px + 8 + width, base + descent }
+                                           : Box { px - 8 - width, base - ascent, px - 8, base + descent };
+                    if (box.x0 < left + 2 || box.x1 > right - 2 || box.y0 < top + 2 || box.y1 > bottom - 2)
+                        continue;
+                    if (std::any_of(taken.begin(), taken.end(), [&](const Box& other) {
+                            return box.x0 < other.x1 + 2 && other.x0 < box.x1 + 2 && box.y0 < other.y1 + 2
+                                && other.y0 < box.y1 + 2;
+                        }))
+                        continue;
+                    chosen = box;
+                    toRight = right_;
+                    break;
+                }
+            }
+            if (!chosen) {
+                unplaced << page::NameHtml(row->name);
+                continue;
+            }
+            taken.push_back(*chosen);
+            const double base = chosen->y1 - descent;
+            if (std::abs(base - (ascent - descent) / 2 - py) > 1)
+                svg += QString("<line x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%4\" stroke=\"#d55e00\"/>")
+                           .arg(px, 0, 'f', 1)
+                           .arg(py, 0, 'f', 1)
+                           .arg(toRight ? chosen->x0 - 2 : chosen->x1 + 2, 0, 'f', 1)
+                           .arg((chosen->y0 + chosen->y1) / 2, 0, 'f', 1);
+            svg += QString("<text x=\"%1\" y=\"%2\"%3>%4</text>")
+                       .arg(toRight ? chosen->x0 : chosen->x1, 0, 'f', 1)
+                       .arg(base, 0, 'f', 1)
+                       .arg(toRight ? "" : " text-anchor=\"end\"", page::EscapeHtml(name));
         }
         svg += "</svg>";
         return "<figure>" + svg
             + "<figcaption>Each series' mean Gini (across) against its trend a year (Sen's slope, up); above the "
-              "dashed "
-              "line seasonality rises, below it falls. The most and least seasonal series are "
-              "named.</figcaption></figure>\n";
+              "dashed line seasonality rises, below it falls. The most and least seasonal series are named"
+            + (unplaced.isEmpty() ? QString() : " (without room in the chart: " + unplaced.join(", ") + ")")
+            + ".</figcaption></figure>\n";
     }
 
     // `high`: the top of the common scale of the small multiples, so that they compare.
@@ -426,6 +505,10 @@ h1, h2, p { overflow-wrap: anywhere; }
                               .arg(56 - row.giniLine[i] / high * 52, 0, 'f', 1);
             svg += "<polyline fill=\"none\" stroke=\"#0072b2\" stroke-width=\"1.5\" points=\"" + points.trimmed()
                 + "\"/>";
+        } else {
+            // No line to draw: the box says why rather than stand empty.
+            svg += QString("<text x=\"100\" y=\"36\" text-anchor=\"middle\">%1</text>")
+                       .arg(row.giniLine.empty() ? "no year with a Gini" : "one year");
         }
         svg += "</svg>";
         return "<figure>" + svg + "<figcaption><a href=\"" + page::EscapeHtml(row.link) + "\">"
@@ -635,6 +718,7 @@ h1, h2, p { overflow-wrap: anywhere; }
                 row.giniLine.push_back(gini);
             SortOldestFirst(one.page);
             one.page.statistics = statisticsHtml(result, one.page.firstMonth);
+            one.page.trend = trendOf(result);
             const QString base = SeriesPageName(row.name, &m_taken);
             if (m_folder) {
                 row.link = base;

@@ -4,6 +4,7 @@
 #include "yearstream.h"
 
 #include "page.h"
+#include "seasonstatistics.h"
 #include "textpage.h"
 
 #include <QSet>
@@ -35,6 +36,8 @@ public:
     // The series that handed on no year at all, after the others, each with its heading; for a
     // file without any series one nameless series. `input` as the stream filled it in.
     void AddSeriesWithoutYears(const ReportInput& input, int firstMonth);
+    // Each series' trend, from its statistics, for the trend chart.
+    void AddTrends();
     std::vector<page::PageSeries>& Series() { return m_series; }
 
 private:
@@ -42,6 +45,7 @@ private:
     bool m_plain = true;
     TextPage m_text;
     std::vector<page::PageSeries> m_series;
+    std::vector<SeasonStatistics> m_statistics; // by series, as m_series
 };
 
 // Reads the file into one PageSeries a series, skipped years with their reasons. False with the

@@ -118,6 +118,10 @@ private slots:
     void dataErrorLeavesNoPages();
     void onePageEachSeries_data();
     void onePageEachSeries();
+    void smallChartSaysWhyNoLine_data();
+    void smallChartSaysWhyNoLine();
+    void chartStatesTheTextsTrend_data();
+    void chartStatesTheTextsTrend();
 
 private:
     QTemporaryDir m_dir;
@@ -404,6 +408,89 @@ void TestReportPanel::onePageEachSeries()
     for (qsizetype i = 0; i < years.size(); ++i)
         QVERIFY2(said[i].startsWith(years[i]), qPrintable(said[i]));
     QVERIFY(readFile(QDir(out).filePath("index.html")).contains(QByteArray::number(years.size()) + " series."));
+}
+
+void TestReportPanel::smallChartSaysWhyNoLine_data()
+{
+    QTest::addColumn<QByteArray>("rows"); // the series' rows, after the panel's others
+    QTest::addColumn<QString>("drawn"); // what its small chart on the overview holds
+    QTest::addRow("one year") << QByteArray("Lone,2021,5,6,7,9,12,15,18,17,13,9,7,6\r\n") << "<text>one year";
+    QTest::addRow("no year with a Gini") << QByteArray("Lone,2021,0,0,0,0,0,0,0,0,0,0,0,0\r\n")
+                                         << "<text>no year with a Gini";
+    QTest::addRow("two years") << QByteArray("Lone,2020,5,6,7,9,12,15,18,17,13,9,7,6\r\n"
+                                             "Lone,2021,5,6,7,9,12,15,19,17,13,9,7,6\r\n")
+                               << "<polyline";
+}
+
+void TestReportPanel::smallChartSaysWhyNoLine()
+{
+    QFETCH(QByteArray, rows);
+    QFETCH(QString, drawn);
+    QTemporaryDir dir;
+    QFile file(dir.filePath("panel.csv"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    // With three series the overview shows every one's small chart.
+    file.write("series,year,Jan,Feb,Mar,Apr,May,Jun,Jul,Aug,Sep,Oct,Nov,Dec\r\n"
+               "North,2020,1,2,3,4,5,6,7,6,5,4,3,2\r\nNorth,2021,1,2,3,4,5,6,8,6,5,4,3,2\r\n"
+               "South,2020,3,3,3,4,5,6,7,6,5,4,3,3\r\nSouth,2021,3,3,3,4,5,6,8,6,5,4,3,3\r\n"
+        + rows);
+    file.close();
+    const QString out = dir.filePath("pages/");
+    const Run done = run(GINI_REPORT, { "--html", file.fileName(), "-o", out });
+    QVERIFY2(done.exitCode == 0, done.err.constData());
+    const QString html = QString::fromUtf8(readFile(QDir(out).filePath("index.html")));
+    const QRegularExpressionMatch chart
+        = QRegularExpression("<svg class=\"spark\"((?:(?!</svg>).)*)</svg><figcaption><a [^>]*><bdi>Lone</bdi>")
+              .match(html);
+    QVERIFY2(chart.hasMatch(), qPrintable(html.left(3000)));
+    const QString inside = QString(chart.captured(1)).replace(QRegularExpression("<text [^>]*>"), "<text>");
+    QVERIFY2(inside.contains(drawn), qPrintable(inside));
+}
+
+void TestReportPanel::chartStatesTheTextsTrend_data()
+{
+    QTest::addColumn<QString>("series");
+    QTest::addColumn<QString>("verdict"); // the caption's last words, as the statistics word them
+    // The generated panel's "Sales, north" and a series whose July alone grows, every year.
+    QTest::addRow("the panel's first series") << "Sales, north" << QString();
+    QTest::addRow("a rise") << "Rising"
+                            << "a significant rise";
+}
+
+void TestReportPanel::chartStatesTheTextsTrend()
+{
+    QFETCH(QString, series);
+    QFETCH(QString, verdict);
+    QTemporaryDir dir;
+    QByteArray table = panelTable(m_names.mid(0, 3));
+    for (int year = 2010; year < 2018; ++year)
+        table += "Rising," + QByteArray::number(year) + ",10,10,10,10,10,10,"
+            + QByteArray::number(20 + 5 * year - 10050) + ",10,10,10,10,10\r\n";
+    QFile file(dir.filePath("panel.csv"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(table);
+    file.close();
+    const QString out = dir.filePath("pages/");
+    const Run done = run(GINI_REPORT, { "--html", file.fileName(), "-o", out });
+    QVERIFY2(done.exitCode == 0, done.err.constData());
+    QString html;
+    for (const QString& page : QDir(out).entryList({ "*.html" }, QDir::Files)) {
+        const QString text = QString::fromUtf8(readFile(QDir(out).filePath(page)));
+        if (text.contains("— <bdi>" + series.toHtmlEscaped() + "</bdi></h2>"))
+            html = text;
+    }
+    QVERIFY(!html.isEmpty());
+    const QRegularExpressionMatch stated = QRegularExpression(
+        "<strong>Trend:</strong> ([^<]*); Sen's slope (\\S+) a year, 95 % band (\\S+) to (\\S+)\\.<br>")
+                                               .match(html);
+    QVERIFY2(stated.hasMatch(), qPrintable(html.left(2000)));
+    // The chart's line is labelled with the text's figures, its caption gives the band's and ends with
+    // the text's verdict.
+    QVERIFY2(html.contains(">Sen's slope " + stated.captured(2) + " a year</text>"), qPrintable(stated.captured(0)));
+    QVERIFY(html.contains("; dashed: Sen's slope, shaded: its 95 % band, " + stated.captured(3) + " to "
+        + stated.captured(4) + " a year; " + stated.captured(1) + "</figcaption>"));
+    QVERIFY(stated.captured(1).endsWith(verdict));
+    QVERIFY(!html.contains("least-squares"));
 }
 
 QTEST_GUILESS_MAIN(TestReportPanel)

@@ -119,7 +119,10 @@ void TestPage::pageHoldsTheFourParts()
 
 void TestPage::chartsHoldTheYears()
 {
-    const QByteArray html = PageHtml("Seasonality", { smallSeries() });
+    // The trend as the series' statistics would state it.
+    PageSeries series = smallSeries();
+    series.trend = PageTrend { 0.1, 0.05, 0.15, "no significant trend (p = 0.5)" };
+    const QByteArray html = PageHtml("Seasonality", { series });
     const QList<QByteArray> blocks = SvgBlocks(html);
     QCOMPARE(blocks.size(), 3);
     const SvgShapes trend = ReadSvgShapes(blocks[0]);
@@ -130,7 +133,10 @@ void TestPage::chartsHoldTheYears()
     QCOMPARE(trend.count("path", First, {}, 3), 1);
     QVERIFY(trend.texts().contains("corrected Gini"));
     QVERIFY(trend.texts().contains("months-equivalent"));
-    QCOMPARE(trend.texts().filter(QRegularExpression("^trend \\+0\\.1 a year$")).size(), 1);
+    // Sen's line labelled with the page's figures, the caption worded by the test.
+    QCOMPARE(trend.texts().filter(QRegularExpression("^Sen's slope 0\\.1 a year$")).size(), 1);
+    QVERIFY(html.contains("shaded: its 95 % band, 0.05 to 0.15 a year; no significant trend (p = 0.5)</figcaption>"));
+    QVERIFY(!html.contains("least-squares"));
     // Three curves, the zero-total year has none.
     QCOMPARE(lorenz.count("path", {}, {}, 13), 3);
     // Three rows of twelve cells, grey rows for the years without shares, in each block of six months.

@@ -7,6 +7,8 @@
 #include <QTest>
 #include <QUrl>
 
+#include <cmath>
+
 // The batch report's page of the sample file printed to PDF by a real browser: every year and coefficient must be on
 // the pages, and the charts must not spill over more pages than they were laid out for.
 class TestPageBrowser : public QObject {
@@ -16,6 +18,8 @@ private slots:
     void samplePagePrintsWhole();
     void textStaysReadableAtPhoneWidth_data();
     void textStaysReadableAtPhoneWidth();
+    void chartTextStaysInsideAndApart_data();
+    void chartTextStaysInsideAndApart();
 };
 
 namespace {
@@ -82,6 +86,102 @@ document.getElementById('page').addEventListener('load', () => {
 </script></body></html>
 )";
 
+// Twelve years of a balance, net flows that are negative in winter and shrink year by year; in
+// 2015 December takes the year's total down to 435, so that January's "share" is -2011 %.
+QByteArray balanceRows(const QString& prefix)
+{
+    const double base[] = { -8750, -3200, 1500, 4200, 6100, 7900, 8800, 7400, 3900, 600, -2500, -6900 };
+    QByteArray rows;
+    for (int i = 0; i < 12; ++i) {
+        double month[12];
+        double total = 0;
+        for (int m = 0; m < 12; ++m)
+            total += month[m] = std::round(base[m] * (1 - 0.05 * i) * 10) / 10;
+        if (2010 + i == 2015)
+            month[11] -= total - 435;
+        QString row = prefix + QString::number(2010 + i);
+        for (const double value : month)
+            row += "," + QString::number(value, 'f', 1);
+        rows += row.toUtf8() + "\r\n";
+    }
+    return rows;
+}
+
+// A panel as a spreadsheet saves it as CSV (a byte-order mark, CRLF, names with commas quoted):
+// four long names whose seasonality falls by close amounts and whose mean Gini values lie within
+// a hundredth, three short ones close to them, a balance with negative months (one year's total
+// near zero, so that its "shares" run to thousands of percent) and a series of one year.
+QByteArray panelAsExported()
+{
+    QByteArray csv = "\xEF\xBB\xBFseries,year,Jan,Feb,Mar,Apr,May,Jun,Jul,Aug,Sep,Oct,Nov,Dec\r\n";
+    const QStringList names = { "Accommodation and food service activities, overnight stays of non-residents, North",
+        "Accommodation and food service activities, overnight stays of non-residents, South",
+        "Accommodation and food service activities, overnight stays of non-residents, East",
+        "Accommodation and food service activities, overnight stays of non-residents, West", "Bodø, Nordland",
+        "Tromsø, Troms", "Alta, Finnmark" };
+    for (int k = 0; k < names.size(); ++k)
+        for (int i = 0; i < 12; ++i) {
+            const double amplitude = 0.30 - 0.002 * k - (0.004 + 0.0003 * k) * i + 0.01 * std::sin(3 * i + k);
+            QString row = (names[k].contains(',') ? '"' + names[k] + '"' : names[k]) + "," + QString::number(2010 + i);
+            for (int m = 0; m < 12; ++m)
+                row += "," + QString::number(1000 * (1 + amplitude * std::cos(2 * M_PI * (m - 6.5) / 12)), 'f', 1);
+            csv += row.toUtf8() + "\r\n";
+        }
+    csv += balanceRows("\"Net migration balance, persons\",");
+    csv += "One analysed year,2021,5,6,7,9,12,15,18,17,13,9,7,6\r\n";
+    return csv;
+}
+
+// The page laid out in a frame WIDTH pixels wide, as MeasuringFrame does, and measured as a reader
+// sees it: the page's width, the smallest text as drawn, then one line for each text of a chart
+// whose box leaves its SVG's view box or overlaps another text of the same chart, and for each
+// table that scrolls sideways in its box.
+const char* const InsideFrame = R"(<!DOCTYPE html><html><body style="margin:0">
+<iframe id="page" src="PAGE" style="width:WIDTHpx;height:800px;border:0"></iframe>
+<script>
+document.getElementById('page').addEventListener('load', () => {
+  const doc = document.getElementById('page').contentDocument;
+  const view = doc.defaultView;
+  const lines = [];
+  const box = r => [r.left, r.top, r.right, r.bottom].map(v => v.toFixed(1)).join(',');
+  let least = Infinity, what = '';
+  for (const el of doc.querySelectorAll('body *')) {
+    if (el.closest('details:not([open]) > :not(summary)') || el.closest('title')) continue;
+    if (![...el.childNodes].some(n => n.nodeType === 3 && n.textContent.trim())) continue;
+    const r = el.getBoundingClientRect();
+    if (r.width === 0 || r.height === 0) continue;
+    let size = parseFloat(view.getComputedStyle(el).fontSize);
+    if (el instanceof view.SVGElement) { const m = el.getScreenCTM(); size *= Math.hypot(m.a, m.b); }
+    if (size < least) { least = size; what = el.tagName + ' ' + el.textContent.trim().slice(0, 40); }
+  }
+  for (const svg of doc.querySelectorAll('svg')) {
+    const frame = svg.getBoundingClientRect();
+    const texts = [...svg.querySelectorAll('text')].filter(t => t.textContent.trim());
+    const boxes = texts.map(t => t.getBoundingClientRect());
+    texts.forEach((t, i) => {
+      const r = boxes[i];
+      if (r.left < frame.left - 0.5 || r.right > frame.right + 0.5 || r.top < frame.top - 0.5
+          || r.bottom > frame.bottom + 0.5)
+        lines.push('outside its view box: "' + t.textContent + '" at ' + box(r) + ' in ' + box(frame));
+      for (let j = 0; j < i; ++j) {
+        const o = boxes[j];
+        if (Math.min(r.right, o.right) - Math.max(r.left, o.left) > 0.5
+            && Math.min(r.bottom, o.bottom) - Math.max(r.top, o.top) > 0.5)
+          lines.push('overlapping: "' + t.textContent + '" and "' + texts[j].textContent + '"');
+      }
+    });
+  }
+  for (const table of doc.querySelectorAll('.table-box'))
+    if (table.closest('details:not([open])') === null && table.scrollWidth > table.clientWidth + 1)
+      lines.push('table scrolls: ' + table.scrollWidth + ' in ' + table.clientWidth + ', first row: '
+                 + table.querySelector('tr').textContent.slice(0, 80));
+  const out = document.createElement('output');
+  out.id = 'measured';
+  out.textContent = doc.documentElement.scrollWidth + ' ' + least.toFixed(2) + ' ' + what + '\n' + lines.join('\n');
+  document.body.append(out);
+});
+</script></body></html>
+)";
 } // namespace
 
 void TestPageBrowser::textStaysReadableAtPhoneWidth_data()
@@ -193,10 +293,91 @@ void TestPageBrowser::samplePagePrintsWhole()
         { "Gini across the years", "Lorenz curves", "Month profile", "Every year", "concentration", "Highest" })
         QVERIFY2(text.contains(part), part);
 
-    // pdftotext ends every page with a form feed. Heading and the Gini chart, the Lorenz curves,
-    // the month profile, then the table and the closed screens: a chart cut in two would add a page.
-    const int pages = int(text.count('\f'));
-    QCOMPARE(pages, 4);
+    // pdftotext ends every page with a form feed. Each chart on one page, from its heading to its
+    // caption, and no more pages than a page a chart and two for the rest.
+    const QStringList pages = text.split('\f');
+    const auto pageOf = [&](const QString& part) {
+        for (qsizetype i = 0; i < pages.size(); ++i)
+            if (pages[i].contains(part))
+                return i;
+        return qsizetype(-1);
+    };
+    for (const auto& [heading, caption] :
+        { std::pair { "Gini across the years", "Gini coefficient of each year" },
+            std::pair { "Lorenz curves", "The dashed diagonal" }, std::pair { "Month profile", "Each month's share" } })
+        QVERIFY2(pageOf(heading) >= 0 && pageOf(heading) == pageOf(caption), heading);
+    QVERIFY2(text.count('\f') <= 5, qPrintable(QString::number(text.count('\f'))));
+}
+
+void TestPageBrowser::chartTextStaysInsideAndApart_data()
+{
+    QTest::addColumn<bool>("panel"); // the generated panel, or a file of the balance alone
+    QTest::addColumn<QString>("shown"); // the page measured, by the start of its name; empty: the output
+    QTest::addColumn<int>("width");
+    for (const int width : { 360, 1280 }) {
+        QTest::addRow("one series with negative months, %d px", width) << false << QString() << width;
+        QTest::addRow("the overview of a panel, %d px", width) << true << "index" << width;
+        QTest::addRow("a long-named series' page of a panel, %d px", width) << true << "accommodation" << width;
+        QTest::addRow("a panel's series with negative months, %d px", width) << true << "net-migration" << width;
+        QTest::addRow("a panel's series of one year, %d px", width) << true << "one-analysed" << width;
+    }
+}
+
+void TestPageBrowser::chartTextStaysInsideAndApart()
+{
+    QFETCH(bool, panel);
+    QFETCH(QString, shown);
+    QFETCH(int, width);
+    const QString chromium = QStandardPaths::findExecutable("chromium");
+    if (chromium.isEmpty())
+        QSKIP("chromium is not installed");
+    QTemporaryDir dir;
+    const QString data = dir.filePath(panel ? "panel.csv" : "balance.csv");
+    QFile file(data);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(panel ? panelAsExported()
+                     : "\xEF\xBB\xBFyear,Jan,Feb,Mar,Apr,May,Jun,Jul,Aug,Sep,Oct,Nov,Dec\r\n" + balanceRows(QString()));
+    file.close();
+    const QString output = dir.filePath(panel ? "panel/" : "report.html");
+    QByteArray printed;
+    QString problem;
+    QVERIFY2(run(GINI_REPORT, { "--html", data, "-o", output }, 120, printed, problem), qPrintable(problem));
+    QString page = output;
+    if (panel) {
+        // The first of the pages whose names start so: the long names make the same slug.
+        const QStringList pages = QDir(output).entryList({ shown + "*" }, QDir::Files, QDir::Name);
+        QVERIFY(!pages.isEmpty());
+        page = QDir(output).filePath(pages.front());
+    }
+    QFile frame(dir.filePath("frame.html"));
+    QVERIFY(frame.open(QIODevice::WriteOnly));
+    frame.write(QString(InsideFrame)
+                    .replace("PAGE", QUrl::fromLocalFile(page).toString())
+                    .replace("WIDTH", QString::number(width))
+                    .toUtf8());
+    frame.close();
+    QVERIFY2(run(chromium,
+                 { "--headless", "--no-sandbox", "--disable-gpu", "--no-first-run", "--hide-scrollbars",
+                     "--allow-file-access-from-files", "--user-data-dir=" + dir.filePath("profile"), "--dump-dom",
+                     QUrl::fromLocalFile(frame.fileName()).toString() },
+                 180, printed, problem),
+        qPrintable(problem));
+    const QRegularExpressionMatch measured
+        = QRegularExpression("<output id=\"measured\">(\\d+) ([0-9.]+) ([^\\n<]*)\\n([^<]*)</output>")
+              .match(QString::fromUtf8(printed));
+    QVERIFY2(measured.hasMatch(), printed.right(500).constData());
+    const QString faults = measured.captured(4).replace("&quot;", "\"").replace("&amp;", "&");
+    // A table may scroll in its own box, except the overview's on a wide screen, which has the
+    // room; no chart's text may leave its box or cover another, at either width.
+    const bool tableFits = panel && shown == "index" && width >= 1280;
+    QStringList kept;
+    for (const QString& fault : faults.split('\n', Qt::SkipEmptyParts))
+        if (tableFits || !fault.startsWith("table scrolls"))
+            kept << fault;
+    QVERIFY2(kept.isEmpty(), qPrintable(kept.join('\n')));
+    QVERIFY2(measured.captured(1).toInt() <= width, qPrintable(measured.captured(0)));
+    if (width <= 360)
+        QVERIFY2(measured.captured(2).toDouble() >= 11, qPrintable(measured.captured(0)));
 }
 
 QTEST_MAIN(TestPageBrowser)

@@ -240,7 +240,8 @@ void TestReportPage::chartFiles()
         QCOMPARE(shapes.count("path", First, {}, 12), 1);
         QVERIFY(shapes.texts().contains("corrected Gini"));
         QVERIFY(shapes.texts().contains("months-equivalent"));
-        QCOMPARE(shapes.texts().filter(QRegularExpression("^trend [+-][0-9.e-]+ a year$")).size(), 1);
+        // Sen's slope as the statistics state it (the sample's Gini rises: 0.00265 a year).
+        QCOMPARE(shapes.texts().filter(QRegularExpression("^Sen's slope 0\\.00265 a year$")).size(), 1);
     } else {
         QCOMPARE(ProfileCells(shapes), 12 * 12);
     }
