@@ -18,7 +18,7 @@ const QString First = "#0072b2";
 // A small series: three years of rising seasonality, a year whose total is 0, a skipped year.
 PageSeries smallSeries(const QString& fileName = "sales.csv")
 {
-    PageSeries series { fileName, "north", 1, {}, {}, {} };
+    PageSeries series { fileName, "north", 1, {}, {}, {}, {} };
     for (int y = 0; y < 3; ++y) {
         PageYear year;
         year.label = QString::number(2001 + y);
