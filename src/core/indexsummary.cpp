@@ -27,7 +27,7 @@ void IndexSummary::add(int i, long long year, double value)
 void IndexSummary::Add(long long year, const YearAnalysis& analysis)
 {
     ++m_years;
-    if (analysis.gini) {
+    if (GiniMeasuresSeasonality(analysis)) {
         const double gini = *analysis.gini;
         add(0, year, gini);
         // Oldest and newest, whatever order the years come in (a file newest first).

@@ -958,7 +958,7 @@ void SeasonStatistics::flushBatch()
 void SeasonStatistics::Add(long long year, const YearAnalysis& analysis)
 {
     ++m_years;
-    if (analysis.gini && std::isfinite(*analysis.gini)) {
+    if (GiniMeasuresSeasonality(analysis) && std::isfinite(*analysis.gini)) {
         if (m_nextKnown && year == m_nextYear)
             m_nextKnown = !__builtin_add_overflow(year, m_step, &m_nextYear);
         else

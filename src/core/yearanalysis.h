@@ -65,6 +65,12 @@ struct YearAnalysis {
     std::string_view highest; // MonthLabel(12): the month with the largest value
 };
 
+// Whether the year's Gini coefficient measures its seasonality: the year has shares and no month
+// below 0. With a negative month (a net flow, a balance, an anomaly) the arithmetic still gives a
+// number (106.0, -3.0), which the screens show as the window does, but it measures nothing:
+// trends, summaries, rankings and charts leave such a year out, and its note says "negative values".
+inline bool GiniMeasuresSeasonality(const YearAnalysis& year) { return year.gini && !(year.MonthValue[0] < 0); }
+
 // Whether AnalyseYear computes the indices too; an output that shows none saves their
 // logarithms and angles (a fifth of the batch report's time).
 enum class Measures { WithIndices, GiniOnly };

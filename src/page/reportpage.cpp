@@ -68,7 +68,9 @@ namespace {
         year.total = analysis.total;
         year.lowest = fromView(analysis.lowest);
         year.highest = fromView(analysis.highest);
-        if (analysis.shares == Shares::Defined) {
+        // A year with a negative month has no shares to draw and a "Gini" that measures nothing:
+        // it stays out of the charts and the trend, its row saying why.
+        if (analysis.shares == Shares::Defined && GiniMeasuresSeasonality(analysis)) {
             year.gini = analysis.gini;
             year.cumPercent = analysis.CumPercent;
             std::array<double, 12> share {};
@@ -83,6 +85,8 @@ namespace {
             year.note = "total is 0";
         else if (analysis.shares == Shares::OutOfRange)
             year.note = "values too large";
+        else if (!GiniMeasuresSeasonality(analysis))
+            year.note = "negative values";
         else
             year.note = fromView(analysis.indices.note);
         if (!report.note.empty())

@@ -92,14 +92,16 @@ namespace {
         p = appendFields(p, year, indices);
         if (indices || note) {
             *p++ = ',';
+            // Without the indices the note still says why a year's coefficient measures nothing.
+            const std::string_view own = indices              ? year.indices.note
+                : year.gini && !GiniMeasuresSeasonality(year) ? std::string_view("negative values")
+                                                              : std::string_view();
             if (!readerNote.empty()) {
                 out.Commit(p);
-                const std::string_view own = indices ? year.indices.note : std::string_view();
                 out.Append(CsvField(std::string(readerNote) + (own.empty() ? "" : "; ") + std::string(own)) + "\r\n");
                 return;
             }
-            if (indices)
-                p = AppendText(p, year.indices.note);
+            p = AppendText(p, own);
         }
         p = AppendText(p, "\r\n");
         out.Commit(p);

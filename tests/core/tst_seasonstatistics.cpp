@@ -1,3 +1,4 @@
+#include "indexsummary.h"
 #include "seasonstatistics.h"
 #include "yearanalysis.h"
 #include "yearsupport.h"
@@ -129,6 +130,7 @@ class TestSeasonStatistics : public QObject {
     Q_OBJECT
 
 private slots:
+    void yearsWithNegativeMonthsStayOutOfTheTrend();
     void mannKendallPublished_data();
     void mannKendallPublished();
     void friedmanPublished_data();
@@ -1266,6 +1268,39 @@ void TestSeasonStatistics::verdicts()
     QCOMPARE(QString::fromStdString(SeasonVerdict(result)),
         QString(p < 0.05 ? "a stable season (%1)" : "no stable season (%1)")
             .arg(QString::fromStdString(PValueText(p))));
+}
+
+// A net flow's year with a negative month gives a "Gini" of 106.0 or -3.0 by the arithmetic, which
+// measures nothing: a trend through it would say "seasonality falls by 54.5 a year".
+void TestSeasonStatistics::yearsWithNegativeMonthsStayOutOfTheTrend()
+{
+    SeasonStatistics with;
+    SeasonStatistics without;
+    IndexSummary summary;
+    for (int i = 0; i < 8; ++i) {
+        MonthValues values {};
+        for (int m = 0; m < MonthsPerYear; ++m)
+            values[static_cast<std::size_t>(m)] = 10 + m * (1 + i);
+        const YearAnalysis year = AnalyseYear(values);
+        with.Add(2000 + i, year);
+        without.Add(2000 + i, year);
+        summary.Add(2000 + i, year);
+        if (i % 3 == 1) {
+            values[5] = -40 - 30 * i;
+            const YearAnalysis negative = AnalyseYear(values);
+            QVERIFY(negative.gini && !GiniMeasuresSeasonality(negative));
+            with.Add(2100 + i, negative);
+            summary.Add(2100 + i, negative);
+        }
+    }
+    const SeasonStatisticsResult a = with.Result();
+    const SeasonStatisticsResult b = without.Result();
+    QCOMPARE(a.senSlope, b.senSlope);
+    QCOMPARE(a.mannKendallS, b.mannKendallS);
+    QCOMPARE(a.trendYears, b.trendYears);
+    QCOMPARE(summary.Stats(0).years, 8);
+    QCOMPARE(summary.LastGiniYear(), 2007);
+    QVERIFY(summary.GiniSlope() && *summary.GiniSlope() > 0);
 }
 
 QTEST_APPLESS_MAIN(TestSeasonStatistics)
