@@ -225,14 +225,10 @@ bool ReadEurostatFile(const std::string& path, const InputOptions& options, cons
         series.push_back(std::move(grouper));
     }
 
-    if (rows == 0)
-        return fail(ReadFailure::Empty, name + ": the file holds a header and no rows");
-    for (const std::string& wanted : options.Series) {
-        if (!lineOf.count(wanted))
-            return fail(ReadFailure::Empty, name + ": no series is named " + QuoteText(wanted));
-    }
-    if (!anyValue)
-        return fail(ReadFailure::Empty, name + ": the file holds no values");
+    std::string problem;
+    if (!CheckWholeFile(
+            name, rows, options.Series, [&](const std::string& n) { return lineOf.count(n) != 0; }, anyValue, problem))
+        return fail(ReadFailure::Empty, problem);
     std::vector<SeasonGrouper*> held;
     for (const auto& s : series)
         held.push_back(s.get());

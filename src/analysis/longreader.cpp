@@ -782,20 +782,10 @@ static bool readLong(const std::string& file, const InputOptions& given, const S
     for (Series& s : series)
         held.push_back(s.grouper.get());
     stage = ReadFailure::Empty;
-    if (rows == 0) {
-        error = path + ": the file holds a header and no rows";
+    if (!CheckWholeFile(
+            path, rows, options.Series, [&](const std::string& name) { return byName.Contains(name); }, anyValue,
+            error))
         return false;
-    }
-    for (const std::string& wanted : options.Series) {
-        if (!byName.Contains(wanted)) {
-            error = path + ": no series is named " + QuoteText(wanted);
-            return false;
-        }
-    }
-    if (!anyValue) {
-        error = path + ": the file holds no values";
-        return false;
-    }
     HandOnTogether(held, true);
     for (Series& s : series)
         summary.push_back({ s.grouper->Name(), s.grouper->Analysed(), s.grouper->Skipped() });

@@ -897,6 +897,26 @@ bool ReadHeaderNames(CsvReader& csv, const char* layout, std::vector<std::string
     return true;
 }
 
+bool CheckWholeFile(const std::string& path, long long rows, const std::vector<std::string>& wanted,
+    const std::function<bool(const std::string&)>& named, bool anyValue, std::string& error)
+{
+    if (rows == 0) {
+        error = path + ": the file holds a header and no rows";
+        return false;
+    }
+    for (const std::string& name : wanted) {
+        if (!named(name)) {
+            error = path + ": no series is named " + QuoteText(name);
+            return false;
+        }
+    }
+    if (!anyValue) {
+        error = path + ": the file holds no values";
+        return false;
+    }
+    return true;
+}
+
 void AppendNamePart(std::string& name, std::string_view cell)
 {
     if (!name.empty())

@@ -272,6 +272,11 @@ std::string OtherPeriodsLeftOut(const std::string& path, long long count, const 
 // The delimiter as the plan tells it: taken from the header line.
 void PlanDelimiter(ReadingPlan* plan, char delimiter);
 
+// The faults of a whole file of series, once its rows are read: no row, a series asked for by
+// --series that is not there, no value at all. False with `error` naming the file.
+bool CheckWholeFile(const std::string& path, long long rows, const std::vector<std::string>& wanted,
+    const std::function<bool(const std::string&)>& named, bool anyValue, std::string& error);
+
 bool ReadHeaderNames(CsvReader& csv, const char* layout, std::vector<std::string>& names, long long& line,
     std::string& error, ReadFailure& stage, bool* firstUnnamed = nullptr, ReadingPlan* plan = nullptr);
 

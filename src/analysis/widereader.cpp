@@ -237,20 +237,10 @@ static bool readWide(const std::string& file, const InputOptions& options, const
         return true;
 
     stage = ReadFailure::Empty;
-    if (rows == 0) {
-        error = path + ": the file holds a header and no rows";
+    if (!CheckWholeFile(
+            path, rows, options.Series, [&](const std::string& name) { return lineOf.count(name) != 0; }, anyValue,
+            error))
         return false;
-    }
-    for (const std::string& wanted : options.Series) {
-        if (!lineOf.count(wanted)) {
-            error = path + ": no series is named " + QuoteText(wanted);
-            return false;
-        }
-    }
-    if (!anyValue) {
-        error = path + ": the file holds no values";
-        return false;
-    }
     std::vector<SeasonGrouper*> held;
     for (const auto& s : series)
         held.push_back(s.get());
