@@ -99,7 +99,11 @@ namespace {
             char* end = line.data() + Indent.size();
             const char* const rankEnd = std::to_chars(number.data(), number.data() + number.size(), k).ptr;
             end = rightJustify(end, { number.data(), static_cast<std::size_t>(rankEnd - number.data()) }, RankWidth);
-            end = rightJustify(end, FixedDecimals(number, CumPercent[k - 1], 2), PercentWidth);
+            // A share of a year with a negative month can be wider than its field ("-2010.88"): the
+            // field widens to keep one blank between the rank and the number, so they never read
+            // as one ("12010.88").
+            const std::string_view percent = FixedDecimals(number, CumPercent[k - 1], 2);
+            end = rightJustify(end, percent, percent.size() < PercentWidth ? PercentWidth : percent.size() + 1);
             page.PrintLine({ line.data(), static_cast<std::size_t>(end - line.data()) });
         }
     }

@@ -15,6 +15,8 @@ class TestScreens : public QObject {
     Q_OBJECT
 
 private slots:
+    void wideShareKeepsABlankBeforeIt_data();
+    void wideShareKeepsABlankBeforeIt();
     void percentPattern_data();
     void percentPattern();
     void giniPattern_data();
@@ -219,6 +221,29 @@ void TestScreens::yearWithoutShares()
     // The chart panel covers the text area from about column 50 on a 1024-pixel screen.
     for (const QString& line : cumulative + gini)
         QVERIFY2(line.size() <= 40, qPrintable(line));
+}
+
+void TestScreens::wideShareKeepsABlankBeforeIt_data()
+{
+    QTest::addColumn<double>("share");
+    QTest::addColumn<QString>("row");
+    QTest::addRow("a share as the window shows it") << 5.25 << "    1   5.25";
+    QTest::addRow("the widest that fits") << 100.0 << "    1 100.00";
+    // Wider than the field only in a year with a negative month: cut, -2010.88 read 2010.88 and
+    // ran into the rank ("12010.88"); it keeps its sign and a blank.
+    QTest::addRow("a negative share wider than the field") << -2010.88 << "    1 -2010.88";
+    QTest::addRow("a seven-character share") << 1000.0 << "    1 1000.00";
+}
+
+void TestScreens::wideShareKeepsABlankBeforeIt()
+{
+    QFETCH(double, share);
+    QFETCH(QString, row);
+    TextPage page;
+    CumPercents CumPercent {};
+    CumPercent[0] = share;
+    PrintCumulativeValues(page, 1, CumPercent, Shares::Defined);
+    QCOMPARE(QString::fromStdString(page.Lines().at(2)), row);
 }
 
 QTEST_APPLESS_MAIN(TestScreens)

@@ -1089,7 +1089,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     for (const gini::InputKind kind : { gini::InputKind::Plain, gini::InputKind::Dated, gini::InputKind::Table,
-             gini::InputKind::Long, gini::InputKind::Sdmx, gini::InputKind::Eurostat }) {
+             gini::InputKind::Long, gini::InputKind::Sdmx, gini::InputKind::Eurostat, gini::InputKind::Wide }) {
         const gini::InputOptions& given = kind == gini::InputKind::Long ? longOptions : options;
         if (piped) {
             static const bool ignored = std::signal(SIGPIPE, SIG_IGN) != SIG_ERR;
