@@ -65,8 +65,8 @@ SeasonGrouper::Added SeasonGrouper::Add(
 
     if (m_anyRow) {
         // Years skipped beyond every row so far; a row that comes later may still fall between.
-        const long long after = static_cast<long long>(season) - seasonOf(m_latest.month) - 1;
-        const long long before = static_cast<long long>(seasonOf(m_earliest.month)) - season - 1;
+        const long long after = static_cast<long long>(season) - m_latestSeason - 1;
+        const long long before = static_cast<long long>(m_earliestSeason) - season - 1;
         if (after > m_maxGapYears || before > m_maxGapYears) {
             m_far = after > 0 ? m_latest : m_earliest;
             return Added::FarGap;
@@ -77,6 +77,7 @@ SeasonGrouper::Added SeasonGrouper::Add(
         m_firstYear = year;
         m_latest = { index, line };
         m_earliest = { index, line };
+        m_latestSeason = m_earliestSeason = season;
     } else if (m_direction == 0 && (year >= m_firstYear + 2 || year <= m_firstYear - 2)) {
         // A year next to the first may hold a month that strayed across the turn of the year
         // (2001-01 before 2000-12), or a table's row a year out of place; one two years away
@@ -88,10 +89,14 @@ SeasonGrouper::Added SeasonGrouper::Add(
         m_firstLine = lineOf(index);
         return m_firstLine != 0 ? Added::Duplicate : Added::Late;
     }
-    if (index > m_latest.month)
+    if (index > m_latest.month) {
         m_latest = { index, line };
-    if (index < m_earliest.month)
+        m_latestSeason = season;
+    }
+    if (index < m_earliest.month) {
         m_earliest = { index, line };
+        m_earliestSeason = season;
+    }
 
     Held& held = m_held[season];
     if (held.line[position] != 0) {

@@ -154,6 +154,8 @@ private:
     int m_direction = 0; // +1 ascending, -1 descending, 0 while not yet settled
     Row m_latest; // the latest month with a row, whether or not it holds a value
     Row m_earliest; // the earliest such month
+    int m_latestSeason = 0; // their seasons, kept so that each row is checked without a division
+    int m_earliestSeason = 0;
     Row m_far; // the row a FarGap row lies beyond
     int m_maxGapYears = DefaultMaxGapYears;
     std::optional<int> m_handedOn; // the last year handed on
