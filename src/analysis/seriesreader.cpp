@@ -973,16 +973,18 @@ bool ReadSeriesFile(const std::string& path, InputKind kind, const InputOptions&
             + ": --aggregate and --min-days build months from the daily or weekly rows of a dated or a long file";
         return false;
     }
-    if (kind == InputKind::Sdmx || kind == InputKind::Eurostat || kind == InputKind::Wide) {
-        const char* given = !options.ValueColumn.empty()            ? "--value-column"
-            : !options.DateColumn.empty()                           ? "--date-column"
-            : !options.DateFormat.empty()                           ? "--date-format"
-            : kind != InputKind::Sdmx && !options.IdColumns.empty() ? "--id-columns"
-                                                                    : nullptr;
+    // An option that a layout has no use for is refused, never passed over in silence.
+    if (kind == InputKind::Sdmx || kind == InputKind::Eurostat || kind == InputKind::Wide || kind == InputKind::Table) {
+        const char* given = !options.ValueColumn.empty() && kind != InputKind::Table                 ? "--value-column"
+            : !options.DateColumn.empty()                                                            ? "--date-column"
+            : !options.DateFormat.empty()                                                            ? "--date-format"
+            : (kind == InputKind::Eurostat || kind == InputKind::Wide) && !options.IdColumns.empty() ? "--id-columns"
+                                                                                                     : nullptr;
         if (given) {
             error = path + ": " + given + " does not apply to "
                 + (kind == InputKind::Sdmx            ? "SDMX-CSV, whose columns are named by the layout"
                         : kind == InputKind::Eurostat ? "a Eurostat file, whose columns are named by the layout"
+                        : kind == InputKind::Table    ? "a table, whose rows are years and whose columns are months"
                                                       : "a file wide by time, whose columns are its months, after "
                                                         "those that name its series");
             return false;

@@ -468,6 +468,7 @@ bool ReadReportYears(const std::string& path, const InputSettings& settings, Yea
             : options.Aggregate != Aggregation::None     ? "--aggregate"
             : !options.IdColumns.empty()                 ? "--id-columns"
             : !options.ValueColumn.empty()               ? "--value-column"
+            : options.MaxGapYears != DefaultMaxGapYears  ? "--max-gap-years"
                                                          : nullptr;
         if (picked) {
             error = path + ": " + picked

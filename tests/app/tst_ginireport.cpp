@@ -803,6 +803,11 @@ void TestGiniReport::layoutErrors_data()
     QTest::addRow("the hint names the other layouts")
         << "text-cell.csv" << QStringList {}
         << "--input plain or --input table or --input long reads it as another layout)";
+    // An option a layout has no use for was passed over in silence.
+    QTest::addRow("a table's dates are its rows and columns")
+        << "yearbook-table.csv" << QStringList { "--input", "table", "--date-format", "%Y-%m" }
+        << "yearbook-table.csv: --date-format does not apply to a table, whose rows are years and whose columns are "
+           "months\n";
     QTest::addRow("a chosen layout gives no hint") << "text-cell.csv" << QStringList { "--input", "dated" }
                                                    << "or a missing-cell mark (empty, NA, NaN, ., .., : or -)\n";
     QTest::addRow("a table read as dated") << "yearbook-table.csv" << QStringList { "--input", "dated" }
