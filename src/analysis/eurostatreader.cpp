@@ -232,9 +232,7 @@ bool ReadEurostatFile(const std::string& path, const InputOptions& options, cons
     std::vector<SeasonGrouper*> held;
     for (const auto& s : series)
         held.push_back(s.get());
-    HandOnTogether(held, true);
-    for (const auto& s : series)
-        summary.push_back({ s->Name(), s->Analysed(), s->Skipped() });
+    HandOnEverySeries(held, summary);
     if (failure)
         *failure = ReadFailure::None;
     return true;

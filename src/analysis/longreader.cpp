@@ -786,9 +786,7 @@ static bool readLong(const std::string& file, const InputOptions& given, const S
             path, rows, options.Series, [&](const std::string& name) { return byName.Contains(name); }, anyValue,
             error))
         return false;
-    HandOnTogether(held, true);
-    for (Series& s : series)
-        summary.push_back({ s.grouper->Name(), s.grouper->Analysed(), s.grouper->Skipped() });
+    HandOnEverySeries(held, summary);
     PlanNumberMarks(options, *marks);
     stage = ReadFailure::None;
     return true;

@@ -917,6 +917,13 @@ bool CheckWholeFile(const std::string& path, long long rows, const std::vector<s
     return true;
 }
 
+void HandOnEverySeries(const std::vector<SeasonGrouper*>& held, std::vector<SeriesSummary>& summary)
+{
+    HandOnTogether(held, true);
+    for (const SeasonGrouper* s : held)
+        summary.push_back({ s->Name(), s->Analysed(), s->Skipped() });
+}
+
 void AppendNamePart(std::string& name, std::string_view cell)
 {
     if (!name.empty())

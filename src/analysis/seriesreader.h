@@ -277,6 +277,10 @@ void PlanDelimiter(ReadingPlan* plan, char delimiter);
 bool CheckWholeFile(const std::string& path, long long rows, const std::vector<std::string>& wanted,
     const std::function<bool(const std::string&)>& named, bool anyValue, std::string& error);
 
+// The file has ended: every series' years go out, the series' years together, and each series'
+// counts are added to `summary` in the order of `held`.
+void HandOnEverySeries(const std::vector<SeasonGrouper*>& held, std::vector<SeriesSummary>& summary);
+
 bool ReadHeaderNames(CsvReader& csv, const char* layout, std::vector<std::string>& names, long long& line,
     std::string& error, ReadFailure& stage, bool* firstUnnamed = nullptr, ReadingPlan* plan = nullptr);
 

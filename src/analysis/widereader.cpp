@@ -244,9 +244,7 @@ static bool readWide(const std::string& file, const InputOptions& options, const
     std::vector<SeasonGrouper*> held;
     for (const auto& s : series)
         held.push_back(s.get());
-    HandOnTogether(held, true);
-    for (const auto& s : series)
-        summary.push_back({ s->Name(), s->Analysed(), s->Skipped() });
+    HandOnEverySeries(held, summary);
     PlanNumberMarks(options, *marks);
     marks->TellForm(MonthsForm, path, "", onNotice, options.Plan);
     stage = ReadFailure::None;
