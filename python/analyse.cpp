@@ -208,18 +208,6 @@ void RegisterAnalyse(py::module_& module)
     module.attr("MONTH_LABELS") = monthLabels();
 }
 
-void YearRows::Add(std::int32_t seriesIndex, std::string yearLabel, std::int64_t year, int month,
-    const MonthValues* months, std::string yearNote)
-{
-    series.push_back(seriesIndex);
-    label.push_back(std::move(yearLabel));
-    startYear.push_back(year);
-    firstMonth.push_back(static_cast<std::int8_t>(month));
-    for (int p = 0; p < MonthsPerYear; ++p)
-        values.push_back(months ? (*months)[p] : std::numeric_limits<double>::quiet_NaN());
-    note.push_back(std::move(yearNote));
-}
-
 py::dict ToDict(const YearRows& rows)
 {
     const auto n = static_cast<py::ssize_t>(rows.series.size());

@@ -1,12 +1,6 @@
 #include "frames.h"
 
-// ReadReportYears and its settings: in the analysis library's year stream where it has moved,
-// in the batch report's library before.
-#if __has_include("yearstream.h")
 #include "yearstream.h"
-#else
-#include "report.h"
-#endif
 
 #include "csvfields.h"
 

@@ -20,6 +20,14 @@ namespace {
 
 } // namespace
 
+std::string WholeYearMissingNote(int firstMonth)
+{
+    std::string note = "missing: ";
+    for (int m = 0; m < MonthsPerYear; ++m)
+        note += (m ? ", " : "") + std::string(CalendarMonthLabels[(firstMonth - 1 + m) % MonthsPerYear]);
+    return note;
+}
+
 std::string SeasonLabel(int year, int firstMonth)
 {
     std::string label = std::to_string(year);

@@ -2,6 +2,7 @@
 
 #include "yearrecord.h"
 
+#include <cstdlib>
 #include <functional>
 #include <limits>
 #include <map>
@@ -63,6 +64,23 @@ std::string SeasonLabel(int year, int firstMonth);
 // mistyped year (0019 for 2019) than data, and would make a row a year of every year between
 // (a 29-byte file could ask for millions). --max-gap-years raises it.
 inline constexpr int DefaultMaxGapYears = 100;
+
+// A year between two of a series' years without any row is a gap with every month missing:
+// its note, in season order ("missing: JUL, AUG, …, JUN").
+std::string WholeYearMissingNote(int firstMonth);
+
+// The years strictly between a series' last year and `year`, nearest `last` first, each handed
+// to `gap` until it returns false.
+template <typename Gap> void ForEachSkippedYear(std::optional<int> last, int year, Gap&& gap)
+{
+    if (!last || std::abs(year - *last) <= 1)
+        return;
+    const int step = year > *last ? 1 : -1;
+    for (int skipped = *last + step; skipped != year; skipped += step) {
+        if (!gap(skipped))
+            return;
+    }
+}
 
 class SeasonGrouper {
 public:

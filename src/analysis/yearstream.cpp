@@ -333,12 +333,8 @@ namespace {
         SeriesStream(const InputSettings& settings, YearSink& sink)
             : m_settings(settings)
             , m_sink(sink)
+            , m_wholeYearMissing(WholeYearMissingNote(settings.options.SeasonStart))
         {
-            std::string months;
-            const int first = settings.options.SeasonStart;
-            for (int m = 0; m < MonthsPerYear; ++m)
-                months += (m ? ", " : "") + std::string(CalendarMonthLabels[(first - 1 + m) % MonthsPerYear]);
-            m_wholeYearMissing = "missing: " + months;
         }
 
         void Add(const SeasonYear& season)
@@ -349,14 +345,14 @@ namespace {
             const int no = found->second;
             Series& series = m_series[static_cast<std::size_t>(no)];
             const int firstMonth = m_settings.options.SeasonStart;
-            if (const std::optional<int> last = series.lastYear; last && std::abs(season.Year - *last) > 1) {
-                const int step = season.Year > *last ? 1 : -1;
-                for (int y = *last + step; y != season.Year && !full(series); y += step) {
-                    const std::string label = SeasonLabel(y, firstMonth);
-                    ++series.count.Skipped;
-                    m_sink.Year({ season.Series, no, label, y, firstMonth, nullptr, m_wholeYearMissing });
-                }
-            }
+            ForEachSkippedYear(series.lastYear, season.Year, [&](int y) {
+                if (full(series))
+                    return false;
+                const std::string label = SeasonLabel(y, firstMonth);
+                ++series.count.Skipped;
+                m_sink.Year({ season.Series, no, label, y, firstMonth, nullptr, m_wholeYearMissing });
+                return true;
+            });
             series.lastYear = season.Year;
             if (full(series))
                 return;

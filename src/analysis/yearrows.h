@@ -1,0 +1,44 @@
+#pragma once
+
+#include "yearrecord.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace gini {
+
+// The yearly rows the bindings turn into their frames: one entry a series and year, the months
+// in season order, NaN in every month of a year that is not analysed (its note says why).
+struct YearRows {
+    std::vector<std::string> seriesNames;
+    std::vector<std::int32_t> series; // index into seriesNames
+    std::vector<std::string> label; // "1949", "1949/50"
+    std::vector<std::int64_t> startYear; // the calendar year the season begins in
+    std::vector<std::int8_t> firstMonth;
+    std::vector<double> values; // 12 a year
+    std::vector<std::string> note;
+
+    void Add(std::int32_t seriesIndex, std::string yearLabel, std::int64_t year, int month, const MonthValues* months,
+        std::string yearNote);
+};
+
+// Monthly rows as a binding holds them in columns of equal length, sorted by series and date.
+struct MonthlyColumns {
+    std::size_t size = 0;
+    const std::int32_t* series = nullptr; // index into the names
+    const std::int32_t* year = nullptr;
+    const std::int8_t* month = nullptr; // 1 to 12
+    const double* value = nullptr;
+    const bool* has = nullptr; // false: the row holds no value
+    const std::int64_t* row = nullptr; // the row's number in the caller's frame, from 1, for messages
+};
+
+// Groups the rows of each series into years or seasons by the readers' own rules, so that gaps,
+// duplicates, far gaps and late rows are what they would be in a file. Throws
+// std::invalid_argument with a message naming the series and the caller's rows.
+YearRows GroupMonthlyRows(
+    const MonthlyColumns& rows, const std::vector<std::string>& names, int firstMonth, int maxGapYears);
+
+} // namespace gini
