@@ -1,7 +1,6 @@
-// Before any Qt header: the readers have a member named emit, which Qt defines as a macro.
-#include "reportpage.h"
-
 #include "reportfor.h"
+
+#include "reportpage.h"
 
 #include <QDir>
 #include <QFile>

@@ -33,21 +33,10 @@ namespace {
 
     bool allDigits(std::string_view text) { return !text.empty() && std::all_of(text.begin(), text.end(), isDigit); }
 
+    // The text of a cell without its flags (SplitFlags).
     bool isMissingMarker(std::string_view text)
     {
         static constexpr std::array<std::string_view, 7> markers = { "NA", "NaN", ".", "..", ":", "-", "" };
-        // A flag after a blank, as statistical offices add them: ": c", ". z", "- n".
-        const std::size_t blank = text.find(' ');
-        if (blank != std::string_view::npos) {
-            const std::string_view flag = TrimBlanks(text.substr(blank));
-            if (flag.empty() || flag.size() > 3 || !std::all_of(flag.begin(), flag.end(), [](char c) {
-                    return std::isalpha(static_cast<unsigned char>(c));
-                }))
-                return false;
-            text = text.substr(0, blank);
-            if (text.empty())
-                return false;
-        }
         return std::any_of(markers.begin(), markers.end(), [&](std::string_view m) { return equalsNoCase(text, m); });
     }
 
@@ -587,7 +576,7 @@ namespace {
     Parsed parseCell(std::string_view text, const NumberFormat& format, Decoration* decoration = nullptr)
     {
         Parsed parsed;
-        text = TrimBlanks(text);
+        SplitFlags(TrimBlanks(text), text);
         if (isMissingMarker(text)) {
             parsed.cell = Cell::Missing;
             return parsed;
@@ -860,6 +849,24 @@ std::string CellProblem(std::string_view text, Cell cell, const NumberFormat& fo
 bool HasLetter(std::string_view text)
 {
     return std::any_of(text.begin(), text.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
+}
+
+std::string_view SplitFlags(std::string_view cell, std::string_view& value)
+{
+    value = cell;
+    const std::size_t blank = cell.rfind(' ');
+    if (blank == std::string_view::npos || blank == 0)
+        return {};
+    const std::string_view flags = cell.substr(blank + 1);
+    if (flags.empty() || flags.size() > MaxFlagLetters
+        || !std::all_of(flags.begin(), flags.end(), [](char c) { return c >= 'a' && c <= 'z'; })
+        || std::find(Currencies.begin(), Currencies.end(), flags) != Currencies.end())
+        return {};
+    const std::string_view before = TrimBlanks(cell.substr(0, blank));
+    if (before.empty())
+        return {};
+    value = before;
+    return flags;
 }
 
 } // namespace gini

@@ -91,10 +91,18 @@ std::string_view TrimBlanks(std::string_view text);
 // True when the text is well-formed UTF-8.
 bool IsValidUtf8(std::string_view text);
 
-// What a cell of a dated file or a table holds.
+// A statistics office's flags after a value or a missing-value marker ("805203 p", ": c",
+// "12.5 bep"): one blank, then one to four lowercase letters that are no currency ("1 234 kr" is
+// an amount). Returns the flags, empty when there are none, and sets `value` to the cell without
+// them. Every layout reads a cell's flags by this one grammar, and ReadCell reads the cell as its
+// value; a reader puts the flags in the year's note (SeasonGrouper::FlagMonth).
+inline constexpr std::size_t MaxFlagLetters = 4;
+std::string_view SplitFlags(std::string_view cell, std::string_view& value);
+
+// What a cell of a dated file or a table holds: its flags (SplitFlags) aside.
 enum class Cell {
     Number,
-    Missing, // empty, NA, NaN, ".", "..", ":" or "-", maybe followed by a blank and a flag such as ": c"
+    Missing, // empty, NA, NaN, ".", "..", ":" or "-"
     Text, // anything else
     OutOfRange, // a number that does not fit a double
     Refused, // a number in some spreadsheet's form, but not certainly in the form the file is read with

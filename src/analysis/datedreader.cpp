@@ -3,7 +3,7 @@
 
 #include "csvfields.h"
 #include "numbermarks.h"
-#include "seriesreader.h"
+#include "readers.h"
 
 #include <algorithm>
 #include <array>
@@ -440,10 +440,13 @@ static bool readDated(const std::string& file, const InputOptions& options, cons
                     month_.has |= std::uint32_t { 1 } << (day - 1);
                     anyDayValue = true;
                 }
+                NoteCellFlags(*series[c], year, month, text, cell);
                 continue;
             }
             const auto added
                 = series[c]->Add(year, month, cell == Cell::Number ? std::optional(value) : std::nullopt, line);
+            if (added == SeasonGrouper::Added::Ok)
+                NoteCellFlags(*series[c], year, month, text, cell);
             if (added == SeasonGrouper::Added::Duplicate) {
                 stage = ReadFailure::Duplicate;
                 error = path + ": lines " + std::to_string(series[c]->FirstLine()) + " and " + std::to_string(line)

@@ -9,7 +9,7 @@
 // ":" (no value) with its flags.
 
 #include "csvfields.h"
-#include "seriesreader.h"
+#include "readers.h"
 
 #include <algorithm>
 #include <map>
@@ -200,15 +200,12 @@ bool ReadEurostatFile(const std::string& path, const InputOptions& options, cons
         grouper->HoldAll();
         for (const MonthColumn& column : months) {
             const std::string& cell = fields[column.column];
-            const std::size_t blank = cell.find(' ');
-            const std::string text = cell.substr(0, blank);
-            std::string flags = blank == std::string::npos ? std::string() : cell.substr(blank + 1);
-            flags.erase(0, std::min(flags.size(), flags.find_first_not_of(' ')));
+            std::string_view text;
+            const std::string flags(SplitFlags(TrimBlanks(cell), text));
             double value = 0;
             const bool missing = text == ":" || text.empty();
-            const bool flagsOk = std::all_of(
-                flags.begin(), flags.end(), [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); });
-            if (!flagsOk || (!missing && ReadCell(text, numbers, value) != Cell::Number))
+            if (text.find(' ') != std::string_view::npos
+                || (!missing && ReadCell(text, numbers, value) != Cell::Number))
                 return fail(ReadFailure::Cell,
                     at(line) + ", column " + QuoteText(names[column.column]) + ": " + QuoteText(cell)
                         + " is neither a number (a decimal point, no grouping) nor \":\", each with a blank and "

@@ -4,7 +4,7 @@
 
 #include "csvfields.h"
 #include "numbermarks.h"
-#include "seriesreader.h"
+#include "readers.h"
 
 #include <algorithm>
 #include <array>
@@ -626,6 +626,9 @@ static bool readLong(const std::string& file, const InputOptions& given, const S
                 return false;
             }
             anyValue = anyValue || cell == Cell::Number;
+            std::string_view bare;
+            if (const std::string_view own = SplitFlags(TrimBlanks(text), bare); !own.empty())
+                flags += (flags.empty() ? "" : " ") + std::string(own);
             const int day = dateCell.size() > 7 && !columns.period ? DayOf(dateCell) : 0;
             if (aggregate) {
                 stage = ReadFailure::Date;

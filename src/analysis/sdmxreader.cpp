@@ -8,7 +8,7 @@
 // It is read by the long reader, with the columns settled from these names.
 
 #include "csvfields.h"
-#include "seriesreader.h"
+#include "readers.h"
 
 #include <algorithm>
 #include <array>

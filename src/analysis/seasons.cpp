@@ -131,10 +131,24 @@ void SeasonGrouper::NoteMonth(int year, int month, std::string note)
 
 void SeasonGrouper::FlagMonth(int year, int month, const std::string& flags, bool valued)
 {
-    if (valued)
-        m_monthFlags[monthIndex(year, month)] = flags;
-    else
+    if (!valued) {
         NoteMonth(year, month, "flag " + flags);
+        return;
+    }
+    // The days of a month may carry flags of their own: each code once, in the order first seen.
+    std::string& noted = m_monthFlags[monthIndex(year, month)];
+    if (noted.empty()) {
+        noted = flags;
+        return;
+    }
+    std::size_t start = 0;
+    while (start < flags.size()) {
+        const std::size_t end = std::min(flags.find(' ', start), flags.size());
+        const std::string code = flags.substr(start, end - start);
+        if (!code.empty() && (" " + noted + " ").find(" " + code + " ") == std::string::npos)
+            noted += " " + code;
+        start = end + 1;
+    }
 }
 
 void SeasonGrouper::HandOnSettled()

@@ -1,4 +1,5 @@
 #include "seriesreader.h"
+#include "readers.h"
 
 #include "csvfields.h"
 #include "numbermarks.h"
@@ -895,6 +896,13 @@ bool ReadHeaderNames(CsvReader& csv, const char* layout, std::vector<std::string
         }
     }
     return true;
+}
+
+void NoteCellFlags(SeasonGrouper& series, int year, int month, std::string_view cell, Cell read)
+{
+    std::string_view bare;
+    if (const std::string_view flags = SplitFlags(TrimBlanks(cell), bare); !flags.empty())
+        series.FlagMonth(year, month, std::string(flags), read == Cell::Number);
 }
 
 bool CheckWholeFile(const std::string& path, long long rows, const std::vector<std::string>& wanted,

@@ -4,7 +4,7 @@
 
 #include "csvfields.h"
 #include "numbermarks.h"
-#include "seriesreader.h"
+#include "readers.h"
 
 #include <algorithm>
 #include <array>
@@ -312,6 +312,8 @@ static bool readTable(const std::string& file, const InputOptions& options, cons
             }
             const auto added
                 = target->grouper->Add(year, m, cell == Cell::Number ? std::optional(value) : std::nullopt, line);
+            if (added == SeasonGrouper::Added::Ok)
+                NoteCellFlags(*target->grouper, year, m, text, cell);
             if (added == SeasonGrouper::Added::Duplicate) {
                 stage = ReadFailure::Duplicate;
                 error = path + ": lines " + std::to_string(target->grouper->FirstLine()) + " and "

@@ -11,7 +11,7 @@
 
 #include "csvfields.h"
 #include "numbermarks.h"
-#include "seriesreader.h"
+#include "readers.h"
 
 #include <algorithm>
 #include <map>
@@ -230,6 +230,7 @@ static bool readWide(const std::string& file, const InputOptions& options, const
                     + grouper->FarGapProblem(m.year, m.month);
                 return false;
             }
+            NoteCellFlags(*grouper, m.year, m.month, text, cell);
         }
         series.push_back(std::move(grouper));
     }

@@ -1,11 +1,9 @@
 #pragma once
 
-// Before any Qt header: the readers have a member named emit, which Qt defines as a macro.
-#include "yearstream.h"
-
 #include "page.h"
 #include "seasonstatistics.h"
 #include "textpage.h"
+#include "yearstream.h"
 
 #include <QSet>
 #include <QSize>

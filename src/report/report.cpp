@@ -145,8 +145,7 @@ namespace {
 
 bool CheckReportOptions(const std::string& path, const ReportOptions& options, std::string& why)
 {
-    std::error_code status;
-    if (options.decompose && !std::filesystem::is_regular_file(path, status)) {
+    if (options.decompose && !CanReadTwice(path)) {
         why = (path == "-" ? std::string("standard input") : path)
             + ": --decompose reads the file twice, which a pipe or standard input cannot be; save it to a file first";
         return false;

@@ -263,7 +263,9 @@ void TestCsvFields::cells_data()
     QTest::addRow("two dots") << ".." << '.' << Unsettled << Cell::Missing << 0.0;
     QTest::addRow("colon with flag") << ": c" << ',' << '.' << Cell::Missing << 0.0;
     QTest::addRow("dash with flag") << "- z" << '.' << Unsettled << Cell::Missing << 0.0;
-    QTest::addRow("number with flag") << "12 p" << '.' << Unsettled << Cell::Text << 0.0;
+    QTest::addRow("number with flag") << "12 p" << '.' << Unsettled << Cell::Number << 12.0;
+    QTest::addRow("amount in kronor, no flag") << "12 kr" << '.' << Unsettled << Cell::Text << 0.0;
+    QTest::addRow("capitals are no flag") << "12 P" << '.' << Unsettled << Cell::Text << 0.0;
     QTest::addRow("word") << "n/a yet" << '.' << Unsettled << Cell::Text << 0.0;
     QTest::addRow("huge") << QString("9").repeated(400) << '.' << Unsettled << Cell::OutOfRange << 0.0;
 }

@@ -334,7 +334,7 @@ void TestExports::exports_data()
     QTest::addRow("Eurostat flags") << QByteArray("TIME;NO\n")
             + months({ "412", "530", ": c", "960", "1.240", "3.480", "4.120", "3.950", "1.870", "905", "610", "450" },
                 ";", "\n") << dated << decimal(',')
-                                    << QStringList { "NO 2019: missing: MAR" } << QStringList() << "";
+                                    << QStringList { "NO 2019: missing: MAR (flag c)" } << QStringList() << "";
 
     // The same rules for every cell: evidence anywhere in a file given by name settles the marks.
     const QStringList index = { "100", "101.235", "100.512", "102.840", "103.115", "104.620", "105.004", "104.118",

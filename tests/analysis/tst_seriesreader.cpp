@@ -94,6 +94,9 @@ private slots:
     void longFiles();
     void statisticsOffices_data();
     void statisticsOffices();
+    // A cell's flags ("1500 p", ": c") follow one grammar and give one note in every layout.
+    void flagsReadAlikeInEveryLayout_data();
+    void flagsReadAlikeInEveryLayout();
 
 private:
     QString write(const QByteArray& content, const QString& name = "data.csv");
@@ -231,13 +234,13 @@ void TestSeriesReader::fixtures_data()
     QTest::addRow("semicolons, decimal commas, colon gaps with a flag")
         << "nights-semicolon.csv" << InputKind::Dated << QStringList {}
         << QStringList { "Oslo 2019: JAN 10.5 .. DEC 15.5", "Bergen 2019: JAN 3.5 .. DEC 3.5",
-               "Oslo 2020: JAN 11.5 .. DEC 16.5", "Bergen 2020: missing: MAR, APR" }
+               "Oslo 2020: JAN 11.5 .. DEC 16.5", "Bergen 2020: missing: MAR (flag c), APR" }
         << QStringList { "Oslo 2/0", "Bergen 1/1" }
         << QStringList { "nights-semicolon.csv: column \"Flag note\" holds text (\"provisional\" on line 25): it is "
                          "not a series and is left out" };
     QTest::addRow("one series picked") << "nights-semicolon.csv" << InputKind::Dated << QStringList { "Bergen" }
                                        << QStringList { "Bergen 2019: JAN 3.5 .. DEC 3.5",
-                                              "Bergen 2020: missing: MAR, APR" }
+                                              "Bergen 2020: missing: MAR (flag c), APR" }
                                        << QStringList { "Bergen 1/1" } << QStringList {};
     QTest::addRow("a store opening in April")
         << "stores-april.csv" << InputKind::Dated << QStringList {}
@@ -1174,6 +1177,56 @@ void TestSeriesReader::gapBeyondTheLimit()
     Result result = read(write(content), kind, options);
     QCOMPARE(result.error.remove(m_dir->path() + "/"), error);
     QCOMPARE(result.ok, error.isEmpty());
+}
+
+void TestSeriesReader::flagsReadAlikeInEveryLayout_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<InputKind>("kind");
+
+    // March provisional, April confidential (no value), as each exporter writes its flags.
+    const QList<QByteArray> cells { "1200", "1100", "1500 p", ": c", "1600", "1700", "1800", "1900", "1750", "1650",
+        "1300", "1250" };
+    const QList<QByteArray> commaCells { "1200", "1100", "1500,5 p", ": c", "1600", "1700", "1800", "1900", "1750",
+        "1650", "1300", "1250" };
+    QByteArray dated = "\xEF\xBB\xBFMonat;\xC3\x9C"
+                       "bernachtungen\r\n"; // a German spreadsheet's CSV
+    QByteArray table = "Year,JAN,FEB,MAR,APR,MAY,JUN,JUL,AUG,SEP,OCT,NOV,DEC\n2019";
+    QByteArray longFile = "\"series\",\"date\",\"value\"\n"; // as R's write.csv quotes
+    QByteArray wide = "series";
+    QByteArray eurostat = "unit,geo\\TIME_PERIOD";
+    for (int m = 1; m <= 12; ++m) {
+        const QByteArray month = QString("2019-%1").arg(m, 2, 10, QChar('0')).toUtf8();
+        const QByteArray& cell = cells[m - 1];
+        dated += month + ";" + commaCells[m - 1] + "\r\n";
+        table += "," + cell;
+        longFile += "\"Oslo\",\"" + month + "\",\"" + cell + "\"\n";
+        wide += "," + month;
+        eurostat += "\t" + month + " ";
+    }
+    table += "\n";
+    wide += "\nOslo";
+    eurostat += "\nNR,AT";
+    for (const QByteArray& cell : cells) {
+        wide += "," + cell;
+        eurostat += "\t" + (cell.startsWith(':') ? cell : cell.contains(' ') ? cell : cell + " ");
+    }
+    QTest::addRow("dated") << dated << InputKind::Dated;
+    QTest::addRow("table") << table << InputKind::Table;
+    QTest::addRow("long") << longFile << InputKind::Long;
+    QTest::addRow("wide") << wide + "\n" << InputKind::Wide;
+    QTest::addRow("Eurostat") << eurostat + "\n" << InputKind::Eurostat;
+}
+
+void TestSeriesReader::flagsReadAlikeInEveryLayout()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(InputKind, kind);
+
+    const Result result = read(write(content), kind, InputOptions {});
+    QVERIFY2(result.ok, qPrintable(result.error));
+    QCOMPARE(result.years.size(), 1);
+    QVERIFY2(result.years[0].endsWith("2019: missing: APR (flag c); flags: p in MAR"), qPrintable(result.years[0]));
 }
 
 QTEST_APPLESS_MAIN(TestSeriesReader)

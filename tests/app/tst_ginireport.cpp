@@ -1,3 +1,4 @@
+#include "processsupport.h"
 #include "testsupport.h"
 
 #include <QDate>
@@ -26,29 +27,10 @@ const QByteArray EdgeYears = "0,0,0,0,0,0,0,0,0,0,0,7\n" // a month is 0
 const QStringList IndexNames = { "gini_corrected", "months_equivalent", "peak_ratio", "indicator", "max_min_ratio",
     "cv", "theil", "mld", "walsh_lawler", "centroid_month", "concentration" };
 
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using gini::test::readFile;
+using gini::test::Run;
 
-Run report(const QStringList& arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral(GINI_REPORT), arguments);
-    if (!process.waitForFinished(60'000))
-        qFatal("gini-report did not finish");
-    return { process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
-        process.readAllStandardError() };
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("cannot read %s", qPrintable(path));
-    return file.readAll();
-}
+Run report(const QStringList& arguments) { return gini::test::run(QStringLiteral(GINI_REPORT), arguments); }
 
 // The fields of one CSV record, quotes as RFC 4180 has them.
 QList<QByteArray> csvFields(const QByteArray& record)
@@ -595,7 +577,7 @@ void TestGiniReport::inputLayouts_data()
         << "nights-semicolon.csv"
         << QStringList {} // 10,5 read as 10.5: the coefficient checked against an independent computation.
         << QStringList { "Oslo,2019,0.339089115525", "Bergen,2019,0.217924559", "Oslo,2020,0.32729471",
-               "Bergen,2020,missing: MAR, APR" }
+               "Bergen,2020,missing: MAR (flag c), APR" }
         << "Bergen: 1 year analysed, 1 skipped for gaps";
     QTest::addRow("a series starting in April")
         << "stores-april.csv" << QStringList {}
@@ -660,7 +642,7 @@ void TestGiniReport::gapYearsInEveryOutput()
     QCOMPARE(gap["series"].toString(), "Bergen");
     QCOMPARE(gap["year"].toString(), "2020");
     QVERIFY(gap["gini"].isNull() && gap["total"].isNull() && gap["cum"].toArray().at(0).isNull());
-    QCOMPARE(gap["note"].toString(), "missing: MAR, APR");
+    QCOMPARE(gap["note"].toString(), "missing: MAR (flag c), APR");
     QCOMPARE(QJsonDocument::fromJson(lines[0]).object()["note"].toString(), "");
 
     // Screens: one line in the year's place; each series on its own pages.
@@ -668,7 +650,7 @@ void TestGiniReport::gapYearsInEveryOutput()
     QCOMPARE(screens.exitCode, 0);
     QVERIFY(screens.out.startsWith("  SERIES Oslo\n\n"));
     QVERIFY(screens.out.contains("\f\n  SERIES Bergen\n\n"));
-    QVERIFY(screens.out.contains("\f\n  YEAR 2020: NOT ANALYSED (missing: MAR, APR)\n\f\n"));
+    QVERIFY(screens.out.contains("\f\n  YEAR 2020: NOT ANALYSED (missing: MAR (flag c), APR)\n\f\n"));
     QCOMPARE(screens.out.count("GINI COEFFICIENT"), 3);
     QVERIFY(screens.err.contains("gini-report: Oslo: 2 years analysed, 0 skipped for gaps\n"
                                  "gini-report: Bergen: 1 year analysed, 1 skipped for gaps\n"));
@@ -679,7 +661,7 @@ void TestGiniReport::gapYearsInEveryOutput()
     const QString text = QString::fromUtf8(table.out);
     QVERIFY(text.startsWith("series Oslo\n   year      total   gini"));
     QVERIFY(text.contains("\n\nseries Bergen\n   year      total   gini"));
-    QVERIFY(text.contains("\n   2020  not analysed: missing: MAR, APR\n"));
+    QVERIFY(text.contains("\n   2020  not analysed: missing: MAR (flag c), APR\n"));
     QCOMPARE(text.count("summary of "), 2);
     QVERIFY(text.contains("seasonality fell by 0.012 from 2019 to 2020"));
     QVERIFY(!text.contains("nan") && !text.contains("inf"));
@@ -1044,6 +1026,17 @@ void TestGiniReport::pipesAndStandardInput()
     QVERIFY(process.waitForFinished(60'000));
     QCOMPARE(process.exitCode(), 2);
     QVERIFY(process.readAllStandardError().contains("standard input: --decompose reads the file twice"));
+    // "-" is standard input even beside a file of that name, so the same check holds there.
+    m_dir->write("-", input);
+    process.setWorkingDirectory(m_dir->path());
+    process.start(QStringLiteral(GINI_REPORT), QStringList { "--decompose", "--input", "dated", "-" });
+    QVERIFY(process.waitForStarted());
+    process.write(input);
+    process.closeWriteChannel();
+    QVERIFY(process.waitForFinished(60'000));
+    QCOMPARE(process.exitCode(), 2);
+    QVERIFY(process.readAllStandardError().contains("standard input: --decompose reads the file twice"));
+    process.setWorkingDirectory(QString());
 
     // Without --input an export with a header fails as a plain file would, and the message says
     // which option reads it.

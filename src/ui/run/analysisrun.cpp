@@ -1,7 +1,6 @@
-// Before any Qt header: the readers have a member named emit, which Qt defines as a macro.
-#include "seriesreader.h"
-
 #include "analysisrun.h"
+
+#include "seriesreader.h"
 
 #include "accessibility.h"
 #include "chartpanel.h"
