@@ -1,6 +1,8 @@
 // The report page and chart images through the gini-report executable and its pages module, as a
 // user runs them: options, exit status, the module's loading. What the page shows is tested in
 // tests/page/tst_reportpage.cpp, in process.
+#include "processsupport.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,37 +19,15 @@ namespace {
 const QString Sample = GINI_SAMPLE_DATA "/airpassengers.csv";
 const QString Inputs = GINI_TEST_DATA "/inputs/";
 
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using gini::test::readFile;
+using gini::test::Run;
+using gini::test::writeFile;
 
 Run report(const QStringList& arguments,
     const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(),
     const QString& program = GINI_REPORT, const QString& folder = {})
 {
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.setWorkingDirectory(folder);
-    process.start(program, arguments);
-    if (!process.waitForFinished(120'000))
-        qFatal("gini-report did not finish");
-    return { process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
-        process.readAllStandardError() };
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
+    return gini::test::run(program, arguments, { environment, folder });
 }
 
 // The libraries the dynamic loader starts in a run, from its own account of them.

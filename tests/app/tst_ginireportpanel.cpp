@@ -1,6 +1,8 @@
 // The report pages of a panel of many series through gini-report, as a user runs it: an overview and
 // a page a series in a folder, or the overview and the first series in one file; and an output that
 // cannot be written refused before the input is read.
+#include "processsupport.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -16,30 +18,10 @@
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using gini::test::readFile;
+using gini::test::Run;
 
-Run run(const QString& program, const QStringList& arguments, int seconds = 180)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(seconds * 1000)) {
-        process.kill();
-        process.waitForFinished(5000);
-        return { -1, {}, program.toUtf8() + " did not finish" };
-    }
-    return { process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
-        process.readAllStandardError() };
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+Run run(const QString& program, const QStringList& arguments) { return gini::test::run(program, arguments); }
 
 // Names a file system or a page could trip over, among plain ones.
 QStringList panelNames(int count)

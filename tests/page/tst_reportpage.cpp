@@ -2,6 +2,7 @@
 // the page library; tests/app/tst_ginireportpages.cpp runs them through gini-report and its module.
 
 // Before any Qt header: the readers have a member named emit, which Qt defines as a macro.
+#include "processsupport.h"
 #include "report.h"
 #include "reportpage.h"
 
@@ -27,18 +28,8 @@ const QByteArray TextThenSales = "date,name,sales\n"
                                  "2019-06,shop,6\n2019-07,shop,7\n2019-08,shop,8\n2019-09,shop,9\n2019-10,shop,10\n"
                                  "2019-11,shop,11\n2019-12,shop,12\n2020-01,shop,13\n";
 
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
+using gini::test::readFile;
+using gini::test::writeFile;
 
 std::string local(const QString& path) { return QFile::encodeName(path).toStdString(); }
 

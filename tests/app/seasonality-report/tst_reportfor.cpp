@@ -156,17 +156,21 @@ void TestReportFor::pagesStayInTheCacheFolder()
 void TestReportFor::browserThatFails_data()
 {
     QTest::addColumn<QByteArray>("opener");
+    QTest::addColumn<int>("waitMs");
     QTest::addColumn<bool>("ok");
-    // xdg-open's status when Chromium refuses to run as root.
+    // The wait is a parameter, not a clock the test races: an opener that ends is waited for as
+    // long as a loaded machine needs, and one still showing the page is not waited for at all.
+    // xdg-open's status when Chromium refuses to run as root:
     QTest::addRow("refused") << QByteArray("#!/bin/sh\necho 'Running as root without --no-sandbox' >&2\nexit 3\n")
-                             << false;
-    QTest::addRow("started") << QByteArray("#!/bin/sh\nexit 0\n") << true;
-    QTest::addRow("still showing") << QByteArray("#!/bin/sh\nsleep 3\n") << true;
+                             << 120'000 << false;
+    QTest::addRow("started") << QByteArray("#!/bin/sh\nexit 0\n") << 120'000 << true;
+    QTest::addRow("still showing") << QByteArray("#!/bin/sh\nsleep 3\n") << 0 << true;
 }
 
 void TestReportFor::browserThatFails()
 {
     QFETCH(QByteArray, opener);
+    QFETCH(int, waitMs);
     QFETCH(bool, ok);
     QVERIFY(QDir(m_dir->path()).mkdir("bin"));
     const QString script = write("bin/xdg-open", opener);
@@ -174,7 +178,7 @@ void TestReportFor::browserThatFails()
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", QFile::encodeName(m_dir->filePath("bin")) + ":" + path);
     QString error;
-    const bool opened = OpenInBrowser(QUrl::fromLocalFile("/tmp/page.html"), error, 1000);
+    const bool opened = OpenInBrowser(QUrl::fromLocalFile("/tmp/page.html"), error, waitMs);
     qputenv("PATH", path);
     QCOMPARE(opened, ok);
     QCOMPARE(error.contains("no browser could be started"), !ok);
