@@ -70,6 +70,18 @@ column, columns of numbers) a long file; any other header a dated file):
           a line of years and a line of months. Cells as in a dated file;
           columns of years or quarters among the months are left out.
 
+Which options each layout takes; a plain file takes none of them, and an option
+a layout has no use for is refused, naming it:
+
+  --skip, --encoding, --series,        every layout but plain
+  --season-start, --max-gap-years
+  --decimal, --thousands,              every layout but plain and eurostat
+  --decimal-comma
+  --date-column, --date-format,        dated and long
+  --aggregate, --min-days
+  --id-columns                         long and sdmx
+  --value-column                       long
+
 Cells of these layouts: numbers, or exponents as R writes them (1e+05). In a
 comma-separated file the decimal mark is a period. In a semicolon or tab file
 the cells decide, never the delimiter: 14,5 or 1.234,5 shows a decimal comma
