@@ -82,6 +82,9 @@ a layout has no use for is refused, naming it:
   --id-columns                         long and sdmx
   --value-column                       long
 
+A eurostat file takes --decimal . alone, the mark it is written with; --skip 0
+goes with every layout, and --decompose with every layout but plain.
+
 Cells of these layouts: numbers, or exponents as R writes them (1e+05). In a
 comma-separated file the decimal mark is a period. In a semicolon or tab file
 the cells decide, never the delimiter: 14,5 or 1.234,5 shows a decimal comma
