@@ -17,7 +17,7 @@ root, the network or minutes.
 
 The blocks of one file run in order in one scratch folder holding a copy of data/, so one block
 may read what another wrote. The built programs are on PATH and the build's python/ folder on
-PYTHONPATH.
+PYTHONPATH. Every link to a file or a heading of the project must lead somewhere.
 """
 
 import argparse
@@ -154,6 +154,34 @@ def run_block(block, cwd, env):
     return ""
 
 
+LINK = re.compile(r"\]\(([^)\s]+)\)")
+
+
+def anchor(heading):
+    """The anchor GitHub gives a heading."""
+    text = re.sub(r"[^\w\- ]", "", heading.strip().lower())
+    return text.replace(" ", "-")
+
+
+def broken_links(source, name):
+    """The links of a file to a file or heading of the project that is not there."""
+    path = os.path.join(source, name)
+    text = open(path, encoding="utf-8").read()
+    broken = []
+    for target in LINK.findall(text):
+        if re.match(r"^[a-z]+:", target):
+            continue
+        file, _, fragment = target.partition("#")
+        linked = os.path.normpath(os.path.join(os.path.dirname(path), file)) if file else path
+        if not os.path.exists(linked):
+            broken.append(target)
+        elif fragment and linked.endswith(".md"):
+            headings = re.findall(r"^#+ (.*)$", open(linked, encoding="utf-8").read(), re.M)
+            if fragment not in {anchor(h) for h in headings}:
+                broken.append(target)
+    return broken
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--source", required=True, help="the project's source folder")
@@ -178,6 +206,9 @@ def main():
 
     passed = failed = skipped = 0
     for name in files:
+        for target in broken_links(args.source, name):
+            failed += 1
+            print(f"FAIL {name}: the link {target} leads nowhere", flush=True)
         blocks = blocks_of(os.path.join(args.source, name), name)
         with tempfile.TemporaryDirectory(prefix="gini-docs-") as scratch:
             for entry in os.listdir(os.path.join(args.source, "data")):
