@@ -204,7 +204,8 @@ namespace {
                     return QString();
                 } },
             { { "decimal-comma",
-                  "Every layout but plain and Eurostat files: read a comma as the decimal mark, as --decimal , does." },
+                  "Every layout but plain and Eurostat files: read a comma as the decimal mark; --decimal , says the "
+                  "same." },
                 flag(&Given::decimalComma) },
             // How the cells of the layouts with a header write numbers and text.
             { { "decimal",
