@@ -73,14 +73,16 @@ column, columns of numbers) a long file; any other header a dated file):
 Which options each layout takes; a plain file takes none of them, and an option
 a layout has no use for is refused, naming it:
 
-  --skip, --encoding, --series,        every layout but plain
-  --season-start, --max-gap-years
-  --decimal, --thousands,              every layout but plain and eurostat
-  --decimal-comma
-  --date-column, --date-format,        dated and long
-  --aggregate, --min-days
-  --id-columns                         long and sdmx
-  --value-column                       long
+  --skip, --encoding, --series, --season-start, --max-gap-years
+          every layout but plain
+  --decimal, --thousands, --decimal-comma
+          every layout but plain and eurostat
+  --date-column, --date-format, --aggregate, --min-days
+          dated and long
+  --id-columns
+          long and sdmx
+  --value-column
+          long
 
 A eurostat file takes --decimal . alone, the mark it is written with; --skip 0
 goes with every layout, and --decompose with every layout but plain.

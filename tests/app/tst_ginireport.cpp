@@ -285,11 +285,11 @@ void TestGiniReport::helpExplainsTheFormat()
             QVERIFY2(run.out.contains("  " + name.toLatin1() + " "), qPrintable(name));
         // Which layouts each option acts on: every layout with a header, not just dated files and tables.
         QVERIFY(!run.out.contains("Dated files and tables:"));
-        for (const char* line :
-            { "  --skip, --encoding, --series,        every layout but plain",
-                "  --decimal, --thousands,              every layout but plain and eurostat",
-                "  --date-column, --date-format,        dated and long",
-                "  --id-columns                         long and sdmx", "  --value-column                       long" })
+        for (const char* line : { "  --skip, --encoding, --series, --season-start, --max-gap-years\n"
+                                  "          every layout but plain\n",
+                 "  --decimal, --thousands, --decimal-comma\n          every layout but plain and eurostat\n",
+                 "  --date-column, --date-format, --aggregate, --min-days\n          dated and long\n",
+                 "  --id-columns\n          long and sdmx\n", "  --value-column\n          long\n" })
             QVERIFY2(run.out.contains(line), line);
         // The conventions where packages differ.
         for (const char* convention :
