@@ -70,6 +70,23 @@ column, columns of numbers) a long file; any other header a dated file):
           a line of years and a line of months. Cells as in a dated file;
           columns of years or quarters among the months are left out.
 
+Which options each layout takes; a plain file takes none of them, and an option
+a layout has no use for is refused, naming it:
+
+  --skip, --encoding, --series, --season-start, --max-gap-years
+          every layout but plain
+  --decimal, --thousands, --decimal-comma
+          every layout but plain and eurostat
+  --date-column, --date-format, --aggregate, --min-days
+          dated and long
+  --id-columns
+          long and sdmx
+  --value-column
+          long
+
+A eurostat file takes --decimal . alone, the mark it is written with; --skip 0
+goes with every layout, and --decompose with every layout but plain.
+
 Cells of these layouts: numbers, or exponents as R writes them (1e+05). In a
 comma-separated file the decimal mark is a period. In a semicolon or tab file
 the cells decide, never the delimiter: 14,5 or 1.234,5 shows a decimal comma

@@ -188,8 +188,9 @@ namespace {
                     return QString();
                 } },
             { { "series",
-                  "Dated files and tables: analyse only the series named (by their column header or table name), in "
-                  "the file's order; with --chart, the series to draw. Several: the option again, or the names "
+                  "Every layout but a plain file: analyse only the series named (a column's header, a table's name, "
+                  "a long file's id cells joined by \" / \"), in the file's order; with --chart, the series to draw. "
+                  "Several: the option again, or the names "
                   "separated by commas; a name that holds a comma in double quotes, as in CSV: '\"Sales, north\"'. "
                   "A text column picked by name is an error.",
                   "NAME" },
@@ -203,14 +204,15 @@ namespace {
                     return QString();
                 } },
             { { "decimal-comma",
-                  "Dated files and tables: read a comma as the decimal separator (always so when the fields are "
-                  "separated by semicolons)." },
+                  "Every layout but plain and Eurostat files: read a comma as the decimal mark; --decimal , says the "
+                  "same." },
                 flag(&Given::decimalComma) },
-            // How the cells of dated files and tables write numbers and text.
+            // How the cells of the layouts with a header write numbers and text.
             { { "decimal",
-                  "Dated files and tables: the decimal mark, . or , (--decimal-comma is --decimal ,). Without it a "
-                  "comma when the fields are separated by semicolons, a period otherwise. A stated mark makes the "
-                  "other one the mark between thousands unless --thousands says otherwise.",
+                  "Every layout but plain and Eurostat files: the decimal mark, . or , (--decimal-comma is --decimal "
+                  ",). Without it a period in a comma-separated file; in a semicolon or tab-separated file the cells "
+                  "decide, and a cell either mark reads is refused until one shows it. A stated mark makes the other "
+                  "one the mark between thousands unless --thousands says otherwise.",
                   "MARK" },
                 [](const QStringList& values, Given& given) {
                     const QString mark = lastOf(values);
@@ -220,7 +222,8 @@ namespace {
                     return QString();
                 } },
             { { "thousands",
-                  "Dated files and tables: the mark between groups of three digits, . , ' ' (also a no-break space) "
+                  "Every layout but plain and Eurostat files: the mark between groups of three digits, . , ' ' (also a "
+                  "no-break space) "
                   "\"'\" or none. Without it a period with a decimal comma; with an unstated decimal point a comma in "
                   "a number is refused as ambiguous (\"1,240\").",
                   "MARK" },
@@ -238,7 +241,7 @@ namespace {
                     return QString();
                 } },
             { { "encoding",
-                  "Dated files and tables: the encoding of a file without a byte-order mark, any that iconv "
+                  "Every layout but a plain file: the encoding of a file without a byte-order mark, any that iconv "
                   "converts (windows-1252, iso-8859-2, windows-1250, shift_jis, gb18030, euc-kr, koi8-r, ...). "
                   "Without it such a file is read as UTF-8 and a field that is not UTF-8 is refused, naming the "
                   "encodings it reads in; UTF-16 with its mark (Excel's Unicode text) is always read as such.",
@@ -254,7 +257,7 @@ namespace {
                     return QString();
                 } },
             { { "skip",
-                  "Dated files and tables: pass over N lines (a title, a source) before the header. Without it, "
+                  "Every layout but a plain file: pass over N lines (a title, a source) before the header. Without it, "
                   "lines above the header are found by the rows of data below it; --skip 0 says there are none.",
                   "N" },
                 [](const QStringList& values, Given& given) {
@@ -267,7 +270,8 @@ namespace {
                     return QString();
                 } },
             { { "date-format",
-                  "Dated files: the dates' form, of %Y %y %m %d %b %B and other characters as they stand, such as "
+                  "Dated and long files: the dates' form, of %Y %y %m %d %b %B and other characters as they stand, "
+                  "such as "
                   "%m/%d/%Y, %d.%m.%Y or %b-%y (%y: two digits, the years 2000 to 2099); or serial, a spreadsheet's "
                   "day serials in the 1900 date system (43466 is 2019-01-01). Then only that form is read. Needed "
                   "for a slash date with a day (1/2/2019), a two-digit year (Jan-19) and day serials.",
@@ -281,7 +285,8 @@ namespace {
                     return QString();
                 } },
             { { "season-start",
-                  "Dated files and tables: each year runs from month M (1 to 12) to month M-1 of the next calendar "
+                  "Every layout but a plain file: each year runs from month M (1 to 12) to month M-1 of the next "
+                  "calendar "
                   "year and is labelled 1949/50. Default 1, the calendar year.",
                   "M" },
                 [](const QStringList& values, Given& given) {
@@ -293,7 +298,8 @@ namespace {
                     return QString();
                 } },
             { { "max-gap-years",
-                  "The most years a series may skip between two of its rows (default 100): a row further beyond "
+                  "Every layout but a plain file: the most years a series may skip between two of its rows (default "
+                  "100): a row further beyond "
                   "every row of its series before it is refused as a mistyped year, since each year between would "
                   "be a row of the report.",
                   "N" },
@@ -354,7 +360,8 @@ namespace {
                     return QString();
                 } },
             { { "decompose",
-                  "Dated files and tables whose series are parts of one whole: for each year the Gini coefficient of "
+                  "Files of several series (every layout but a plain file) whose series are parts of one whole: for "
+                  "each year the Gini coefficient of "
                   "their month-by-month total and, for each series, its share, its own Gini, its Gini correlation "
                   "with the total and its relative marginal effect. A table a year (the screens and --indices), or "
                   "rows with a component column (--csv, --json). A series that is the sum of the others is refused. "

@@ -39,7 +39,9 @@ namespace {
         if (!ok)
             return false;
         if (first.kind == InputKind::Plain) {
-            error = path + ": --decompose splits the total of several series: it needs a dated file or a table";
+            error = path
+                + ": --decompose splits the total of several series: it needs a file of several series, of any layout "
+                  "but a plain file";
             if (first.guessed)
                 error += " (read as a plain file: its first line holds no letter, so it has no header)";
             return false;

@@ -265,6 +265,14 @@ void TestGiniReport::helpExplainsTheFormat()
             QVERIFY2(run.out.contains(text), text);
         for (const QString& name : IndexNames)
             QVERIFY2(run.out.contains("  " + name.toLatin1() + " "), qPrintable(name));
+        // Which layouts each option acts on: every layout with a header, not just dated files and tables.
+        QVERIFY(!run.out.contains("Dated files and tables:"));
+        for (const char* line : { "  --skip, --encoding, --series, --season-start, --max-gap-years\n"
+                                  "          every layout but plain\n",
+                 "  --decimal, --thousands, --decimal-comma\n          every layout but plain and eurostat\n",
+                 "  --date-column, --date-format, --aggregate, --min-days\n          dated and long\n",
+                 "  --id-columns\n          long and sdmx\n", "  --value-column\n          long\n" })
+            QVERIFY2(run.out.contains(line), line);
         // The conventions where packages differ.
         for (const char* convention :
             { "n/(n-1)", "population standard deviation", "divided by 12, not", "Theil's T", "mean log deviation" })
