@@ -53,6 +53,7 @@ namespace {
                     return { slot.number, false };
             }
         }
+        const std::string& Name(std::size_t number) const { return m_names[number]; }
         bool Contains(const std::string& name) const
         {
             return std::find(m_names.begin(), m_names.end(), name) != m_names.end();
@@ -415,9 +416,14 @@ static bool readLong(const std::string& file, const InputOptions& given, const S
         std::map<long long, Days> days; // with --aggregate, until the end
         long long dayMonth = -1; // the month last begun, and the day of its first row
         int day = 0;
+        // A series whose last row has been read is done: its years handed on, its grouper gone
+        // and its counts all that is kept of it, so that memory follows the series being read.
+        long long analysed = 0;
+        long long skipped = 0;
     };
     const bool aggregate = options.Aggregate != Aggregation::None;
     std::vector<Series> series;
+    series.reserve(rowCounts.size()); // the look counted them: no room twice over while it grows
     SeriesNames byName;
     // The series of the row before: a file sorted by series finds it without a look-up.
     std::string lastName;
@@ -588,8 +594,10 @@ static bool readLong(const std::string& file, const InputOptions& given, const S
                     for (const std::size_t c : columns.ids)
                         keys.back().push_back(fields[c]);
                 }
-                if (added) {
+                if (added)
                     series.emplace_back();
+                // The look only learns the order of the rows: it needs no grouper.
+                if (added && !scan) {
                     series.back().grouper = std::make_unique<SeasonGrouper>(
                         static_cast<int>(series.size() - 1), name, options.SeasonStart, onYear, options.MaxGapYears);
                     if (holdAll)
@@ -664,6 +672,13 @@ static bool readLong(const std::string& file, const InputOptions& given, const S
                     target.flagged.push_back({ year * MonthsPerYear + month - 1, cell == Cell::Number, flags });
                 continue;
             }
+            if (!target.grouper) {
+                // Only if the file grew between the look and the read: the look saw its last row.
+                stage = ReadFailure::Late;
+                error = at(line) + ": a row of the series " + QuoteText(name)
+                    + " after what was its last row when the file was first read: the file changed while it was read";
+                return false;
+            }
             SeasonGrouper& s = *target.grouper;
             const auto result = s.Add(year, month, cell == Cell::Number ? std::optional(value) : std::nullopt, line);
             if (result == SeasonGrouper::Added::Duplicate) {
@@ -699,10 +714,14 @@ static bool readLong(const std::string& file, const InputOptions& given, const S
             if (!flags.empty())
                 s.FlagMonth(year, month, flags, cell == Cell::Number);
             // After the series' last row, all its years, its last year marked so.
-            if (lastSeries < lastLines.size() && lastLines[lastSeries] == line)
+            if (lastSeries < lastLines.size() && lastLines[lastSeries] == line) {
                 s.Finish();
-            else
+                target.analysed = s.Analysed();
+                target.skipped = s.Skipped();
+                target.grouper.reset();
+            } else {
                 s.HandOnSettled();
+            }
         }
         return true;
     };
@@ -782,14 +801,21 @@ static bool readLong(const std::string& file, const InputOptions& given, const S
     }
 
     std::vector<SeasonGrouper*> held;
-    for (Series& s : series)
-        held.push_back(s.grouper.get());
+    for (Series& s : series) {
+        if (s.grouper)
+            held.push_back(s.grouper.get());
+    }
     stage = ReadFailure::Empty;
     if (!CheckWholeFile(
             path, rows, options.Series, [&](const std::string& name) { return byName.Contains(name); }, anyValue,
             error))
         return false;
-    HandOnEverySeries(held, summary);
+    HandOnTogether(held, true);
+    for (std::size_t no = 0; no < series.size(); ++no) {
+        const SeasonGrouper* s = series[no].grouper.get();
+        summary.push_back(s ? SeriesSummary { s->Name(), s->Analysed(), s->Skipped() }
+                            : SeriesSummary { byName.Name(no), series[no].analysed, series[no].skipped });
+    }
     PlanNumberMarks(options, *marks);
     stage = ReadFailure::None;
     return true;

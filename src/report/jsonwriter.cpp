@@ -118,6 +118,7 @@ void RenderPlainJsonLine(long long yearNo, const YearAnalysis& year, std::string
 
 JsonWriter::JsonWriter(BlockOutput& out)
     : m_out(out)
+    , m_summaries([this](SeriesStatistics&& series) { return SeasonStatisticsJson(std::move(series), m_series); })
 {
 }
 
@@ -126,7 +127,7 @@ void JsonWriter::Open(const ReportInput& input)
     m_series = input.kind != InputKind::Plain;
     // A plain data file is one series, with a summary even when it has no year.
     if (!m_series)
-        m_statistics.try_emplace(0);
+        m_summaries.Keep(0);
 }
 
 void JsonWriter::Year(const ReportYear& year)
@@ -144,24 +145,14 @@ void JsonWriter::Year(const ReportYear& year)
         else
             writeGap(lead, year.note, m_out);
     }
-    const auto [statistics, first] = m_statistics.try_emplace(year.seriesNo);
-    if (first) {
-        statistics->second.name = year.series;
-        statistics->second.firstMonth = year.firstMonth;
-    }
-    statistics->second.Add(year);
+    m_summaries.Year(year);
     m_out.YearDone();
 }
 
 bool JsonWriter::Finish(bool complete, std::string& error)
 {
-    (void)error;
     // Not after a fault: figures from the years before it would pass for the file's.
-    if (complete) {
-        for (auto& [no, statistics] : m_statistics)
-            m_out.Append(SeasonStatisticsJson(std::move(statistics), m_series));
-    }
-    return true;
+    return !complete || m_summaries.WriteAll(m_out, error);
 }
 
 } // namespace gini

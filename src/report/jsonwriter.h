@@ -2,9 +2,8 @@
 
 #include "blockoutput.h"
 #include "seasonsummary.h"
+#include "summaryhold.h"
 #include "yearstream.h"
-
-#include <map>
 
 namespace gini {
 
@@ -26,7 +25,7 @@ public:
 private:
     BlockOutput& m_out;
     bool m_series = false;
-    std::map<int, SeriesStatistics> m_statistics;
+    SummaryHold m_summaries;
 };
 
 } // namespace gini

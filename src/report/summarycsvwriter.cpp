@@ -25,7 +25,7 @@ namespace {
         out.Append(header);
     }
 
-    void writeRow(SeriesStatistics&& series, BlockOutput& out)
+    std::string summaryRow(SeriesStatistics&& series)
     {
         const SeasonStatisticsResult result = std::move(series.statistics).Result();
         std::string row = CsvField(series.name);
@@ -53,13 +53,14 @@ namespace {
         for (const std::optional<double>& percent : result.profile)
             row += ',' + field(percent);
         row += ',' + CsvField(result.note) + "\r\n";
-        out.Append(row);
+        return row;
     }
 
 } // namespace
 
 SummaryCsvWriter::SummaryCsvWriter(BlockOutput& out)
     : m_out(out)
+    , m_series(summaryRow)
 {
 }
 
@@ -67,28 +68,15 @@ void SummaryCsvWriter::Open(const ReportInput& input)
 {
     // A plain data file is one series, with a row even when it has no year.
     if (input.kind == InputKind::Plain)
-        m_series.try_emplace(0);
+        m_series.Keep(0);
     writeHeader(m_out);
 }
 
-void SummaryCsvWriter::Year(const ReportYear& year)
-{
-    const auto [series, first] = m_series.try_emplace(year.seriesNo);
-    if (first) {
-        series->second.name = year.series;
-        series->second.firstMonth = year.firstMonth;
-    }
-    series->second.Add(year);
-}
+void SummaryCsvWriter::Year(const ReportYear& year) { m_series.Year(year); }
 
 bool SummaryCsvWriter::Finish(bool complete, std::string& error)
 {
-    (void)error;
-    if (complete) {
-        for (auto& [no, series] : m_series)
-            writeRow(std::move(series), m_out);
-    }
-    return true;
+    return !complete || m_series.WriteAll(m_out, error);
 }
 
 } // namespace gini

@@ -2,9 +2,8 @@
 
 #include "blockoutput.h"
 #include "seasonsummary.h"
+#include "summaryhold.h"
 #include "yearstream.h"
-
-#include <map>
 
 namespace gini {
 
@@ -21,7 +20,7 @@ public:
 
 private:
     BlockOutput& m_out;
-    std::map<int, SeriesStatistics> m_series;
+    SummaryHold m_series;
 };
 
 } // namespace gini

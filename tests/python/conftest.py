@@ -12,7 +12,11 @@ import pytest
 
 SAMPLE_DATA = pathlib.Path(os.environ.get("GINI_SAMPLE_DATA", pathlib.Path(__file__).parents[2] / "data"))
 TEST_DATA = pathlib.Path(os.environ.get("GINI_TEST_DATA", pathlib.Path(__file__).parents[1] / "data"))
-SAMPLES = sorted(SAMPLE_DATA.glob("*.csv"))
+# The plain data files among the samples (a first line without a letter, as gini-report tells
+# them): the years of twelve values that analyse() takes as they are.
+SAMPLES = sorted(
+    p for p in SAMPLE_DATA.glob("*.csv") if not any(c.isalpha() for c in p.read_text(errors="replace").split("\n", 1)[0])
+)
 
 
 @pytest.fixture(scope="session")

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "blockoutput.h"
+#include "seasonsummary.h"
+
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace gini {
+
+// The summaries of a file's series: written only once the whole file has been read (a summary
+// before a fault would pass for the file's), one a series in the order of the series. A series
+// whose last year has come is summed up at once and its text set aside in a temporary file, so
+// that memory holds the series still being read and a few bytes for each one done, not every
+// series' statistics: a million series of one row each stay in a few tens of megabytes.
+class SummaryHold {
+public:
+    using Summarise = std::function<std::string(SeriesStatistics&&)>;
+
+    explicit SummaryHold(Summarise summarise);
+    ~SummaryHold();
+    SummaryHold(const SummaryHold&) = delete;
+    SummaryHold& operator=(const SummaryHold&) = delete;
+
+    // A series that has a summary even without a year (a plain data file's).
+    void Keep(int seriesNo);
+    // An analysed year, or one skipped for a gap; its series is summed up when it is the last.
+    void Year(const ReportYear& year);
+    // Every summary, in the order of the series. False with `error` set when the text set aside
+    // cannot be read back.
+    bool WriteAll(BlockOutput& out, std::string& error);
+
+private:
+    struct Done {
+        int seriesNo;
+        long offset; // in m_file; -1: in m_inMemory
+        std::size_t size;
+        std::size_t inMemory; // index into m_inMemory
+    };
+    void setAside(int seriesNo, std::string text);
+
+    Summarise m_summarise;
+    std::map<int, SeriesStatistics> m_open;
+    std::vector<Done> m_done;
+    std::FILE* m_file = nullptr; // made when the first series is done
+    bool m_fileFailed = false;
+    long m_fileSize = 0;
+    std::vector<std::string> m_inMemory; // where no temporary file could be made
+};
+
+} // namespace gini
