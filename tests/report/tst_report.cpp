@@ -116,6 +116,8 @@ private slots:
     void printable();
     void jsonString_data();
     void jsonString();
+    void summariesInTheOrderOfTheSeries_data();
+    void summariesInTheOrderOfTheSeries();
 
 private:
     Written report(const QByteArray& data, gini::ReportOptions options);
@@ -707,6 +709,55 @@ void TestReport::jsonString()
     QFETCH(QByteArray, text);
     QFETCH(QByteArray, json);
     QCOMPARE(QByteArray::fromStdString(gini::JsonString(text.toStdString())), json);
+}
+
+void TestReport::summariesInTheOrderOfTheSeries_data()
+{
+    QTest::addColumn<gini::ReportFormat>("format");
+    QTest::addColumn<bool>("summary");
+    QTest::addRow("JSON") << gini::ReportFormat::Json << false;
+    QTest::addRow("CSV summary") << gini::ReportFormat::Csv << true;
+}
+
+// A series is summed up when its last row is read, and Bergen's comes before Oslo's although
+// Oslo's first year came first: the summaries still come in the order of the series' years.
+void TestReport::summariesInTheOrderOfTheSeries()
+{
+    QFETCH(gini::ReportFormat, format);
+    QFETCH(bool, summary);
+    QByteArray data = "\"series\",\"date\",\"value\"\n";
+    const auto year = [&](const char* name, int y) {
+        for (int m = 1; m <= 12; ++m)
+            data += QString("\"%1\",\"%2-%3\",%4\n")
+                        .arg(name)
+                        .arg(y)
+                        .arg(m, 2, 10, QChar('0'))
+                        .arg(m * y % 17 + 1)
+                        .toUtf8();
+    };
+    year("Oslo", 2019);
+    year("Oslo", 2020);
+    year("Oslo", 2021);
+    year("Bergen", 2019);
+    data += "\"Oslo\",\"2022-01\",3\n";
+    gini::ReportOptions options;
+    options.format = format;
+    const Written years = report(data, options);
+    QVERIFY2(years.ok, qPrintable(years.error));
+    const QString first = years.lines[format == gini::ReportFormat::Json ? 0 : 1];
+    QVERIFY2(first.contains("Oslo"), qPrintable(first));
+
+    options.summary = summary;
+    const Written written = report(data, options);
+    QVERIFY2(written.ok, qPrintable(written.error));
+    QStringList order;
+    for (const QString& line : written.lines) {
+        if (line.startsWith(R"({"kind":"summary","series":")"))
+            order << line.section('"', 7, 7);
+        else if (summary && !line.startsWith("series,"))
+            order << line.section(',', 0, 0);
+    }
+    QCOMPARE(order, (QStringList { "Oslo", "Bergen" }));
 }
 
 QTEST_GUILESS_MAIN(TestReport)
