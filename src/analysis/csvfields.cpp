@@ -80,6 +80,16 @@ int CsvReader::get()
     return '\n';
 }
 
+// One character as the file holds it: inside quotes a CR is part of the field (RFC 4180).
+int CsvReader::getRaw()
+{
+    if (m_in.Pos() == m_in.End() && !m_in.Fill())
+        return EOF;
+    const char c = m_in.Data()[m_in.Pos()];
+    m_in.Skip();
+    return static_cast<unsigned char>(c);
+}
+
 // The first non-blank line is looked at whole: when it is longer than what the buffer holds (a
 // header of thousands of series), the buffer grows, up to the largest record read.
 void CsvReader::detectDelimiter()
@@ -249,7 +259,7 @@ CsvReader::Next CsvReader::ReadRecord(std::vector<std::string>& fields)
                 anything = true;
                 const long long opened = m_line;
                 for (;;) {
-                    c = get();
+                    c = getRaw();
                     if (c == EOF) {
                         if (m_in.Failed())
                             return failRead();
@@ -260,7 +270,7 @@ CsvReader::Next CsvReader::ReadRecord(std::vector<std::string>& fields)
                         if (peek() != '"')
                             break;
                         m_in.Skip();
-                    } else if (c == '\n') {
+                    } else if (c == '\n' || (c == '\r' && peek() != '\n')) {
                         ++m_line;
                     }
                     if (field.size() == MaxField)

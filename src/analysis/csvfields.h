@@ -63,6 +63,7 @@ public:
 
 private:
     int get();
+    int getRaw();
     int peek();
     bool readPlainLine(std::vector<std::string>& fields, bool& ascii);
     void detectDelimiter();

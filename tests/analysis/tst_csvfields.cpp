@@ -166,7 +166,8 @@ void TestCsvFields::longFileKeepsLineNumbers()
     }
     QCOMPARE(records, 40001);
     QCOMPARE(lastLine, 2 * 40000);
-    QCOMPARE(fields.back(), std::string("a\nb"));
+    // A line break inside quotes is the field's own, kept as the file holds it (RFC 4180).
+    QCOMPARE(fields.back(), std::string("a\r\nb"));
 }
 
 namespace {

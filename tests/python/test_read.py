@@ -235,8 +235,10 @@ def test_an_encoding_iconv_converts(tmp_path):
 
 # Names as R's write.csv quotes them, holding what a CSV reader stumbles on and what a
 # spreadsheet would run as a formula.
-HOSTILE = ['"=HYPERLINK(""http://x"")"', '"+1"', '"-2"', '"@SUM(A1)"', '"line\r\nend"', '"esc\x1b[2J"', '"tab\tin"']
-SHOWN = ["'=HYPERLINK(\"http://x\")", "'+1", "'-2", "'@SUM(A1)", "line\nend", "esc\ufffd[2J", "tab\tin"]
+HOSTILE = ['"=HYPERLINK(""http://x"")"', '"+1"', '"-2"', '"@SUM(A1)"', '"line\r\nend"', '"cr\ronly"', '"esc\x1b[2J"',
+           '"tab\tin"']
+# Line breaks inside quotes are the name's own, kept as they are (RFC 4180).
+SHOWN = ["'=HYPERLINK(\"http://x\")", "'+1", "'-2", "'@SUM(A1)", "line\r\nend", "cr\ronly", "esc\ufffd[2J", "tab\tin"]
 
 
 @pytest.mark.parametrize("options", [["--csv"], ["--csv", "--indices"], ["--csv", "--summary"]])
