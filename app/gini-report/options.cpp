@@ -45,6 +45,7 @@ namespace {
         bool html = false;
         QString chart;
         std::optional<QSize> size;
+        std::optional<long long> maxPages;
         QStringList series;
     };
 
@@ -397,6 +398,19 @@ namespace {
                     given.command.outPath = QFile::encodeName(lastOf(values)).toStdString();
                     return QString();
                 } },
+            { { "max-pages",
+                  "With --html -o FOLDER/: the most series pages the folder may hold (default 10000); a file of more "
+                  "series is refused before any page is kept, as it is more likely a column of ids read as series "
+                  "than a wish for that many files. --series picks some.",
+                  "N" },
+                [](const QStringList& values, Given& given) {
+                    bool number = false;
+                    const long long pages = digitsValue(lastOf(values), number);
+                    if (!number || pages < 1 || pages > 1'000'000'000)
+                        return "--max-pages: \"" + lastOf(values) + "\" is not a number of pages; give 1 or more";
+                    given.maxPages = pages;
+                    return QString();
+                } },
             { { "size",
                   "With --chart: the chart's size in pixels, WIDTHxHEIGHT, each from 1 to 8192 and 16 million "
                   "pixels at most; a PNG has twice the pixels. Default 1200x800.",
@@ -448,6 +462,7 @@ namespace {
             = { command.report.input, command.report.inputOptions, command.report.YearCount, Measures::WithIndices };
         request.outPath = QFile::decodeName(QByteArray::fromStdString(command.outPath));
         request.chart = !given.html;
+        request.maxPages = given.maxPages.value_or(DefaultMaxPages);
         if (!request.chart)
             return given.size ? "--size goes with --chart" : QString();
         request.chartName = given.chart;
@@ -478,11 +493,13 @@ namespace {
         if (given.explain) {
             report.explain = true;
             if (given.html || !given.chart.isEmpty() || given.csv || given.json || given.indices || given.summary
-                || given.decompose || given.size || !given.command.outPath.empty())
+                || given.decompose || given.size || given.maxPages || !given.command.outPath.empty())
                 return "--explain prints how the file is read, instead of any output: give it the file and the "
                        "options that say how to read it";
             return {};
         }
+        if (given.maxPages && !given.html)
+            return "--max-pages goes with --html";
         if (given.html || !given.chart.isEmpty())
             return settlePage(given, argc, argv);
         if (given.size)

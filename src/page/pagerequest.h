@@ -13,6 +13,10 @@
 
 namespace gini {
 
+// The most series pages --html -o FOLDER/ writes: a file of more series is far more likely a
+// mistake (a column of ids read as series) than a wish for that many files. --max-pages raises it.
+inline constexpr long long DefaultMaxPages = 10'000;
+
 struct PageRequest {
     // Both sides are built together; a module from another build is refused rather than misread.
     int structSize = sizeof(PageRequest);
@@ -25,6 +29,7 @@ struct PageRequest {
     QString seriesName; // the series to draw; empty: the file's only one
     QString outPath;
     QSize size;
+    long long maxPages = DefaultMaxPages; // series pages in a folder
     QString error; // the message for standard error when the exit status is not 0
 };
 

@@ -40,7 +40,8 @@ int run(gini::PageRequest& request)
         return gini::ExitDataError;
     if (!request.chart) {
         QString remark;
-        if (!gini::WriteReportPages(request.dataPath, request.settings, request.outPath, error, tellNotice, &remark))
+        if (!gini::WriteReportPages(request.dataPath, request.settings, request.outPath, error, tellNotice, &remark,
+                nullptr, request.maxPages))
             return gini::ExitDataError;
         if (!remark.isEmpty())
             std::fprintf(stderr, "gini-report: %s\n", qPrintable(remark));

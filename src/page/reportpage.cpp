@@ -601,11 +601,12 @@ h1, h2, p { overflow-wrap: anywhere; }
     // The years of each series as they arrive, its page written when the series is complete.
     class PagesSink : public YearSink {
     public:
-        PagesSink(const std::string& dataPath, const QString& outPath, bool folder)
+        PagesSink(const std::string& dataPath, const QString& outPath, bool folder, long long maxPages)
             : m_fileName(displayName(dataPath))
             , m_title(ReportPageTitle(dataPath))
             , m_out(outPath)
             , m_folder(folder)
+            , m_maxPages(maxPages)
         {
         }
         void Open(const ReportInput& input) override { m_plain = input.kind == InputKind::Plain; }
@@ -723,6 +724,14 @@ h1, h2, p { overflow-wrap: anywhere; }
             SortOldestFirst(one.page);
             one.page.statistics = statisticsHtml(result, one.page.firstMonth);
             one.page.trend = trendOf(result);
+            if (m_folder && static_cast<long long>(m_rows.size()) >= m_maxPages) {
+                m_error = QString("%1: more than %2 series: a folder of pages holds at most %2, one file a series; "
+                                  "--max-pages N raises it, --series picks some")
+                              .arg(m_fileName)
+                              .arg(m_maxPages);
+                m_pending.erase(found);
+                return;
+            }
             const QString base = SeriesPageName(row.name, &m_taken);
             if (m_folder) {
                 row.link = base;
@@ -750,6 +759,7 @@ h1, h2, p { overflow-wrap: anywhere; }
         QString m_title;
         QString m_out;
         bool m_folder = false;
+        long long m_maxPages = DefaultMaxPages;
         bool m_plain = true;
         TextPage m_text;
         int m_seriesSeen = 0; // one past the highest series number handed on
@@ -913,7 +923,7 @@ namespace {
 } // namespace
 
 bool WriteReportPages(const std::string& dataPath, const InputSettings& settings, const QString& outPath,
-    QString& error, const NoticeHandler& onNotice, QString* remark, std::size_t* seriesCount)
+    QString& error, const NoticeHandler& onNotice, QString* remark, std::size_t* seriesCount, long long maxPages)
 {
     InputSettings withIndices = settings;
     withIndices.measures = Measures::WithIndices;
@@ -924,7 +934,7 @@ bool WriteReportPages(const std::string& dataPath, const InputSettings& settings
         if (!pages->Valid(error))
             return false;
     }
-    PagesSink sink(dataPath, folder ? pages->WorkPath() : outPath, folder);
+    PagesSink sink(dataPath, folder ? pages->WorkPath() : outPath, folder, maxPages);
     ReportInput input;
     std::string message;
     if (!ReadReportYears(dataPath, withIndices, sink, onNotice, input, message)) {

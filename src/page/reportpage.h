@@ -1,6 +1,7 @@
 #pragma once
 
 #include "page.h"
+#include "pagerequest.h"
 #include "seasonstatistics.h"
 #include "textpage.h"
 #include "yearstream.h"
@@ -81,8 +82,10 @@ QString SeriesPageName(const QString& seriesName, QSet<QString>* taken = nullptr
 // at its end), then freed, and index.html last. To a file: one series as WriteReportPage writes it;
 // several as the overview and the first MaxSeriesInOneFile series, saying (in `remark` too) that
 // the rest need a folder. On a data error no overview is written and `error` holds the message.
+// A folder holds at most `maxPages` series pages: a file of more is refused before any is kept.
 bool WriteReportPages(const std::string& dataPath, const InputSettings& settings, const QString& outPath,
-    QString& error, const NoticeHandler& onNotice = {}, QString* remark = nullptr, std::size_t* seriesCount = nullptr);
+    QString& error, const NoticeHandler& onNotice = {}, QString* remark = nullptr, std::size_t* seriesCount = nullptr,
+    long long maxPages = DefaultMaxPages);
 
 // Why a chart could not be written: the file (or the choice of series) or the output.
 enum class ChartFault { None, Data, Choice, Output };

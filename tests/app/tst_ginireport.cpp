@@ -860,6 +860,9 @@ void TestGiniReport::badOptionValues_data()
         "--indices" } << "--csv --summary writes one row a series, --csv --indices one row a year: give one of them";
     QTest::addRow("summary and decompose")
         << QStringList { "--csv", "--summary", "--decompose" } << "--summary and --decompose do not go together";
+    QTest::addRow("pages of a text output")
+        << QStringList { "--csv", "--max-pages", "5" } << "--max-pages goes with --html";
+    QTest::addRow("no pages") << QStringList { "--max-pages", "0" } << "\"0\" is not a number of pages; give 1 or more";
 }
 
 void TestGiniReport::badOptionValues()

@@ -290,18 +290,31 @@ void TestReportPanel::yearsOldestFirst()
 void TestReportPanel::dataErrorLeavesNoPages_data()
 {
     QTest::addColumn<bool>("existing");
-    QTest::addRow("a new folder") << false;
-    QTest::addRow("a folder that holds an older report") << true;
+    QTest::addColumn<bool>("badCell");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("message");
+    QTest::addRow("a bad cell, a new folder") << false << true << QStringList {} << "line 98";
+    QTest::addRow("a bad cell, a folder that holds an older report") << true << true << QStringList {} << "line 98";
+    // The twelfth series is one more than the folder may hold: refused when it comes.
+    const QString tooMany = "bad.csv: more than 11 series: a folder of pages holds at most 11, one file a series; "
+                            "--max-pages N raises it, --series picks some";
+    QTest::addRow("more series than --max-pages") << false << false << QStringList { "--max-pages", "11" } << tooMany;
+    QTest::addRow("more series than --max-pages, an older report")
+        << true << false << QStringList { "--max-pages", "11" } << tooMany;
 }
 
-// A bad cell in the last series' rows, after the pages of the others are written: nothing of the
-// run is left, and a folder given keeps what it held.
+// A bad cell in the last series' rows, or one series too many, after the pages of the others are
+// written: nothing of the run is left, and a folder given keeps what it held.
 void TestReportPanel::dataErrorLeavesNoPages()
 {
     QFETCH(bool, existing);
+    QFETCH(bool, badCell);
+    QFETCH(QStringList, options);
+    QFETCH(QString, message);
     QTemporaryDir dir;
     QByteArray table = panelTable(panelNames(12));
-    table += "\"store 11\",2018,1,2,3,4,5,6,7,8,9,10,11,x\r\n";
+    if (badCell)
+        table += "\"store 11\",2018,1,2,3,4,5,6,7,8,9,10,11,x\r\n";
     QFile file(dir.filePath("bad.csv"));
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(table);
@@ -314,9 +327,9 @@ void TestReportPanel::dataErrorLeavesNoPages()
         before = QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     }
     const QByteArray index = readFile(out + "/index.html");
-    const Run done = run(GINI_REPORT, { "--html", file.fileName(), "-o", out + "/" });
+    const Run done = run(GINI_REPORT, QStringList { "--html", file.fileName(), "-o", out + "/" } << options);
     QCOMPARE(done.exitCode, 1);
-    QVERIFY2(done.err.contains("line 98"), done.err.constData());
+    QVERIFY2(done.err.contains(message.toUtf8()), done.err.constData());
     QCOMPARE(QDir(out).exists(), existing);
     QCOMPARE(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
     QCOMPARE(readFile(out + "/index.html"), index);
