@@ -163,10 +163,11 @@ Split split(std::string_view file, char delimiter)
                         }
                         i += 2;
                     } else if (c == '\n' || c == '\r') {
-                        // A line end inside quotes is kept as a line feed, CRLF included.
-                        i += lineEndLength(i);
-                        c = '\n';
-                        ++line;
+                        // A line end inside quotes is the field's own, kept as the file holds it;
+                        // a CRLF counts one line.
+                        if (c == '\n' || i + 1 == file.size() || file[i + 1] != '\n')
+                            ++line;
+                        ++i;
                     } else {
                         ++i;
                     }
@@ -227,6 +228,7 @@ Problem problemOf(gini::CsvReader::Failure failure)
         return Problem::TooManyFields;
     case gini::CsvReader::Failure::None:
     case gini::CsvReader::Failure::Read:
+    case gini::CsvReader::Failure::NotText:
         break;
     }
     return Problem::None;
