@@ -84,6 +84,10 @@ void PlanDelimiter(ReadingPlan* plan, char delimiter);
 bool CheckWholeFile(const std::string& path, long long rows, const std::vector<std::string>& wanted,
     const std::function<bool(const std::string&)>& named, bool anyValue, std::string& error);
 
+// A cell that heads a row of totals (Total, Sum, All, Insgesamt, Ensemble, Totale, ...), in any
+// case: such a row under a table's years, or under a file's series, is left out with a notice.
+bool NamesTotal(std::string_view text);
+
 // A value cell's flags ("805203 p", ": c") into the year's note, as every layout notes them.
 void NoteCellFlags(SeasonGrouper& series, int year, int month, std::string_view cell, Cell read);
 

@@ -407,6 +407,22 @@ namespace {
 
     // The header's first field when tabs alone separate fields: a Eurostat heading
     // ("unit,geo\TIME_PERIOD") holds commas that the delimiter's guess may take for its own.
+    // Whether the line after `skipLines` lines (with the next, for pandas' levels) heads a file
+    // wide by time: two months of a year or more.
+    bool wideHeaderAt(
+        const std::string& path, const InputFile::Encoding& encoding, long long skipLines, WideHeader& wide)
+    {
+        CsvReader top;
+        std::vector<std::string> first;
+        std::vector<std::string> second;
+        if (!top.Open(path, encoding))
+            return false;
+        top.SkipLines(skipLines);
+        if (top.ReadRecord(first) == CsvReader::Next::Record && top.ReadRecord(second) != CsvReader::Next::Record)
+            second.clear();
+        return ReadWideHeader(first, second, wide) && wide.months.size() >= 2;
+    }
+
     std::string firstTabField(const std::string& path, long long skipLines, const InputFile::Encoding& encoding)
     {
         CsvReader csv;
@@ -482,20 +498,24 @@ namespace {
         return !record.fields.empty() && !record.fields[0].empty() && record.fields[0][0] == '#';
     }
 
-    // A row of data: two fields or more, one of them a month date or a number.
+    // A row of data: two fields or more, one of them a number, or one a month date (a dated
+    // row of missing values). Months in two or more fields and no number head a file wide by
+    // time: that is a header, not data.
     bool isDataRow(const TopRecord& record, const InputOptions& options, char delimiter)
     {
         if (record.fields.size() < 2 || isComment(record))
             return false;
-        return std::any_of(record.fields.begin(), record.fields.end(), [&](const std::string& cell) {
+        int dates = 0;
+        for (const std::string& cell : record.fields) {
             int year = 0;
             int month = 0;
             double value = 0;
-            if (ReadMonthDate(cell, year, month, options.DateFormat))
-                return true;
             const Cell read = ReadCell(cell, delimiter == ';' || options.DecimalComma, value);
-            return read == Cell::Number || read == Cell::Refused;
-        });
+            if (read == Cell::Number || read == Cell::Refused)
+                return true;
+            dates += ReadMonthDate(cell, year, month, options.DateFormat) ? 1 : 0;
+        }
+        return dates == 1;
     }
 
     // What the look finds with one delimiter: the first run of rows of data (three or more, or
@@ -639,22 +659,13 @@ bool DetectInputKind(const std::string& path, InputKind& kind, std::string& why,
     // A header of months (and pandas' lines of levels) is no row of data either.
     const bool eurostat = eurostatHeading();
     WideHeader wide;
-    bool wideByTime = false;
-    if (!eurostat) {
-        CsvReader top;
-        std::vector<std::string> first;
-        std::vector<std::string> second;
-        if (top.Open(path, encoding)) {
-            top.SkipLines(skipLines);
-            if (top.ReadRecord(first) == CsvReader::Next::Record && top.ReadRecord(second) != CsvReader::Next::Record)
-                second.clear();
-            wideByTime = ReadWideHeader(first, second, wide) && wide.months.size() >= 2;
-        }
-    }
+    bool wideByTime = !eurostat && wideHeaderAt(path, encoding, skipLines, wide);
     if (skipLines == 0 && !skipStated && CanReadTwice(path) && !eurostat && !wideByTime) {
         InputOptions read;
         read.Encoding = encoding;
         skipLines = FindTableStart(path, read).Skip;
+        // A title above a header of months.
+        wideByTime = skipLines > 0 && wideHeaderAt(path, encoding, skipLines, wide);
     }
     csv.SkipLines(skipLines);
     std::vector<std::string> fields;
@@ -898,6 +909,36 @@ bool ReadHeaderNames(CsvReader& csv, const char* layout, std::vector<std::string
     return true;
 }
 
+namespace {
+
+    // The words a spreadsheet or a statistics office heads a row of totals with, in lower case.
+    constexpr std::array<std::string_view, 16> TotalWords
+        = { "total", "totals", "grand total", "sum", "all", "insgesamt", "gesamt", "summe", "ensemble", "total general",
+              "total g\xc3\xa9n\xc3\xa9ral", "totale", "totaal", "totalt", "yhteens\xc3\xa4", "i alt" };
+
+} // namespace
+
+// True when a year cell names a row of totals, in any case (the accented letters of Latin-1 too).
+bool NamesTotal(std::string_view text)
+{
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
+    std::string lower(text);
+    for (std::size_t i = 0; i < lower.size(); ++i) {
+        const auto c = static_cast<unsigned char>(lower[i]);
+        if (c < 0x80) {
+            lower[i] = static_cast<char>(std::tolower(c));
+        } else if (c == 0xc3 && i + 1 < lower.size()) {
+            const auto next = static_cast<unsigned char>(lower[++i]);
+            if (next >= 0x80 && next <= 0x9e && next != 0x97)
+                lower[i] = static_cast<char>(next + 0x20);
+        }
+    }
+    return std::find(TotalWords.begin(), TotalWords.end(), lower) != TotalWords.end();
+}
+
 void NoteCellFlags(SeasonGrouper& series, int year, int month, std::string_view cell, Cell read)
 {
     std::string_view bare;
@@ -1020,8 +1061,12 @@ bool ReadSeriesFile(const std::string& path, InputKind kind, const InputOptions&
     // with a notice that names the --skip that says so.
     InputOptions found = options;
     std::string above;
+    // A file wide by time whose first line heads it (pandas' levels among them) has none.
+    WideHeader wide;
     if (options.SkipLines == 0 && !options.SkipStated && kind != InputKind::Eurostat && kind != InputKind::Plain
-        && kind != InputKind::Wide && CanReadTwice(path)) {
+        && CanReadTwice(path)
+        && !(kind == InputKind::Wide
+            && wideHeaderAt(path, options.Encoding.value_or(InputFile::Encoding::Utf8), 0, wide))) {
         const TableStart start = FindTableStart(path, options);
         if (!start.Problem.empty()) {
             error = path + ": " + start.Problem;
@@ -1055,7 +1100,8 @@ bool ReadSeriesFile(const std::string& path, InputKind kind, const InputOptions&
     case InputKind::Eurostat:
         return ReadEurostatFile(path, options, onYear, summary, error, failure, onNotice);
     case InputKind::Wide:
-        return ReadWideFile(path, options, onYear, onNotice, summary, error, failure);
+        ok = ReadWideFile(path, found, onYear, onNotice, summary, error, failure);
+        break;
     case InputKind::Plain:
         error = "a plain data file is read by DataFile, not as a series file";
         return false;

@@ -23,32 +23,6 @@ namespace {
         });
     }
 
-    // The words a spreadsheet or a statistics office heads a row of totals with, in lower case.
-    constexpr std::array<std::string_view, 16> TotalWords
-        = { "total", "totals", "grand total", "sum", "all", "insgesamt", "gesamt", "summe", "ensemble", "total general",
-              "total g\xc3\xa9n\xc3\xa9ral", "totale", "totaal", "totalt", "yhteens\xc3\xa4", "i alt" };
-
-    // True when a year cell names a row of totals, in any case (the accented letters of Latin-1 too).
-    bool namesTotal(std::string_view text)
-    {
-        while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-            text.remove_prefix(1);
-        while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-            text.remove_suffix(1);
-        std::string lower(text);
-        for (std::size_t i = 0; i < lower.size(); ++i) {
-            const auto c = static_cast<unsigned char>(lower[i]);
-            if (c < 0x80) {
-                lower[i] = static_cast<char>(std::tolower(c));
-            } else if (c == 0xc3 && i + 1 < lower.size()) {
-                const auto next = static_cast<unsigned char>(lower[++i]);
-                if (next >= 0x80 && next <= 0x9e && next != 0x97)
-                    lower[i] = static_cast<char>(next + 0x20);
-            }
-        }
-        return std::find(TotalWords.begin(), TotalWords.end(), lower) != TotalWords.end();
-    }
-
     struct TableHeader {
         std::size_t yearColumn = 0;
         std::optional<std::size_t> seriesColumn;
@@ -251,7 +225,7 @@ static bool readTable(const std::string& file, const InputOptions& options, cons
             return false;
         }
         if (!ReadYear(yearText, year)) {
-            if (tableRows > 0 && namesTotal(yearText)) {
+            if (tableRows > 0 && NamesTotal(yearText)) {
                 totalLine = line;
                 totalText = yearText;
                 if (!totalTold)

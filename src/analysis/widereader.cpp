@@ -160,6 +160,10 @@ static bool readWide(const std::string& file, const InputOptions& options, const
     std::map<std::string, long long, std::less<>> lineOf;
     long long rows = 0;
     bool anyValue = false;
+    // A row of totals under the series (pandas' margins, "All"; a "Total") is left out; it must be
+    // the last row, so that no series hides behind such a name.
+    long long totalLine = 0;
+    std::string totalText;
     for (;;) {
         if (!pending) {
             stage = ReadFailure::Split;
@@ -194,6 +198,21 @@ static bool readWide(const std::string& file, const InputOptions& options, const
                 name = id;
             else
                 AppendNamePart(name, id);
+        }
+        if (totalLine != 0) {
+            stage = ReadFailure::Series;
+            error = at(line) + ": the series " + QuoteText(name) + " follows the row on line "
+                + std::to_string(totalLine) + " headed " + QuoteText(totalText)
+                + ", which is left out as a total only under the last series";
+            return false;
+        }
+        if (rows > 1 && header.idColumns == 1 && NamesTotal(name)) {
+            totalLine = line;
+            totalText = name;
+            if (!scan)
+                onNotice(at(line) + ": the row headed " + QuoteText(name)
+                    + " is taken for a total of the series above it and left out");
+            continue;
         }
         const auto [known, added] = lineOf.try_emplace(name, line);
         if (!added) {

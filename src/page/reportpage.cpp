@@ -861,9 +861,8 @@ namespace {
             const std::string name = QFile::encodeName(QFileInfo(m_target).fileName()).toStdString();
             RemoveStaleUnfinished(parent, name);
             std::string work = UnfinishedName(parent, name);
-            if (::mkdtemp(work.data())) {
+            if (MakeUnfinished(work, true) == 0) {
                 m_work = work;
-                RemoveOnSignal(m_work);
             } else {
                 m_error = std::strerror(errno);
             }

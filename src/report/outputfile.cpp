@@ -8,6 +8,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -164,6 +165,24 @@ void RemoveOnSignal(const std::string& path)
     }
 }
 
+int MakeUnfinished(std::string& path, bool folder)
+{
+    installHandlers();
+    sigset_t held;
+    sigset_t before;
+    sigemptyset(&held);
+    for (const int signal : Signals)
+        sigaddset(&held, signal);
+    ::pthread_sigmask(SIG_BLOCK, &held, &before);
+    const int made = folder ? (::mkdtemp(path.data()) ? 0 : -1) : ::mkstemp(path.data());
+    const int saved = errno;
+    if (made >= 0)
+        RemoveOnSignal(path);
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    errno = saved;
+    return made;
+}
+
 void ForgetOnSignal(const std::string& path)
 {
     for (Slot& slot : slots)
@@ -202,13 +221,12 @@ bool OutputFile::Open(const std::string& path, std::string& error)
     RemoveStaleUnfinished(folder, name);
     m_mode = fs::exists(target) ? static_cast<unsigned>(target.permissions()) : newFileMode();
     std::string temporary = UnfinishedName(folder, name);
-    const int descriptor = ::mkstemp(temporary.data());
+    const int descriptor = MakeUnfinished(temporary, false);
     if (descriptor < 0) {
         error = failure("make a temporary file beside it", path, errno);
         return false;
     }
     m_temporary = temporary;
-    RemoveOnSignal(m_temporary);
     m_stream = ::fdopen(descriptor, "wb");
     if (!m_stream) {
         error = failure("write", path, errno);

@@ -54,4 +54,9 @@ void RemoveStaleUnfinished(const std::string& folder, const std::string& name);
 void RemoveOnSignal(const std::string& path);
 void ForgetOnSignal(const std::string& path);
 
+// Makes `path` (ending in XXXXXX, replaced) a new file (mkstemp: returns its descriptor) or folder
+// (mkdtemp: returns 0), removed on those signals from the moment it exists: they wait while it
+// is made and registered, so that a run stopped in between leaves nothing. -1 with errno set.
+int MakeUnfinished(std::string& path, bool folder);
+
 } // namespace gini

@@ -1451,10 +1451,40 @@ void TestExports::wideByTime_data()
     QTest::addRow("pandas pivot_table, an unnamed index")
         << years + "\n" + monthsLine + "\n" + north + "\n" + south + "\n"
         << InputOptions() << wide << pivotYears << QStringList() << "";
+    // margins=True adds a column and a row "All", each the sum of the others.
+    QByteArray all = "All";
+    for (int y = 0; y < 2; ++y) {
+        for (int m = 1; m <= 12; ++m)
+            all += "," + QByteArray::number(2 * m + m + y) + ".5";
+    }
     QTest::addRow("pandas pivot_table with margins")
-        << years + ",All\n" + monthsLine + ",\n" + regionLine + ",\n" + north + ",13.5\n" + south + ",7.0\n"
+        << years + ",All\n" + monthsLine + ",\n" + regionLine + ",\n" + north + ",13.5\n" + south + ",7.0\n" + all
+            + ",20.5\n"
         << InputOptions() << wide << pivotYears
-        << QStringList { "data.csv: line 1: column \"All\" is not a month: it is left out" } << "";
+        << QStringList { "data.csv: line 1: column \"All\" is not a month: it is left out",
+               "data.csv: line 6: the row headed \"All\" is taken for a total of the series above it and left out" }
+        << "";
+    QTest::addRow("a total above a series")
+        << years + "\n" + monthsLine + "\n" + regionLine + "\n" + north + "\n" + all + "\n" + south + "\n"
+        << InputOptions() << wide << QStringList()
+        << QStringList { "data.csv: line 5: the row headed \"All\" is taken for a total of the series above it and "
+                         "left "
+                         "out" }
+        << "data.csv: line 6: the series \"South\" follows the row on line 5 headed \"All\", which is left out as a "
+           "total only under the last series";
+    QTest::addRow("a title above the header")
+        << "Nights spent by region\n\n" + QByteArray("region")
+            + monthHeadings(
+                2019,
+                [](int year, int month) {
+                    return QByteArray::number(year) + "M" + QByteArray::number(month).rightJustified(2, '0');
+                },
+                ",")
+            + "\nNorth,1,2,3,4,5,6,7,8,9,10,11,12\n"
+        << InputOptions() << wide << QStringList { "North 2019: 1 2 3 4 5 6 7 8 9 10 11 12" }
+        << QStringList { "data.csv: lines 1\u20132 above the header on line 3 are passed over (a title); --skip 2 says "
+                         "so" }
+        << "";
     QTest::addRow("pandas pivot_table, two index columns")
         << "year,," + years.mid(5) + "\nmonth,," + monthsLine.mid(6) + "\nregion,product" + QByteArray(24, ',') + "\n"
             + north.insert(5, ",tea") + "\n"
