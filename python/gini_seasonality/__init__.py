@@ -47,15 +47,16 @@ def _as_years(values):
     return array.astype(np.float64)
 
 
-def _analyse(values, first_month):
-    block, lowest, highest, note_codes, notes = _gini.analyse_block(values, first_month)
+def _analyse(values, first_month, notes=None):
+    given = (values, first_month) if notes is None else (values, first_month, notes)
+    block, lowest, highest, note_codes, note_texts = _gini.analyse_block(*given)
     numbers = dict(zip(_gini.NUMBER_COLUMNS, block.T))
     out = {name: numbers[name] for name in COLUMNS[:14]}
     out["lowest"] = _MONTH_LABELS[lowest]
     out["highest"] = _MONTH_LABELS[highest]
     for name in INDEX_NAMES:
         out[name] = numbers[name]
-    out["note"] = _texts(note_codes, notes)
+    out["note"] = _texts(note_codes, note_texts)
     return out
 
 
@@ -304,17 +305,9 @@ def report(frame):
     _check_years(frame)
     values = frame[MONTH_COLUMNS].to_numpy(np.float64)
     months = frame["first_month"].to_numpy(np.int64)
-    out = _analyse(values, months if len(months) else np.array([1], dtype=np.int64))
-    # A gap keeps the reader's note ("not covered: JAN–MAR"); a NaN month without one gets analyse's.
-    given = frame["note"].to_numpy(object)
-    noted = (given != "") & pd.notna(given)
-    gap = np.isnan(values).any(axis=1) & noted
-    note = np.where(gap, given, out["note"]).astype(object)
-    # An analysed year keeps the reader's note too (a statistics office's "flags: p in MAR"), before
-    # analyse's own, as gini-report writes it.
-    for i in np.flatnonzero(noted & ~gap):
-        note[i] = given[i] + ("; " + note[i] if note[i] else "")
-    out["note"] = note
+    # Each year's note from the reader is kept as gini-report keeps it (the core decides how).
+    notes = frame["note"].fillna("").astype(str).tolist()
+    out = _analyse(values, months if len(months) else np.array([1], dtype=np.int64), notes)
     columns = {"series": frame["series"].to_numpy(object), "year": frame["year"].to_numpy(object)}
     columns.update(out)
     return pd.DataFrame(columns, index=frame.index, columns=REPORT_COLUMNS)

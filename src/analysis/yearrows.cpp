@@ -3,6 +3,7 @@
 #include "seasons.h"
 
 #include <limits>
+#include <map>
 #include <optional>
 #include <stdexcept>
 
@@ -77,6 +78,38 @@ YearRows GroupMonthlyRows(
         grouper.Finish();
     }
     return out;
+}
+
+bool ReadYearRows(const std::string& path, const InputSettings& settings, YearRows& rows,
+    std::vector<std::string>& notices, std::string& error)
+{
+    std::map<int, std::int32_t> seriesIndex; // seriesNo to the index in seriesNames
+    ReportInput input;
+    return ReadReportYears(
+        path, settings, [](const ReportInput&) {},
+        [&](const ReportYear& year) {
+            auto found = seriesIndex.find(year.seriesNo);
+            if (found == seriesIndex.end()) {
+                found = seriesIndex.emplace(year.seriesNo, static_cast<std::int32_t>(rows.seriesNames.size())).first;
+                rows.seriesNames.emplace_back(year.series);
+            }
+            rows.Add(found->second, std::string(year.label), year.year, year.firstMonth,
+                year.analysis ? &year.analysis->calendar : nullptr, std::string(year.note));
+        },
+        [&](const std::string& notice) { notices.push_back(notice); }, input, error);
+}
+
+bool PlanReading(const std::string& path, const InputSettings& settings, ReadingPlan& plan, std::string& error)
+{
+    InputSettings planned = settings;
+    planned.options.Plan = &plan;
+    planned.readAhead = false;
+    struct Discard : YearSink {
+        void Year(const ReportYear&) override { }
+    } discard;
+    ReportInput input;
+    return ReadReportYears(
+        path, planned, discard, [](const std::string&) {}, input, error);
 }
 
 } // namespace gini

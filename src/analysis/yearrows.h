@@ -1,6 +1,8 @@
 #pragma once
 
+#include "readingplan.h"
 #include "yearrecord.h"
+#include "yearstream.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -40,5 +42,16 @@ struct MonthlyColumns {
 // std::invalid_argument with a message naming the series and the caller's rows.
 YearRows GroupMonthlyRows(
     const MonthlyColumns& rows, const std::vector<std::string>& names, int firstMonth, int maxGapYears);
+
+// Reads a data file of any layout, as gini-report reads it with `settings`, into yearly rows:
+// every year of every series, a year skipped for a gap with NaN months and its note. The
+// readers' notices (a text column left out) go to `notices`. False with `error` set as gini-report
+// words it (file, line, column, text) on a fault; the rows before it stay.
+bool ReadYearRows(const std::string& path, const InputSettings& settings, YearRows& rows,
+    std::vector<std::string>& notices, std::string& error);
+
+// How the readers read the file with `settings`, every decision made: the plan gini-report
+// --explain prints. False with `error` set where the readers refuse the file.
+bool PlanReading(const std::string& path, const InputSettings& settings, ReadingPlan& plan, std::string& error);
 
 } // namespace gini
