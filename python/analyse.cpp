@@ -28,8 +28,12 @@ namespace {
         py::array_t<std::int32_t> noteCodes(n);
         const YearValues in { static_cast<std::size_t>(n), values.data(), values.strides(0), values.strides(1),
             firstMonths.data(), static_cast<std::size_t>(firstMonths.shape(0)), notes ? &*notes : nullptr };
-        YearColumns out { block.mutable_data(), lowest.mutable_data(), highest.mutable_data(), noteCodes.mutable_data(),
-            {} };
+        YearColumns out;
+        for (int c = 0; c < YearNumberColumns; ++c)
+            out.numbers[c] = block.mutable_data() + static_cast<py::ssize_t>(c) * n;
+        out.lowest = lowest.mutable_data();
+        out.highest = highest.mutable_data();
+        out.note = noteCodes.mutable_data();
         {
             py::gil_scoped_release release;
             AnalyseYearColumns(in, out);

@@ -65,9 +65,8 @@ namespace {
     void analyseRun(const YearValues& in, Run& run, YearColumns& out)
     {
         constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
-        const std::size_t n = in.size;
         // The report writes -0 as 0; adding 0 makes it 0 and leaves every other value as it is.
-        auto put = [&](std::size_t row, int column, double value) { out.numbers[column * n + row] = value + 0.0; };
+        auto put = [&](std::size_t row, int column, double value) { out.numbers[column][row] = value + 0.0; };
         const auto* base = static_cast<const char*>(in.data);
         MonthValues year;
         std::string note;

@@ -2,6 +2,7 @@
 
 #include "yearrecord.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -36,11 +37,10 @@ struct YearValues {
     const std::vector<std::string>* notes = nullptr;
 };
 
-// Where the analysis goes, each array `size` long: the numbers as YearNumberColumns columns one
-// after the other (column c of year i at numbers[c * size + i]), the month codes, and the notes
-// as codes into `noteTexts`.
+// Where the analysis goes, each array `size` long: the number columns (one block, or a vector
+// each), the month codes, and the notes as codes into `noteTexts`.
 struct YearColumns {
-    double* numbers = nullptr;
+    std::array<double*, YearNumberColumns> numbers {};
     std::int8_t* lowest = nullptr;
     std::int8_t* highest = nullptr;
     std::int32_t* note = nullptr;
