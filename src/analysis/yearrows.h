@@ -43,6 +43,27 @@ struct MonthlyColumns {
 YearRows GroupMonthlyRows(
     const MonthlyColumns& rows, const std::vector<std::string>& names, int firstMonth, int maxGapYears);
 
+// Long rows as a binding holds them, in any order: one a series and month, or with an aggregation
+// any number a day.
+struct LongColumns {
+    std::size_t size = 0;
+    const std::int32_t* series = nullptr; // index into the names
+    const std::int32_t* year = nullptr;
+    const std::int8_t* month = nullptr; // 1 to 12
+    const std::int8_t* day = nullptr; // 1 to 31; read only with an aggregation
+    const double* value = nullptr; // NaN: the row holds no value
+    const std::int64_t* row = nullptr; // the row's number in the caller's frame, from 1, for messages
+};
+
+// Sorts long rows by series and date and groups them into years as GroupMonthlyRows does. With
+// Aggregation::Sum or Mean each month is built from the rows of its days: a day counts when one
+// of its rows holds a value, the month only when every day of it does; the values are added in one
+// order (by day, then value) whatever order the rows came in, so the months are the same doubles
+// wherever they are computed. Throws std::invalid_argument as GroupMonthlyRows does, and for a
+// month whose sum leaves the doubles.
+YearRows GroupLongRows(const LongColumns& rows, const std::vector<std::string>& names, int firstMonth,
+    Aggregation aggregate, int maxGapYears);
+
 // Reads a data file of any layout, as gini-report reads it with `settings`, into yearly rows:
 // every year of every series, a year skipped for a gap with NaN months and its note. The
 // readers' notices (a text column left out) go to `notices`. False with `error` set as gini-report

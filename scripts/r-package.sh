@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# Builds the R package giniseasonality from r/ and the project's standard-C++ sources, staged into
+# a folder of the build tree (the sources live once, under src/; R CMD build needs them inside the
+# package), then checks it.
+#
+#   scripts/r-package.sh STAGE_DIR [build|check|install LIBRARY]
+#
+# build: stages and runs R CMD build, leaving giniseasonality_VERSION.tar.gz in STAGE_DIR.
+# check: build, then R CMD check --no-manual on the tarball; fails on an error or a warning.
+# install LIBRARY: build, then R CMD INSTALL the tarball into LIBRARY.
+# Exit status 77 when R is not installed (CTest counts the test as skipped).
+set -euo pipefail
+
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
+stage=${1:?usage: scripts/r-package.sh STAGE_DIR [build|check|install LIBRARY]}
+action=${2:-check}
+
+if ! command -v R >/dev/null || ! Rscript -e 'quit(status = !requireNamespace("Rcpp", quietly = TRUE))' \
+    >/dev/null 2>&1; then
+    echo "R or its Rcpp package is not installed (apt-get install r-base-dev r-cran-rcpp): skipped" >&2
+    exit 77
+fi
+
+version=$(sed -n 's/^project(GiniCoefficient VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMakeLists.txt")
+package="$stage/giniseasonality"
+rm -rf "$package"
+mkdir -p "$stage"
+cp -r "$source_dir/r" "$package"
+sed -i "s/@VERSION@/$version/" "$package/DESCRIPTION"
+
+# The C++ the package compiles: the computation and the readers, standard library only.
+for folder in core analysis; do
+    mkdir -p "$package/src/gini/$folder"
+    cp "$source_dir/src/$folder"/*.h "$source_dir/src/$folder"/*.cpp "$package/src/gini/$folder/"
+done
+# The samples the examples and the vignette read.
+mkdir -p "$package/inst/extdata"
+cp "$source_dir/data"/*.csv "$package/inst/extdata/"
+
+# The objects named one by one: a portable Makevars needs no GNU make.
+{
+    echo "# Made by scripts/r-package.sh."
+    echo "CXX_STD = CXX20"
+    echo "PKG_CPPFLAGS = -Igini/core -Igini/analysis"
+    echo "# The published coefficients depend on each product being rounded before it is added."
+    echo "PKG_CXXFLAGS = -ffp-contract=off"
+    echo "PKG_LIBS = -pthread"
+    printf "OBJECTS = giniseasonality.o"
+    (cd "$package/src" && for source in gini/core/*.cpp gini/analysis/*.cpp; do printf ' \\\n    %s' "${source%.cpp}.o"; done)
+    echo
+} > "$package/src/Makevars"
+
+cd "$stage"
+rm -f giniseasonality_*.tar.gz
+# A rebuild reuses what ccache compiled before, as the project's own build does.
+if command -v ccache >/dev/null && [ -z "${R_MAKEVARS_USER:-}" ]; then
+    echo "CXX20 = ccache $(R CMD config CXX20)" > "$stage/Makevars.ccache"
+    export R_MAKEVARS_USER="$stage/Makevars.ccache"
+fi
+export MAKEFLAGS="-j${GINI_R_JOBS:-2}"
+# The vignette is R Markdown, built with knitr and rmarkdown (and pandoc) where they are installed;
+# without them the package is built and checked with the vignette left out.
+vignettes=()
+if ! Rscript -e 'quit(status = !all(sapply(c("knitr", "rmarkdown"), requireNamespace, quietly = TRUE)) ||
+        !rmarkdown::pandoc_available())' >/dev/null 2>&1; then
+    echo "knitr, rmarkdown or pandoc missing: the vignette is neither built nor checked" >&2
+    vignettes=(--no-build-vignettes)
+fi
+R CMD build "${vignettes[@]}" giniseasonality
+tarball=$(ls giniseasonality_*.tar.gz)
+
+case "$action" in
+    build) ;;
+    check)
+        ignore=()
+        [ ${#vignettes[@]} -eq 0 ] || ignore=(--ignore-vignettes)
+        _R_CHECK_FORCE_SUGGESTS_=false R CMD check --no-manual "${ignore[@]}" "$tarball"
+        log=giniseasonality.Rcheck/00check.log
+        if grep -qE '^Status: .*(ERROR|WARNING)' "$log"; then
+            echo "R CMD check found an error or a warning: see $stage/$log" >&2
+            exit 1
+        fi
+        ;;
+    install)
+        library=${3:?install needs the library folder}
+        mkdir -p "$library"
+        R CMD INSTALL --library="$library" "$tarball"
+        ;;
+    *)
+        echo "usage: scripts/r-package.sh STAGE_DIR [build|check|install LIBRARY]" >&2
+        exit 2
+        ;;
+esac
