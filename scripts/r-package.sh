@@ -41,9 +41,7 @@ cp "$source_dir/data"/*.csv "$package/inst/extdata/"
 {
     echo "# Made by scripts/r-package.sh."
     echo "CXX_STD = CXX20"
-    echo "PKG_CPPFLAGS = -Igini/core -Igini/analysis"
-    echo "# The published coefficients depend on each product being rounded before it is added."
-    echo "PKG_CXXFLAGS = -ffp-contract=off"
+    echo "PKG_CPPFLAGS = -include fpcontract.h -Igini/core -Igini/analysis"
     echo "PKG_LIBS = -pthread"
     printf "OBJECTS = giniseasonality.o"
     (cd "$package/src" && for source in gini/core/*.cpp gini/analysis/*.cpp; do printf ' \\\n    %s' "${source%.cpp}.o"; done)

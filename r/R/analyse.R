@@ -26,7 +26,6 @@ as_years_matrix <- function(x) {
   x
 }
 
-#' @noRd
 analyse <- function(x, first_month = 1, indices = TRUE) {
   first_month <- check_month("first_month", first_month)
   values <- as_years_matrix(x)

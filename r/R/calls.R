@@ -25,7 +25,6 @@ constants <- local({
   }
 })
 
-#' @noRd
 index_names <- function() constants()$index_names
 
 month_columns <- function() paste0("m", 1:12)

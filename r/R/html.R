@@ -36,7 +36,6 @@ write_long <- function(x, file, unnamed) {
     "--season-start", as.character(if (length(first)) first else 1L))
 }
 
-#' @noRd
 html_report <- function(x, path, ..., unnamed = "series",
                         program = getOption("giniseasonality.gini_report",
                                             Sys.getenv("GINI_REPORT", "gini-report"))) {

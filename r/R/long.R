@@ -28,7 +28,6 @@ date_parts <- function(dates, column, call) {
                           column, class(dates)[1L]), call))
 }
 
-#' @noRd
 from_long <- function(df, series, date, value, season_start = 1, aggregate = NULL, max_gap_years = NULL) {
   call <- sys.call()
   if (!is.data.frame(df))

@@ -7,7 +7,6 @@ one_series <- function(x, series, call) {
   structure(x[as.character(x$series) == series, , drop = FALSE], series = series)
 }
 
-#' @noRd
 plot.gini_years <- function(x, which = c("lorenz", "trend"), series = NULL, ...) {
   which <- match.arg(which)
   years <- one_series(x, series, sys.call())

@@ -26,7 +26,6 @@ file_path <- function(path) {
   enc2native(path.expand(path))
 }
 
-#' @noRd
 read_seasonal <- function(path, input = NULL, series = NULL, date_column = NULL, season_start = 1,
                           decimal_comma = FALSE, years = NULL, decimal = NULL, thousands = NULL,
                           encoding = NULL, skip = NULL, date_format = NULL, aggregate = NULL,
@@ -40,7 +39,6 @@ read_seasonal <- function(path, input = NULL, series = NULL, date_column = NULL,
   year_frame(data)
 }
 
-#' @noRd
 sniff <- function(path, ...) {
   given <- list(...)
   known <- setdiff(names(formals(read_seasonal)), "path")

@@ -14,7 +14,6 @@ year_values <- function(x) {
   values
 }
 
-#' @noRd
 report <- function(x) {
   check_years(x, sys.call())
   notes <- as.character(x$note)
@@ -32,7 +31,6 @@ series_codes <- function(series) {
   list(codes = match(series, names) - 1L, names = names)
 }
 
-#' @noRd
 summary_seasonal <- function(x) {
   check_years(x, sys.call())
   codes <- series_codes(x$series)

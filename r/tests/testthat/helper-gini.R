@@ -1,15 +1,21 @@
 # What the tests share: where gini-report and the fixtures are (CTest sets GINI_REPORT and
 # GINI_TEST_DATA; without them the comparisons are skipped), and gini-report's CSV read back.
 
+# CTest sets GINI_R_STRICT too: there a comparison that cannot run fails instead of being skipped.
+skip_or_fail <- function(why) {
+  if (identical(Sys.getenv("GINI_R_STRICT"), "1")) stop(why, call. = FALSE)
+  skip(why)
+}
+
 gini_report <- function() {
   path <- Sys.getenv("GINI_REPORT")
-  if (!nzchar(path) || !file.exists(path)) skip("GINI_REPORT does not name the built gini-report")
+  if (!nzchar(path) || !file.exists(path)) skip_or_fail("GINI_REPORT does not name the built gini-report")
   path
 }
 
 inputs <- function(name) {
   folder <- Sys.getenv("GINI_TEST_DATA")
-  if (!nzchar(folder)) skip("GINI_TEST_DATA does not name the project's tests/data")
+  if (!nzchar(folder)) skip_or_fail("GINI_TEST_DATA does not name the project's tests/data")
   file.path(folder, "inputs", name)
 }
 

@@ -20,6 +20,7 @@ test_that("long rows in any order make the years a dated file makes", {
   read <- read_seasonal(path)
   # A dated file hands its series' years on interleaved; from_long() series by series.
   read <- read[order(read$series, read$start_year, method = "radix"), ]
+  rownames(read) <- NULL
   expect_identical(unclass(got[month_columns()]), unclass(read[month_columns()]))
 })
 
