@@ -50,10 +50,19 @@ cp "$source_dir/data"/*.csv "$package/inst/extdata/"
 
 cd "$stage"
 rm -f giniseasonality_*.tar.gz
-# A rebuild reuses what ccache compiled before, as the project's own build does.
-if command -v ccache >/dev/null && [ -z "${R_MAKEVARS_USER:-}" ]; then
-    echo "CXX20 = ccache $(R CMD config CXX20)" > "$stage/Makevars.ccache"
-    export R_MAKEVARS_USER="$stage/Makevars.ccache"
+# The builder's own settings, beside the package's: a rebuild reuses what ccache compiled before,
+# as the project's own build does; for the Debian package (GINI_R_WITHOUT_LIBR=1) the library is
+# not linked to libR.so, whose symbols R itself holds when it loads the package, so that the
+# program's package does not depend on R.
+if [ -z "${R_MAKEVARS_USER:-}" ]; then
+    : > "$stage/Makevars.user"
+    if command -v ccache >/dev/null; then
+        echo "CXX20 = ccache $(R CMD config CXX20)" >> "$stage/Makevars.user"
+    fi
+    if [ "${GINI_R_WITHOUT_LIBR:-}" = 1 ]; then
+        echo "LIBR =" >> "$stage/Makevars.user"
+    fi
+    export R_MAKEVARS_USER="$stage/Makevars.user"
 fi
 export MAKEFLAGS="-j${GINI_R_JOBS:-2}"
 # The vignette is R Markdown, built with knitr and rmarkdown (and pandoc) where they are installed;
@@ -82,7 +91,8 @@ case "$action" in
     install)
         library=${3:?install needs the library folder}
         mkdir -p "$library"
-        R CMD INSTALL --library="$library" "$tarball"
+        # No lock folder left beside the package in a library that is a package's staging tree.
+        R CMD INSTALL --no-lock --library="$library" "$tarball"
         ;;
     *)
         echo "usage: scripts/r-package.sh STAGE_DIR [build|check|install LIBRARY]" >&2
