@@ -32,8 +32,8 @@ plot.gini_years <- function(x, which = c("lorenz", "trend"), series = NULL, ...)
          main = paste("Gini coefficient:", name), ...)
     slope <- summary_seasonal(years)$sen_slope
     if (!is.na(slope)) {
-      # Sen's line as the report page draws it: through the median year and the median Gini.
-      centre <- c(stats::median(start[kept]), stats::median(analysed$gini[kept]))
+      # Sen's line as the report page draws it, through the point the C++ core gives.
+      centre <- .Call(C_gini_sen_centre, as.double(start[kept]), analysed$gini[kept])
       abline(centre[2L] - slope * centre[1L], slope, lty = 2)
       legend("topleft", legend = sprintf("Sen's slope %.4g a year", slope), lty = 2, bty = "n")
     }

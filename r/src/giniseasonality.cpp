@@ -6,6 +6,7 @@
 
 #include "readeroptions.h"
 #include "seasons.h"
+#include "seasonstatistics.h"
 #include "summarycolumns.h"
 #include "yearanalysis.h"
 #include "yearcolumns.h"
@@ -179,8 +180,8 @@ SEXP yearList(const YearRows& rows)
     }
     return Rcpp::List::create(Rcpp::Named("series_names") = Rcpp::Shield<SEXP>(strings(rows.seriesNames)),
         Rcpp::Named("series") = series, Rcpp::Named("year") = Rcpp::Shield<SEXP>(strings(rows.label)),
-        Rcpp::Named("start_year") = startYear, Rcpp::Named("first_month") = firstMonth,
-        Rcpp::Named("months") = months, Rcpp::Named("note") = Rcpp::Shield<SEXP>(strings(rows.note)));
+        Rcpp::Named("start_year") = startYear, Rcpp::Named("first_month") = firstMonth, Rcpp::Named("months") = months,
+        Rcpp::Named("note") = Rcpp::Shield<SEXP>(strings(rows.note)));
 }
 
 } // namespace
@@ -275,8 +276,8 @@ SEXP gini_sniff(SEXP path, SEXP options)
 // Long rows in any order grouped into years by the readers' rules, the days of a month built into
 // it with `aggregate` ("" for none). season_start, aggregate and max_gap_years are parsed as the
 // readers' options are.
-SEXP gini_long(SEXP series, SEXP years, SEXP months, SEXP days, SEXP values, SEXP rows, SEXP names,
-    SEXP seasonStart, SEXP aggregate, SEXP maxGapYears)
+SEXP gini_long(SEXP series, SEXP years, SEXP months, SEXP days, SEXP values, SEXP rows, SEXP names, SEXP seasonStart,
+    SEXP aggregate, SEXP maxGapYears)
 {
     BEGIN_RCPP
     const Rcpp::IntegerVector s(series), y(years), m(months), d(days);
@@ -286,8 +287,8 @@ SEXP gini_long(SEXP series, SEXP years, SEXP months, SEXP days, SEXP values, SEX
         || static_cast<std::size_t>(d.size()) != n || static_cast<std::size_t>(v.size()) != n
         || static_cast<std::size_t>(r.size()) != n)
         throw std::invalid_argument("from_long: the columns differ in length");
-    Rcpp::List given = Rcpp::List::create(Rcpp::Named("season_start") = seasonStart,
-        Rcpp::Named("max_gap_years") = maxGapYears);
+    Rcpp::List given
+        = Rcpp::List::create(Rcpp::Named("season_start") = seasonStart, Rcpp::Named("max_gap_years") = maxGapYears);
     if (!stringsOf(aggregate).at(0).empty())
         given["aggregate"] = aggregate;
     const InputSettings settings = settingsOf(given);
@@ -302,8 +303,8 @@ SEXP gini_long(SEXP series, SEXP years, SEXP months, SEXP days, SEXP values, SEX
         row[i] = static_cast<std::int64_t>(r[k]);
     }
     const LongColumns columns { n, INTEGER(s), INTEGER(y), month.data(), day.data(), REAL(v), row.data() };
-    return yearList(GroupLongRows(columns, stringsOf(names), settings.options.SeasonStart,
-        settings.options.Aggregate, settings.options.MaxGapYears));
+    return yearList(GroupLongRows(columns, stringsOf(names), settings.options.SeasonStart, settings.options.Aggregate,
+        settings.options.MaxGapYears));
     END_RCPP
 }
 
@@ -321,7 +322,8 @@ SEXP gini_summarise(SEXP series, SEXP startYear, SEXP values, SEXP firstMonth, S
     const std::vector<std::int64_t> start(years.begin(), years.end());
     const std::vector<std::string> yearLabels = stringsOf(labels);
     const SummaryYears in { { n, REAL(matrix), static_cast<std::ptrdiff_t>(sizeof(double)),
-                                static_cast<std::ptrdiff_t>(n * sizeof(double)), months.data(), months.size(), nullptr },
+                                static_cast<std::ptrdiff_t>(n * sizeof(double)), months.data(), months.size(),
+                                nullptr },
         INTEGER(codes), static_cast<std::size_t>(Rcpp::as<int>(seriesCount)), start.data(), &yearLabels };
     const SummaryColumns columns = SummariseSeries(in);
     Rcpp::List out(columns.order.size());
@@ -347,6 +349,17 @@ SEXP gini_summarise(SEXP series, SEXP startYear, SEXP values, SEXP firstMonth, S
     }
     out.names() = Rcpp::CharacterVector(Rcpp::Shield<SEXP>(strings(columns.order)));
     return out;
+    END_RCPP
+}
+
+// The point Sen's line goes through, as the report page draws it.
+SEXP gini_sen_centre(SEXP years, SEXP ginis)
+{
+    BEGIN_RCPP
+    const Rcpp::NumericVector y(years), g(ginis);
+    const SenLineCentre centre
+        = SenLineCentreOf(std::vector<double>(y.begin(), y.end()), std::vector<double>(g.begin(), g.end()));
+    return Rcpp::NumericVector::create(centre.year, centre.gini);
     END_RCPP
 }
 
@@ -403,6 +416,7 @@ static const R_CallMethodDef callMethods[] = {
     { "gini_sniff", reinterpret_cast<DL_FUNC>(&gini_sniff), 2 },
     { "gini_long", reinterpret_cast<DL_FUNC>(&gini_long), 10 },
     { "gini_summarise", reinterpret_cast<DL_FUNC>(&gini_summarise), 6 },
+    { "gini_sen_centre", reinterpret_cast<DL_FUNC>(&gini_sen_centre), 2 },
     { "gini_join_names", reinterpret_cast<DL_FUNC>(&gini_join_names), 1 },
     { "gini_csv_doubles", reinterpret_cast<DL_FUNC>(&gini_csv_doubles), 1 },
     { "gini_constants", reinterpret_cast<DL_FUNC>(&gini_constants), 0 },
