@@ -207,7 +207,8 @@ SEXP gini_analyse(SEXP values, SEXP firstMonth, SEXP notes)
     std::vector<Rcpp::NumericVector> columns;
     YearColumns out;
     for (int c = 0; c < YearNumberColumns; ++c) {
-        columns.emplace_back(n);
+        // Left unfilled: the analysis writes every element.
+        columns.emplace_back(Rf_allocVector(REALSXP, static_cast<R_xlen_t>(n)));
         out.numbers[c] = REAL(columns.back());
     }
     std::vector<std::int8_t> lowest(n), highest(n);
