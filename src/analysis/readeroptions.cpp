@@ -22,7 +22,13 @@ namespace {
         return true;
     }
 
-    std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+    std::string quoted(std::string_view text)
+    {
+        std::string out;
+        out.reserve(text.size() + 2);
+        out.append(1, '"').append(text).append(1, '"');
+        return out;
+    }
 
     // The marks between thousands a value may name, the blanks among them (a no-break space and a
     // narrow one, as a spreadsheet copies them) all read as a space.
