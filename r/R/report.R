@@ -7,11 +7,10 @@ check_years <- function(x, call) {
 }
 
 year_values <- function(x) {
-  values <- as.matrix(x[month_columns()])
-  if (!is.numeric(values))
+  months <- unclass(x)[month_columns()]
+  if (!all(vapply(months, function(month) is.numeric(month) || all(is.na(month)), logical(1))))
     stop(gini_error("the months m1 to m12 must hold numbers", sys.call(-1L)))
-  storage.mode(values) <- "double"
-  values
+  matrix(as.double(unlist(months, use.names = FALSE)), length(months[[1L]]), 12L)
 }
 
 report <- function(x) {

@@ -51,3 +51,10 @@ test_that("a year of zeros has no Gini coefficient, and never NaN", {
   expect_true(is.na(got$gini))
   expect_false(any(is.nan(unlist(got[vapply(got, is.numeric, logical(1))]))))
 })
+
+test_that("report() and summary_seasonal() of a frame without a year", {
+  none <- read_seasonal(sample_file("airpassengers.csv"))[0L, ]
+  expect_identical(nrow(report(none)), 0L)
+  expect_identical(names(report(none)), c("series", "year", names(analyse(air()))))
+  expect_identical(nrow(summary_seasonal(none)), 0L)
+})
