@@ -42,6 +42,8 @@ cp "$source_dir/data"/*.csv "$package/inst/extdata/"
     echo "# Made by scripts/r-package.sh."
     echo "CXX_STD = CXX20"
     echo "PKG_CPPFLAGS = -include fpcontract.h -Igini/core -Igini/analysis"
+    echo "# Hidden symbols: calls within the C++ code are direct, not through the PLT."
+    echo "PKG_CXXFLAGS = \$(CXX_VISIBILITY)"
     echo "PKG_LIBS = -pthread"
     printf "OBJECTS = giniseasonality.o"
     (cd "$package/src" && for source in gini/core/*.cpp gini/analysis/*.cpp; do printf ' \\\n    %s' "${source%.cpp}.o"; done)

@@ -13,6 +13,7 @@
 #include "yearrows.h"
 
 #include <R_ext/Rdynload.h>
+#include <R_ext/Visibility.h>
 
 #include <algorithm>
 #include <charconv>
@@ -424,7 +425,9 @@ static const R_CallMethodDef callMethods[] = {
     { nullptr, nullptr, 0 },
 };
 
-void R_init_giniseasonality(DllInfo* info)
+// The package is compiled with hidden symbols (CXX_VISIBILITY), so that calls within the C++ code
+// are direct, as in the program; R finds this one by name.
+attribute_visible void R_init_giniseasonality(DllInfo* info)
 {
     R_registerRoutines(info, nullptr, callMethods, nullptr, nullptr);
     R_useDynamicSymbols(info, FALSE);
