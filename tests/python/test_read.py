@@ -137,7 +137,7 @@ OPTION_VALUES = {
     "skip 0": {"skip": 0},
     "skip a fraction": {"skip": 1.5},
     "skip a word": {"skip": "two"},
-    "season from a word": {"input": "dated", "max_gap_years": "ten"},
+    "max gap a word": {"input": "dated", "max_gap_years": "ten"},
     "max gap 0": {"max_gap_years": 0},
     "max gap a fraction": {"max_gap_years": 2.5},
     "aggregate median": {"aggregate": "median"},
