@@ -8,16 +8,20 @@
 # build: stages and runs R CMD build, leaving giniseasonality_VERSION.tar.gz in STAGE_DIR.
 # check: build, then R CMD check --no-manual on the tarball; fails on an error or a warning.
 # install LIBRARY: build, then R CMD INSTALL the tarball into LIBRARY.
-# Exit status 77 when R is not installed (CTest counts the test as skipped).
+# Exit status 77 when R or Rcpp is not installed, or for check testthat (CTest counts the test as
+# skipped).
 set -euo pipefail
 
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 stage=${1:?usage: scripts/r-package.sh STAGE_DIR [build|check|install LIBRARY]}
 action=${2:-check}
 
-if ! command -v R >/dev/null || ! Rscript -e 'quit(status = !requireNamespace("Rcpp", quietly = TRUE))' \
+# The check runs the tests, which need testthat as well.
+needed='"Rcpp"'
+[ "$action" = check ] && needed='"Rcpp", "testthat"'
+if ! command -v R >/dev/null || ! Rscript -e "quit(status = !all(sapply(c($needed), requireNamespace, quietly = TRUE)))" \
     >/dev/null 2>&1; then
-    echo "R or its Rcpp package is not installed (apt-get install r-base-dev r-cran-rcpp): skipped" >&2
+    echo "R, Rcpp or testthat is not installed (apt-get install r-base-dev r-cran-rcpp r-cran-testthat): skipped" >&2
     exit 77
 fi
 
