@@ -6,9 +6,11 @@
 #   RUNS=9 bench/run.sh     more runs for a steadier median
 #   bench/run.sh chooser    only the benchmarks named (batch_report, season_statistics, dated_input,
 #                           long_input, daily_input, window_start, chooser, python_analyse, python_panel,
-#                           panel_pages)
+#                           panel_pages, r_analyse, r_panel)
 #   SERIES=200 bench/run.sh python_panel   a smaller Dask panel
 #   SERIES=500 bench/run.sh panel_pages   a smaller panel of pages
+#   R_ROWS=100000 bench/run.sh r_analyse   fewer years for R's analyse()
+#   R_SERIES=1000 bench/run.sh r_panel     a smaller panel for R's from_long()
 #   ROWS=100000 bench/run.sh dated_input   a smaller dated file
 #   LONG_SERIES=500 bench/run.sh long_input   a smaller long file (20 years of each series)
 #   DAILY_SERIES=10 bench/run.sh daily_input  a smaller daily file (30 years of each series)
@@ -30,7 +32,7 @@ command -v bc >/dev/null || { echo "bench/run.sh needs bc (apt-get install bc)" 
 echo "== Release build in $build_dir"
 cmake -S "$source_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DGINI_BENCH=ON -DBUILD_TESTING=OFF >/dev/null
 # Only the programs of the benchmarks asked for: the window benchmarks pull in every window.
-benchmarks=(batch_report season_statistics dated_input wide_columns long_input daily_input window_start chooser panel_pages python_analyse python_panel)
+benchmarks=(batch_report season_statistics dated_input wide_columns long_input daily_input window_start chooser panel_pages python_analyse python_panel r_analyse r_panel)
 if (($# > 0)); then
     benchmarks=("$@")
 fi
@@ -46,6 +48,8 @@ declare -A TARGETS=(
     [python_analyse]="_gini"
     [python_panel]="_gini"
     [panel_pages]="gini-report gini-report-pages"
+    [r_analyse]="gini-report"
+    [r_panel]="gini-report"
 )
 targets=()
 for name in "${benchmarks[@]}"; do
@@ -658,6 +662,45 @@ bench_wide_columns() {
     echo "  goals"
     verdict "--csv of 1 M columns within 15x the time of 100 k" "$(echo "${WALL[csv1000000]} < 15 * ${WALL[csv100000]}" | bc)"
     verdict "--html of 100 k columns within 15x the time of 10 k" "$(echo "${WALL[html100000]} < 15 * ${WALL[html10000]}" | bc)"
+}
+
+# --- the R package ---------------------------------------------------------------------------------
+# Built by scripts/r-package.sh into a library of the bench tree, once a run.
+r_library() {
+    [ -n "${R_LIBRARY:-}" ] && return 0
+    R_LIBRARY=$build_dir/r-lib
+    if ! "$source_dir/scripts/r-package.sh" "$build_dir/r-package" install "$R_LIBRARY" >"$build_dir/r-package.log" 2>&1; then
+        echo "  the R package could not be built (R and r-cran-rcpp installed?): see $build_dir/r-package.log"
+        R_LIBRARY=
+        return 1
+    fi
+}
+
+# One line a method from the R script: name wall cpu, in seconds; the ratios against analyse.
+r_figures() {
+    local base=$1
+    awk -v base="$base" 'NF == 3 && $2 ~ /^[0-9.]+$/ { wall[$1] = $2; cpu[$1] = $3; order[++n] = $1; next } { print "  " $0 }
+        END {
+            printf "  %-28s %9s %9s   %8s %8s\n", "", "wall s", "cpu s", "wall/" base, "cpu/" base
+            for (i = 1; i <= n; i++) { m = order[i]
+                printf "  %-28s %9.2f %9.2f   %8.1f %8.1f\n", m, wall[m], cpu[m], wall[m] / wall[base], cpu[m] / cpu[base] }
+        }'
+}
+
+bench_r_analyse() {
+    local rows=${R_ROWS:-1000000}
+    r_library || return 1
+    echo
+    echo "== R: analyse() on $rows x 12 doubles against base R's vectorised Gini, one run each"
+    R_LIBS=$R_LIBRARY Rscript "$source_dir/bench/r/analyse_bench.R" "$rows" | r_figures analyse
+}
+
+bench_r_panel() {
+    local series=${R_SERIES:-10000} years=${R_YEARS:-20}
+    r_library || return 1
+    echo
+    echo "== R: from_long() and report() on $series series x $years years of shuffled monthly rows against the peers, one run each"
+    R_LIBS=$R_LIBRARY Rscript "$source_dir/bench/r/panel_bench.R" "$series" "$years" | r_figures from_long_report
 }
 
 # --- the list of benchmarks --------------------------------------------------------------------

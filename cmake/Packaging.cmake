@@ -1,6 +1,6 @@
 # The Debian package (`cpack -G DEB` in a build directory): both programs, the desktop entries,
-# the icon, the AppStream metainfo, the manual page of gini-report and, when it was built, the
-# Python module gini_seasonality.
+# the icon, the AppStream metainfo, the manual page of gini-report and, when they were built, the
+# Python module gini_seasonality and the R package giniseasonality.
 
 set(GINI_APP_ID io.github.gini_coefficient.GiniCoefficient)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/gini-coefficient.svg
@@ -51,6 +51,29 @@ if(TARGET _gini)
   string(APPEND CPACK_DEBIAN_PACKAGE_RECOMMENDS ", python3 (>= ${Python3_VERSION_MAJOR}.${Python3_VERSION_MINOR}), "
       "python3 (<< ${Python3_VERSION_MAJOR}.${GINI_PYTHON_NEXT_MINOR}), python3-numpy, python3-pandas")
   set(CPACK_DEBIAN_PACKAGE_SUGGESTS "python3-dask, python3-distributed")
+endif()
+# The R package giniseasonality, when R and Rcpp are there at build time: built by
+# scripts/r-package.sh when the package is installed (cpack installs it), into R's site library
+# (/usr/lib/R/site-library). Its library is not linked to libR.so, so the package does not depend
+# on R; R and Rcpp are recommended.
+find_program(GINI_RSCRIPT Rscript)
+if(GINI_RSCRIPT AND NOT GINI_SANITIZE AND NOT GINI_FUZZ)
+  execute_process(COMMAND ${GINI_RSCRIPT} -e "quit(status = !requireNamespace('Rcpp', quietly = TRUE))"
+      RESULT_VARIABLE GINI_RCPP_MISSING OUTPUT_QUIET ERROR_QUIET)
+  if(GINI_RCPP_MISSING EQUAL 0)
+    set(GINI_R_LIBRARY_DIR lib/R/site-library)
+    install(CODE "
+      execute_process(COMMAND ${CMAKE_COMMAND} -E env GINI_R_WITHOUT_LIBR=1
+              ${PROJECT_SOURCE_DIR}/scripts/r-package.sh ${PROJECT_BINARY_DIR}/r-install install
+              \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${GINI_R_LIBRARY_DIR}\"
+          RESULT_VARIABLE failed OUTPUT_FILE ${PROJECT_BINARY_DIR}/r-install.log ERROR_FILE ${PROJECT_BINARY_DIR}/r-install.log)
+      if(failed)
+        message(FATAL_ERROR \"the R package could not be built: see ${PROJECT_BINARY_DIR}/r-install.log\")
+      endif()")
+    string(APPEND CPACK_DEBIAN_PACKAGE_RECOMMENDS ", r-base-core (>= 4.1), r-cran-rcpp")
+  else()
+    message(STATUS "R's Rcpp package not found: the package will have no R package (install r-cran-rcpp)")
+  endif()
 endif()
 set(CPACK_STRIP_FILES ON)
 include(CPack)

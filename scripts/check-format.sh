@@ -13,7 +13,7 @@ if [ -z "$format" ]; then
     exit 0
 fi
 
-mapfile -t files < <(find src app tests bench python -name '*.cpp' -o -name '*.h' | sort)
+mapfile -t files < <(find src app tests bench python r -name '*.cpp' -o -name '*.h' | sort)
 failed=()
 for file in "${files[@]}"; do
     "$format" --dry-run --Werror "$file" >/dev/null 2>&1 || failed+=("$file")

@@ -35,6 +35,9 @@ case "${1:-}" in
             chromium poppler-utils desktop-file-utils appstream python3 dpkg-dev
             # The Python module's tests: pytest, and a Dask cluster of local processes.
             python3-pytest python3-dask python3-distributed
+            # The R package: built against Debian's R and Rcpp, its tests run by testthat; its
+            # vignette (R Markdown) is built with knitr, rmarkdown and pandoc.
+            r-base-dev r-cran-rcpp r-cran-testthat r-cran-knitr r-cran-rmarkdown pandoc
         )
         ;;
     *)

@@ -2,8 +2,8 @@
 
 #include "csvfields.h"
 #include "help.h"
+#include "readeroptions.h"
 #include "version.h"
-#include "yearcount.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -18,16 +18,6 @@
 namespace gini {
 namespace {
 
-    // A count or a month as the options take it: digits only ("01" is January), never a sign or a
-    // blank, which QString::toInt lets through; the same rule as Python's keywords, which take
-    // integers.
-    long long digitsValue(const QString& text, bool& number)
-    {
-        static const QRegularExpression digits("^[0-9]{1,18}$");
-        number = digits.match(text).hasMatch();
-        return number ? text.toLongLong() : 0;
-    }
-
     // The choices that are settled only when every option has been read.
     struct Given {
         explicit Given(ReportCommand& to)
@@ -39,14 +29,14 @@ namespace {
         bool json = false;
         bool indices = false;
         bool summary = false;
-        bool decimalComma = false;
         bool decompose = false;
         bool explain = false;
         bool html = false;
         QString chart;
         std::optional<QSize> size;
         std::optional<long long> maxPages;
-        QStringList series;
+        // The readers' options, parsed as Python and R parse them.
+        InputSettings reading;
     };
 
     // One option: how it is shown in --help, and what it does to the command. `apply` has every
@@ -65,38 +55,22 @@ namespace {
         };
     }
 
-    // Names as a CSV record: separated by commas, a name holding a comma in quotes, a quote inside
-    // quotes doubled. False for an empty name or an unclosed quote.
-    bool splitNames(const QString& text, QStringList& names)
+    // A reader's option, parsed by the one function the bindings use too. series and id-columns
+    // take every value given; any other option given twice, the last.
+    std::function<QString(const QStringList&, Given&)> readerOption(const char* name)
     {
-        QString name;
-        bool quoted = false;
-        bool wasQuoted = false;
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            const QChar c = text[i];
-            if (quoted) {
-                if (c == '"' && i + 1 < text.size() && text[i + 1] == '"')
-                    name += text[++i];
-                else if (c == '"')
-                    quoted = false;
-                else
-                    name += c;
-            } else if (c == '"' && name.isEmpty() && !wasQuoted) {
-                quoted = wasQuoted = true;
-            } else if (c == ',') {
-                if (name.isEmpty())
-                    return false;
-                names << name;
-                name.clear();
-                wasQuoted = false;
-            } else {
-                name += c;
+        return [name](const QStringList& values, Given& given) {
+            const std::string_view option(name);
+            const bool lists = option == "series" || option == "id-columns";
+            // A flag has no value.
+            const QStringList taken = lists ? values : QStringList { values.isEmpty() ? QString() : values.back() };
+            std::string problem;
+            for (const QString& value : taken) {
+                if (!SetReaderOption(given.reading, option, value.toStdString(), problem))
+                    return QString::fromStdString(problem);
             }
-        }
-        if (quoted || name.isEmpty())
-            return false;
-        names << name;
-        return true;
+            return QString();
+        };
     }
 
     std::optional<QSize> chartSize(const QString& text)
@@ -124,10 +98,7 @@ namespace {
                   "begins with, so 2.5 gives 2 years and a word gives none. Without it, every year in the file is "
                   "analysed.",
                   "N" },
-                [](const QStringList& values, Given& given) {
-                    given.command.report.YearCount = YearCountFromAnswer(lastOf(values).toStdString());
-                    return QString();
-                } },
+                readerOption("years") },
             { { "csv",
                   "Print one CSV row a year instead of the screens: year number, year total, Gini coefficient, the "
                   "twelve cumulative percentages, and the lowest and highest month." },
@@ -170,24 +141,12 @@ namespace {
                   "repeating a date for other names, long; "
                   "any other header, dated.",
                   "KIND" },
-                [](const QStringList& values, Given& given) {
-                    InputKind kind;
-                    if (!InputKindFromName(lastOf(values).toStdString(), kind))
-                        return "--input: \"" + lastOf(values)
-                            + "\" is not a layout; give plain, dated, table, long, sdmx, eurostat or wide";
-                    given.command.report.input = kind;
-                    return QString();
-                } },
+                readerOption("input") },
             { { "date-column",
                   "Dated and long files: the column that holds the dates, by its header. Without it, the first column "
                   "(long files: the one column of dates).",
                   "NAME" },
-                [](const QStringList& values, Given& given) {
-                    given.command.report.inputOptions.DateColumn = lastOf(values).toStdString();
-                    if (lastOf(values).isEmpty())
-                        return QString("--date-column: give the name of the column that holds the dates");
-                    return QString();
-                } },
+                readerOption("date-column") },
             { { "series",
                   "Every layout but a plain file: analyse only the series named (a column's header, a table's name, "
                   "a long file's id cells joined by \" / \"), in the file's order; with --chart, the series to draw. "
@@ -195,19 +154,11 @@ namespace {
                   "separated by commas; a name that holds a comma in double quotes, as in CSV: '\"Sales, north\"'. "
                   "A text column picked by name is an error.",
                   "NAME" },
-                [](const QStringList& values, Given& given) {
-                    for (const QString& value : values) {
-                        if (!splitNames(value, given.series))
-                            return QString("--series: \"%1\" is not a list of names; give names separated by commas, "
-                                           "none of them empty, a name with a comma in double quotes")
-                                .arg(value);
-                    }
-                    return QString();
-                } },
+                readerOption("series") },
             { { "decimal-comma",
                   "Every layout but plain and Eurostat files: read a comma as the decimal mark; --decimal , says the "
                   "same." },
-                flag(&Given::decimalComma) },
+                readerOption("decimal-comma") },
             // How the cells of the layouts with a header write numbers and text.
             { { "decimal",
                   "Every layout but plain and Eurostat files: the decimal mark, . or , (--decimal-comma is --decimal "
@@ -215,61 +166,26 @@ namespace {
                   "decide, and a cell either mark reads is refused until one shows it. A stated mark makes the other "
                   "one the mark between thousands unless --thousands says otherwise.",
                   "MARK" },
-                [](const QStringList& values, Given& given) {
-                    const QString mark = lastOf(values);
-                    if (mark != "." && mark != ",")
-                        return "--decimal: \"" + mark + "\" is not a decimal mark; give . or ,";
-                    given.command.report.inputOptions.Decimal = mark.front().toLatin1();
-                    return QString();
-                } },
+                readerOption("decimal") },
             { { "thousands",
                   "Every layout but plain and Eurostat files: the mark between groups of three digits, . , ' ' (also a "
                   "no-break space) "
                   "\"'\" or none. Without it a period with a decimal comma; with an unstated decimal point a comma in "
                   "a number is refused as ambiguous (\"1,240\").",
                   "MARK" },
-                [](const QStringList& values, Given& given) {
-                    const QString mark = lastOf(values);
-                    std::optional<char>& thousands = given.command.report.inputOptions.Thousands;
-                    if (mark == "none")
-                        thousands = NumberFormat::NoGrouping;
-                    else if (mark == "." || mark == "," || mark == "'" || mark == " " || mark == QChar(0xA0)
-                        || mark == QChar(0x202F))
-                        thousands = mark.front().isSpace() ? ' ' : mark.front().toLatin1();
-                    else
-                        return "--thousands: \"" + mark
-                            + "\" is not a mark between thousands; give . , ' ' \"'\" or none";
-                    return QString();
-                } },
+                readerOption("thousands") },
             { { "encoding",
                   "Every layout but a plain file: the encoding of a file without a byte-order mark, any that iconv "
                   "converts (windows-1252, iso-8859-2, windows-1250, shift_jis, gb18030, euc-kr, koi8-r, ...). "
                   "Without it such a file is read as UTF-8 and a field that is not UTF-8 is refused, naming the "
                   "encodings it reads in; UTF-16 with its mark (Excel's Unicode text) is always read as such.",
                   "NAME" },
-                [](const QStringList& values, Given& given) {
-                    const std::optional<InputFile::Encoding> encoding
-                        = InputFile::Encoding::Named(lastOf(values).toStdString());
-                    if (!encoding)
-                        return "--encoding: \"" + lastOf(values)
-                            + "\" is not an encoding iconv converts; give its name as iconv --list has it "
-                              "(utf-8, windows-1252, shift_jis, gb18030, ...)";
-                    given.command.report.inputOptions.Encoding = *encoding;
-                    return QString();
-                } },
+                readerOption("encoding") },
             { { "skip",
                   "Every layout but a plain file: pass over N lines (a title, a source) before the header. Without it, "
                   "lines above the header are found by the rows of data below it; --skip 0 says there are none.",
                   "N" },
-                [](const QStringList& values, Given& given) {
-                    bool number = false;
-                    given.command.report.inputOptions.SkipStated = true;
-                    long long& skip = given.command.report.inputOptions.SkipLines;
-                    skip = digitsValue(lastOf(values), number);
-                    if (!number || skip < 0)
-                        return "--skip: \"" + lastOf(values) + "\" is not a number of lines; give 0 or more";
-                    return QString();
-                } },
+                readerOption("skip") },
             { { "date-format",
                   "Dated and long files: the dates' form, of %Y %y %m %d %b %B and other characters as they stand, "
                   "such as "
@@ -277,41 +193,20 @@ namespace {
                   "day serials in the 1900 date system (43466 is 2019-01-01). Then only that form is read. Needed "
                   "for a slash date with a day (1/2/2019), a two-digit year (Jan-19) and day serials.",
                   "FORMAT" },
-                [](const QStringList& values, Given& given) {
-                    std::string& format = given.command.report.inputOptions.DateFormat;
-                    format = lastOf(values).toStdString();
-                    std::string problem;
-                    if (!CheckDateFormat(format, problem))
-                        return "--date-format: " + QString::fromStdString(problem);
-                    return QString();
-                } },
+                readerOption("date-format") },
             { { "season-start",
                   "Every layout but a plain file: each year runs from month M (1 to 12) to month M-1 of the next "
                   "calendar "
                   "year and is labelled 1949/50. Default 1, the calendar year.",
                   "M" },
-                [](const QStringList& values, Given& given) {
-                    bool number = false;
-                    const long long month = digitsValue(lastOf(values), number);
-                    if (!number || month < 1 || month > 12)
-                        return "--season-start: \"" + lastOf(values) + "\" is not a month; give a number from 1 to 12";
-                    given.command.report.inputOptions.SeasonStart = int(month);
-                    return QString();
-                } },
+                readerOption("season-start") },
             { { "max-gap-years",
                   "Every layout but a plain file: the most years a series may skip between two of its rows (default "
                   "100): a row further beyond "
                   "every row of its series before it is refused as a mistyped year, since each year between would "
                   "be a row of the report.",
                   "N" },
-                [](const QStringList& values, Given& given) {
-                    bool number = false;
-                    const long long years = digitsValue(lastOf(values), number);
-                    if (!number || years > 1'000'000'000)
-                        return "--max-gap-years: \"" + lastOf(values) + "\" is not a number of years; give 0 or more";
-                    given.command.report.inputOptions.MaxGapYears = int(years);
-                    return QString();
-                } },
+                readerOption("max-gap-years") },
             // Daily and weekly rows built into months.
             { { "aggregate",
                   "Dated and long files of daily or weekly rows (dates with a day): build each month of each series "
@@ -320,46 +215,18 @@ namespace {
                   "every day of it has a value (or --min-days); otherwise it is missing and the note says \"MAR (27 "
                   "of 31 days)\".",
                   "sum|mean" },
-                [](const QStringList& values, Given& given) {
-                    if (!AggregationFromName(lastOf(values).toStdString(), given.command.report.inputOptions.Aggregate))
-                        return "--aggregate: \"" + lastOf(values)
-                            + "\" is not a way to build a month; give sum or mean";
-                    return QString();
-                } },
+                readerOption("aggregate") },
             { { "min-days",
                   "With --aggregate: a month is complete with values on N of its days (1 to 31) instead of all.", "N" },
-                [](const QStringList& values, Given& given) {
-                    bool number = false;
-                    int& days = given.command.report.inputOptions.MinDays;
-                    const long long count = digitsValue(lastOf(values), number);
-                    days = number && count >= 1 && count <= 31 ? int(count) : 0;
-                    if (!number || days == 0)
-                        return "--min-days: \"" + lastOf(values) + "\" is not a number of days; give 1 to 31";
-                    return QString();
-                } },
+                readerOption("min-days") },
             // The columns of a long file.
             { { "id-columns",
                   "Long files and SDMX-CSV: the columns that name a series, by their headers; a series' name joins "
                   "their cells with \" / \". Several: separated by commas, a name with a comma in double quotes.",
                   "NAME[,NAME...]" },
-                [](const QStringList& values, Given& given) {
-                    QStringList names;
-                    for (const QString& value : values) {
-                        if (!splitNames(value, names))
-                            return QString("--id-columns: give the columns' names separated by commas, none of them "
-                                           "empty");
-                    }
-                    for (const QString& name : names)
-                        given.command.report.inputOptions.IdColumns.push_back(name.toStdString());
-                    return QString();
-                } },
+                readerOption("id-columns") },
             { { "value-column", "Long files: the column that holds the values, by its header.", "NAME" },
-                [](const QStringList& values, Given& given) {
-                    given.command.report.inputOptions.ValueColumn = lastOf(values).toStdString();
-                    if (lastOf(values).isEmpty())
-                        return QString("--value-column: give the name of the column that holds the values");
-                    return QString();
-                } },
+                readerOption("value-column") },
             { { "decompose",
                   "Files of several series (every layout but a plain file) whose series are parts of one whole: for "
                   "each year the Gini coefficient of "
@@ -404,9 +271,8 @@ namespace {
                   "than a wish for that many files. --series picks some.",
                   "N" },
                 [](const QStringList& values, Given& given) {
-                    bool number = false;
-                    const long long pages = digitsValue(lastOf(values), number);
-                    if (!number || pages < 1 || pages > 1'000'000'000)
+                    long long pages = 0;
+                    if (!DigitsValue(lastOf(values).toStdString(), pages) || pages < 1 || pages > 1'000'000'000)
                         return "--max-pages: \"" + lastOf(values) + "\" is not a number of pages; give 1 or more";
                     given.maxPages = pages;
                     return QString();
@@ -458,8 +324,8 @@ namespace {
         request.argc = &argc;
         request.argv = argv;
         request.dataPath = command.dataPath;
-        request.settings
-            = { command.report.input, command.report.inputOptions, command.report.YearCount, Measures::WithIndices };
+        request.settings = command.report.reading;
+        request.settings.measures = Measures::WithIndices;
         request.outPath = QFile::decodeName(QByteArray::fromStdString(command.outPath));
         request.chart = !given.html;
         request.maxPages = given.maxPages.value_or(DefaultMaxPages);
@@ -471,10 +337,10 @@ namespace {
             return QString("-o: \"%1\" names no image format; the file name must end in .%2")
                 .arg(request.outPath, ChartExtensions().join(" or ."));
         request.size = given.size.value_or(QSize(DefaultChartWidth, DefaultChartHeight));
-        if (!given.series.isEmpty()) {
-            if (given.series.size() != 1)
+        if (const std::vector<std::string>& series = command.report.reading.options.Series; !series.empty()) {
+            if (series.size() != 1)
                 return "--chart draws one series; give --series one name";
-            request.seriesName = given.series.front();
+            request.seriesName = QString::fromStdString(series.front());
         }
         return {};
     }
@@ -484,12 +350,9 @@ namespace {
         ReportOptions& report = given.command.report;
         report.indices = given.indices;
         report.decompose = given.decompose;
-        InputOptions& input = report.inputOptions;
-        input.DecimalComma = given.decimalComma;
-        if (std::string problem; !CheckInputOptions(input, problem))
+        report.reading = given.reading;
+        if (std::string problem; !CheckInputOptions(report.reading.options, problem))
             return QString::fromStdString(problem);
-        for (const QString& name : given.series)
-            report.inputOptions.Series.push_back(name.toStdString());
         if (given.explain) {
             report.explain = true;
             if (given.html || !given.chart.isEmpty() || given.csv || given.json || given.indices || given.summary

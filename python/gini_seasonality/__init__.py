@@ -47,15 +47,16 @@ def _as_years(values):
     return array.astype(np.float64)
 
 
-def _analyse(values, first_month):
-    block, lowest, highest, note_codes, notes = _gini.analyse_block(values, first_month)
+def _analyse(values, first_month, notes=None):
+    given = (values, first_month) if notes is None else (values, first_month, notes)
+    block, lowest, highest, note_codes, note_texts = _gini.analyse_block(*given)
     numbers = dict(zip(_gini.NUMBER_COLUMNS, block.T))
     out = {name: numbers[name] for name in COLUMNS[:14]}
     out["lowest"] = _MONTH_LABELS[lowest]
     out["highest"] = _MONTH_LABELS[highest]
     for name in INDEX_NAMES:
         out[name] = numbers[name]
-    out["note"] = _texts(note_codes, notes)
+    out["note"] = _texts(note_codes, note_texts)
     return out
 
 
@@ -156,11 +157,8 @@ def sniff(path, **options):
     return dict(options, **plan["keywords"])
 
 
-_AGGREGATES = {"sum": "sum", "mean": "mean"}
-
-
-def _month_rows(df, series, date, value, aggregate):
-    """The long rows as one row a series and month: codes, years, months, values, has, row numbers."""
+def _long_rows(df, series, date, value):
+    """The long rows as columns: series labels, years, months, days, values (NaN: none)."""
     for column in (series, date, value):
         if column not in df.columns:
             raise ValueError(f"the frame has no column {column!r} (it has {', '.join(map(str, df.columns))})")
@@ -185,68 +183,12 @@ def _month_rows(df, series, date, value, aggregate):
     if df[series].isna().any():
         row = int(np.flatnonzero(df[series].isna().to_numpy())[0])
         raise ValueError(f"column {series!r}: row {row + 1} names no series")
-
     values = df[value].to_numpy(np.float64)
     if np.isinf(values).any():
         row = int(np.flatnonzero(np.isinf(values))[0])
         raise ValueError(f"column {value!r}: row {row + 1} holds {values[row]}, which is not a number a month can hold")
-
-    long = pd.DataFrame({
-        "series": df[series].to_numpy(),
-        "year": dates.dt.year.to_numpy(np.int32),
-        "month": dates.dt.month.to_numpy(np.int8),
-        "value": values,
-        "row": np.arange(1, len(df) + 1, dtype=np.int64),
-    })
-    if aggregate is not None:
-        if aggregate not in _AGGREGATES:
-            raise ValueError(f"aggregate must be None, 'sum' or 'mean', not {aggregate!r}")
-        # A day counts when one of its rows holds a value; the month only when every day does.
-        long["day"] = dates.dt.day.to_numpy(np.int8)
-        long = long[long["value"].notna()]
-        # Sums in one order whatever order the rows came in (a shuffle, a partition), so the
-        # months are the same doubles wherever they are computed.
-        codes = pd.factorize(long["series"], sort=True)[0]
-        keys = [long[name].to_numpy() for name in ("value", "day", "month", "year")]
-        order = np.lexsort((*keys, codes))
-        long, codes = long.iloc[order], codes[order]
-        year, month, day = (long[name].to_numpy() for name in ("year", "month", "day"))
-        # The rows are sorted, so each month and each day is a run of rows.
-        new_month = np.ones(len(long), dtype=bool)
-        new_month[1:] = (codes[1:] != codes[:-1]) | (year[1:] != year[:-1]) | (month[1:] != month[:-1])
-        new_day = new_month.copy()
-        new_day[1:] |= day[1:] != day[:-1]
-        starts = np.flatnonzero(new_month)
-        group = np.cumsum(new_month) - 1
-        values = long["value"].groupby(group, sort=True).agg(_AGGREGATES[aggregate]).to_numpy()
-        days = np.add.reduceat(new_day.astype(np.int64), starts) if len(starts) else np.zeros(0, np.int64)
-        months = pd.DataFrame({
-            "series": long["series"].to_numpy()[starts],
-            "year": year[starts],
-            "month": month[starts],
-            "value": values,
-            "row": np.minimum.reduceat(long["row"].to_numpy(), starts) if len(starts) else np.zeros(0, np.int64),
-        })
-        length = pd.to_datetime(
-            pd.DataFrame({"year": months["year"], "month": months["month"], "day": 1})).dt.days_in_month
-        months["has"] = days == length.to_numpy()
-        # pandas' compensated sum gives NaN, not inf, where the sum leaves the doubles.
-        if not np.isfinite(values).all():
-            at = int(np.flatnonzero(~np.isfinite(values))[0])
-            raise ValueError(f"series {months['series'].iloc[at]!r}: the {aggregate} of "
-                             f"{months['year'].iloc[at]}-{months['month'].iloc[at]:02d} is beyond the range of a double")
-        long = months
-    else:
-        long["has"] = long["value"].notna()
-    return long
-
-
-def _check_gap_years(years):
-    if years is None:
-        return _gini.DEFAULT_MAX_GAP_YEARS
-    if isinstance(years, (bool, np.bool_)) or not isinstance(years, (int, np.integer)) or years < 0:
-        raise ValueError(f"max_gap_years must be a whole number of years, 0 or more, not {years!r}")
-    return int(years)
+    return (df[series].to_numpy(), dates.dt.year.to_numpy(np.int32), dates.dt.month.to_numpy(np.int8),
+            dates.dt.day.to_numpy(np.int8), values)
 
 
 def from_long(df, series, date, value, season_start=1, aggregate=None, max_gap_years=None):
@@ -257,12 +199,12 @@ def from_long(df, series, date, value, season_start=1, aggregate=None, max_gap_y
     averaged into months; such a month counts only when every day of it has a value. Rows may come
     in any order. Gaps follow the readers' rules and are reported in ``note``, never filled; the
     same month twice without ``aggregate`` raises ValueError naming the rows, and so does a row more
-    than ``max_gap_years`` (100 unless given) beyond every row of its series before it.
+    than ``max_gap_years`` (100 unless given) beyond every row of its series before it. The rows
+    are sorted, built into months and grouped into years by the same C++ function as R's.
     """
     season_start = _check_month("season_start", season_start)
-    max_gap_years = _check_gap_years(max_gap_years)
-    long = _month_rows(df, series, date, value, aggregate)
-    codes, names = pd.factorize(long["series"], sort=True)
+    labels, years, months, days, values = _long_rows(df, series, date, value)
+    codes, names = pd.factorize(labels, sort=True)
     texts = [str(name) for name in names]
     if len(set(texts)) < len(texts):
         seen = {}
@@ -271,17 +213,9 @@ def from_long(df, series, date, value, season_start=1, aggregate=None, max_gap_y
                 raise ValueError(f"column {series!r}: the labels {seen[text]!r} and {name!r} are two series to pandas "
                                  f"but one name in the report; make them one type (df[{series!r}].astype(str))")
             seen[text] = name
-    order = np.lexsort((long["month"].to_numpy(), long["year"].to_numpy(), codes))
-    data = _gini.group(
-        codes[order].astype(np.int32),
-        long["year"].to_numpy(np.int32)[order],
-        long["month"].to_numpy(np.int8)[order],
-        np.nan_to_num(long["value"].to_numpy(np.float64), nan=0.0)[order],
-        long["has"].to_numpy(bool)[order],
-        long["row"].to_numpy(np.int64)[order],
-        texts,
-        season_start,
-        max_gap_years)
+    data = _gini.group_long(codes.astype(np.int32), years, months, days, values,
+                            np.arange(1, len(values) + 1, dtype=np.int64), texts, season_start, aggregate,
+                            max_gap_years)
     frame = _year_frame(data)
     # The series keep the caller's labels (numbers stay numbers).
     frame["series"] = np.asarray(names, dtype=object)[data["series"]] if len(names) else frame["series"]
@@ -304,17 +238,9 @@ def report(frame):
     _check_years(frame)
     values = frame[MONTH_COLUMNS].to_numpy(np.float64)
     months = frame["first_month"].to_numpy(np.int64)
-    out = _analyse(values, months if len(months) else np.array([1], dtype=np.int64))
-    # A gap keeps the reader's note ("not covered: JAN–MAR"); a NaN month without one gets analyse's.
-    given = frame["note"].to_numpy(object)
-    noted = (given != "") & pd.notna(given)
-    gap = np.isnan(values).any(axis=1) & noted
-    note = np.where(gap, given, out["note"]).astype(object)
-    # An analysed year keeps the reader's note too (a statistics office's "flags: p in MAR"), before
-    # analyse's own, as gini-report writes it.
-    for i in np.flatnonzero(noted & ~gap):
-        note[i] = given[i] + ("; " + note[i] if note[i] else "")
-    out["note"] = note
+    # Each year's note from the reader is kept as gini-report keeps it (the core decides how).
+    notes = frame["note"].fillna("").astype(str).tolist()
+    out = _analyse(values, months if len(months) else np.array([1], dtype=np.int64), notes)
     columns = {"series": frame["series"].to_numpy(object), "year": frame["year"].to_numpy(object)}
     columns.update(out)
     return pd.DataFrame(columns, index=frame.index, columns=REPORT_COLUMNS)

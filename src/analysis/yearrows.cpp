@@ -2,9 +2,15 @@
 
 #include "seasons.h"
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
+#include <map>
+#include <memory>
+#include <numeric>
 #include <optional>
 #include <stdexcept>
+#include <tuple>
 
 namespace gini {
 namespace {
@@ -13,6 +19,45 @@ namespace {
     {
         return std::to_string(year) + (month < 10 ? "-0" : "-") + std::to_string(month);
     }
+
+    int daysInMonth(int year, int month)
+    {
+        constexpr int days[] = { 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 };
+        const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+        return month == 2 && leap ? 29 : days[month - 1];
+    }
+
+    // Monthly rows in the columns GroupMonthlyRows takes.
+    struct MonthlyRows {
+        std::vector<std::int32_t> series, year;
+        std::vector<std::int8_t> month;
+        std::vector<double> value;
+        std::unique_ptr<bool[]> has;
+        std::vector<std::int64_t> row;
+
+        explicit MonthlyRows(std::size_t n)
+            : has(new bool[n])
+        {
+            series.reserve(n);
+            year.reserve(n);
+            month.reserve(n);
+            value.reserve(n);
+            row.reserve(n);
+        }
+        void Add(std::int32_t s, std::int32_t y, std::int8_t m, double v, bool holds, std::int64_t r)
+        {
+            has[series.size()] = holds;
+            series.push_back(s);
+            year.push_back(y);
+            month.push_back(m);
+            value.push_back(holds ? v : 0.0);
+            row.push_back(r);
+        }
+        MonthlyColumns Columns() const
+        {
+            return { series.size(), series.data(), year.data(), month.data(), value.data(), has.get(), row.data() };
+        }
+    };
 
 } // namespace
 
@@ -77,6 +122,96 @@ YearRows GroupMonthlyRows(
         grouper.Finish();
     }
     return out;
+}
+
+YearRows GroupLongRows(const LongColumns& rows, const std::vector<std::string>& names, int firstMonth,
+    Aggregation aggregate, int maxGapYears)
+{
+    const std::size_t n = rows.size;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (rows.series[i] < 0 || static_cast<std::size_t>(rows.series[i]) >= names.size())
+            throw std::invalid_argument("group: a series code has no name");
+        if (rows.month[i] < 1 || rows.month[i] > MonthsPerYear)
+            throw std::invalid_argument("group: month " + std::to_string(rows.month[i]) + " is not 1 to 12");
+    }
+    std::vector<std::size_t> order(n);
+    std::iota(order.begin(), order.end(), std::size_t { 0 });
+    const auto monthOrder = [&](std::size_t a, std::size_t b) {
+        return std::tie(rows.series[a], rows.year[a], rows.month[a])
+            < std::tie(rows.series[b], rows.year[b], rows.month[b]);
+    };
+    if (aggregate == Aggregation::None) {
+        // Rows of one month keep their order, so that a duplicate names the earlier row first.
+        std::stable_sort(order.begin(), order.end(), monthOrder);
+        MonthlyRows months(n);
+        for (const std::size_t i : order)
+            months.Add(
+                rows.series[i], rows.year[i], rows.month[i], rows.value[i], !std::isnan(rows.value[i]), rows.row[i]);
+        return GroupMonthlyRows(months.Columns(), names, firstMonth, maxGapYears);
+    }
+    order.erase(std::remove_if(order.begin(), order.end(), [&](std::size_t i) { return std::isnan(rows.value[i]); }),
+        order.end());
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return std::tie(rows.series[a], rows.year[a], rows.month[a], rows.day[a], rows.value[a])
+            < std::tie(rows.series[b], rows.year[b], rows.month[b], rows.day[b], rows.value[b]);
+    });
+    MonthlyRows months(order.size());
+    for (std::size_t k = 0; k < order.size();) {
+        const std::size_t first = order[k];
+        double sum = 0;
+        long long count = 0;
+        int days = 0;
+        int lastDay = 0;
+        std::int64_t row = rows.row[first];
+        for (; k < order.size() && !monthOrder(first, order[k]); ++k) {
+            const std::size_t i = order[k];
+            sum += rows.value[i];
+            ++count;
+            days += rows.day[i] != lastDay;
+            lastDay = rows.day[i];
+            row = std::min(row, rows.row[i]);
+        }
+        const double value = aggregate == Aggregation::Mean ? sum / static_cast<double>(count) : sum;
+        if (!std::isfinite(value))
+            throw std::invalid_argument("series '" + names[static_cast<std::size_t>(rows.series[first])] + "': the "
+                + (aggregate == Aggregation::Mean ? "mean" : "sum") + " of "
+                + monthText(rows.year[first], rows.month[first]) + " is beyond the range of a double");
+        months.Add(rows.series[first], rows.year[first], rows.month[first], value,
+            days == daysInMonth(rows.year[first], rows.month[first]), row);
+    }
+    return GroupMonthlyRows(months.Columns(), names, firstMonth, maxGapYears);
+}
+
+bool ReadYearRows(const std::string& path, const InputSettings& settings, YearRows& rows,
+    std::vector<std::string>& notices, std::string& error)
+{
+    std::map<int, std::int32_t> seriesIndex; // seriesNo to the index in seriesNames
+    ReportInput input;
+    return ReadReportYears(
+        path, settings, [](const ReportInput&) {},
+        [&](const ReportYear& year) {
+            auto found = seriesIndex.find(year.seriesNo);
+            if (found == seriesIndex.end()) {
+                found = seriesIndex.emplace(year.seriesNo, static_cast<std::int32_t>(rows.seriesNames.size())).first;
+                rows.seriesNames.emplace_back(year.series);
+            }
+            rows.Add(found->second, std::string(year.label), year.year, year.firstMonth,
+                year.analysis ? &year.analysis->calendar : nullptr, std::string(year.note));
+        },
+        [&](const std::string& notice) { notices.push_back(notice); }, input, error);
+}
+
+bool PlanReading(const std::string& path, const InputSettings& settings, ReadingPlan& plan, std::string& error)
+{
+    InputSettings planned = settings;
+    planned.options.Plan = &plan;
+    planned.readAhead = false;
+    struct Discard : YearSink {
+        void Year(const ReportYear&) override { }
+    } discard;
+    ReportInput input;
+    return ReadReportYears(
+        path, planned, discard, [](const std::string&) {}, input, error);
 }
 
 } // namespace gini

@@ -712,4 +712,19 @@ SeasonStatisticsResult SeasonStatistics::Result() &&
     return out;
 }
 
+SenLineCentre SenLineCentreOf(std::vector<double> years, std::vector<double> ginis)
+{
+    const auto median = [](std::vector<double>& values) {
+        if (values.empty())
+            return 0.0;
+        const std::size_t half = values.size() / 2;
+        std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(half), values.end());
+        const double upper = values[half];
+        if (values.size() % 2)
+            return upper;
+        return (*std::max_element(values.begin(), values.begin() + std::ptrdiff_t(half)) + upper) / 2;
+    };
+    return { median(years), median(ginis) };
+}
+
 } // namespace gini

@@ -206,4 +206,13 @@ std::string TrendVerdict(const SeasonStatisticsResult& result);
 // "a stable season (p < 0.001)", "no stable season (p = 0.6)", or why there is no test.
 std::string SeasonVerdict(const SeasonStatisticsResult& result);
 
+// The point Sen's line is drawn through: the median year and the median Gini coefficient of the
+// years that have one (the slope is a year's change, so the line follows each year's number).
+// The page and the bindings' charts draw it so; `years` and `ginis` pair up.
+struct SenLineCentre {
+    double year = 0;
+    double gini = 0;
+};
+SenLineCentre SenLineCentreOf(std::vector<double> years, std::vector<double> ginis);
+
 } // namespace gini

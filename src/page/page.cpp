@@ -4,6 +4,7 @@
 #include "directionmarks.h"
 #include "outputfile.h"
 #include "screens.h"
+#include "seasonstatistics.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -190,16 +191,9 @@ pre { font-family: "DejaVu Sans Mono", "Courier New", monospace; font-size: 0.85
                 firstAt = std::min(firstAt, i);
                 lastAt = i;
             }
-        const auto median = [](std::vector<double> values) {
-            const std::size_t half = values.size() / 2;
-            std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(half), values.end());
-            const double upper = values[half];
-            if (values.size() % 2)
-                return upper;
-            return (*std::max_element(values.begin(), values.begin() + std::ptrdiff_t(half)) + upper) / 2;
-        };
         const bool drawTrend = trend && trend->slope && std::isfinite(*trend->slope) && trendGini.size() >= 2;
-        const double centreYear = drawTrend ? median(trendYears) : 0, centreGini = drawTrend ? median(trendGini) : 0;
+        const SenLineCentre centre = drawTrend ? SenLineCentreOf(trendYears, trendGini) : SenLineCentre {};
+        const double centreYear = centre.year, centreGini = centre.gini;
         const auto fitted = [&](std::size_t i, double slope) {
             return centreGini + slope * (double(series.years[i].year) - centreYear);
         };

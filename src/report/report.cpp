@@ -136,7 +136,7 @@ namespace {
         case ReportFormat::Json:
             return std::make_unique<JsonWriter>(out);
         case ReportFormat::Table:
-            return std::make_unique<TableWriter>(out, options.inputOptions.SeasonStart);
+            return std::make_unique<TableWriter>(out, options.reading.options.SeasonStart);
         case ReportFormat::Screens:
             break;
         }
@@ -161,7 +161,8 @@ bool ExplainReading(const std::string& path, const ReportOptions& options, std::
         void Year(const ReportYear&) override { }
     } discard;
     ReadingPlan plan;
-    InputSettings settings { options.input, options.inputOptions, options.YearCount, Measures::GiniOnly };
+    InputSettings settings = options.reading;
+    settings.measures = Measures::GiniOnly;
     settings.options.Plan = &plan;
     settings.readAhead = false;
     ReportInput read;
@@ -182,12 +183,12 @@ bool ExplainReading(const std::string& path, const ReportOptions& options, std::
         + " with every decision stated:\n  gini-report";
     for (const auto& [option, value] : plan.Options)
         text += " --" + option + " " + ShellWord(value);
-    for (const std::string& name : options.inputOptions.Series)
+    for (const std::string& name : options.reading.options.Series)
         text += " --series " + ShellWord(name);
-    if (options.inputOptions.SeasonStart != 1)
-        text += " --season-start " + std::to_string(options.inputOptions.SeasonStart);
-    if (options.inputOptions.MaxGapYears != DefaultMaxGapYears)
-        text += " --max-gap-years " + std::to_string(options.inputOptions.MaxGapYears);
+    if (options.reading.options.SeasonStart != 1)
+        text += " --season-start " + std::to_string(options.reading.options.SeasonStart);
+    if (options.reading.options.MaxGapYears != DefaultMaxGapYears)
+        text += " --max-gap-years " + std::to_string(options.reading.options.MaxGapYears);
     text += " " + ShellWord(path) + "\n";
     if (std::fwrite(text.data(), 1, text.size(), out) != text.size() || std::fflush(out) != 0) {
         error = std::string("cannot write the plan: ") + std::strerror(errno);
@@ -201,9 +202,8 @@ bool WriteReport(const std::string& path, const ReportOptions& options, std::FIL
 {
     if (!CheckReportOptions(path, options, error))
         return false;
-    InputSettings settings { options.input, options.inputOptions, options.YearCount,
-        showsIndices(options) ? Measures::WithIndices : Measures::GiniOnly };
-    settings.readAhead = options.readAhead;
+    InputSettings settings = options.reading;
+    settings.measures = showsIndices(options) ? Measures::WithIndices : Measures::GiniOnly;
     if (options.format == ReportFormat::Csv && !options.summary && !options.decompose)
         settings.render = [indices = options.indices](long long yearNo, const YearAnalysis& year, std::string& text) {
             RenderPlainCsvRow(yearNo, year, indices, text);

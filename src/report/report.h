@@ -17,9 +17,11 @@ enum class ReportFormat {
 
 struct ReportOptions {
     ReportFormat format = ReportFormat::Screens;
-    // Without a count every year in the file is analysed, and then values left over that do not
-    // make a whole year, or a file without any value, are an error.
-    std::optional<double> YearCount;
+    // How the file is read: the layout (none: decided from the file), the readers' options, the
+    // count of years (none: every year, and then values left over that do not make a whole year,
+    // or a file without any value, are an error) and the read-ahead thread (the output is the
+    // same either way). Its measures follow from the format.
+    InputSettings reading;
     // Hand each year to the stream as soon as it is computed, for a reader watching it come;
     // otherwise the output goes out in large blocks.
     bool flushEachYear = false;
@@ -27,14 +29,9 @@ struct ReportOptions {
     bool indices = false;
     // CSV only: instead of a row a year, one row a series with its season statistics.
     bool summary = false;
-    std::optional<InputKind> input; // none: decided from the file
-    InputOptions inputOptions;
     // Instead of each series on its own: for every year the Gini coefficient of the series' total
     // and how each series shapes it.
     bool decompose = false;
-    // A plain file read and parsed on a second thread while the years are written; the output
-    // is the same either way.
-    bool readAhead = true;
     // Instead of the report: how the file is read (ExplainReading).
     bool explain = false;
 };

@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.flushEachYear = (choice & 2) != 0;
     // Half the inputs read every year; the others a count from -1 to 14.5 in steps of a half.
     if (choice >= 128)
-        options.YearCount = ((choice >> 2) - 34) / 2.0;
+        options.reading.YearCount = ((choice >> 2) - 34) / 2.0;
     const std::string& path = input.Write(data + 1, size - 1);
 
     char* text = nullptr;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a build directory, unpacks it into a scratch root and checks it
 # as a user's system would see it: dependencies, the programs, the desktop entries, the metainfo,
-# the icon and the manual page.
+# the icon, the manual page, and the Python module and the R package when the build has them.
 # Usage: check-package.sh BUILD_DIR SAMPLE_FILE
 set -euo pipefail
 build=$1
@@ -80,5 +80,18 @@ print(len(gs.report(gs.read(sys.argv[2])).dropna(subset=["gini"])))' "$root" "$s
     else
         echo "the package has the Python module; numpy or pandas is not installed to import it"
     fi
+fi
+# The R package, when the build had R and its Rcpp: loaded by Debian's R from the unpacked tree.
+if command -v Rscript >/dev/null && grep -q '^GINI_RSCRIPT:FILEPATH=/' "$build/CMakeCache.txt" \
+    && Rscript -e 'quit(status = !requireNamespace("Rcpp", quietly = TRUE))' >/dev/null 2>&1; then
+    library=$root/usr/lib/R/site-library
+    [ -f "$library/giniseasonality/DESCRIPTION" ] || fail "the package has no R package under /usr/lib/R/site-library"
+    years=$(cd "$scratch" && Rscript -e '
+args <- commandArgs(TRUE)
+library(giniseasonality, lib.loc = args[1])
+stopifnot(startsWith(find.package("giniseasonality"), args[1]))
+cat(sum(!is.na(report(read_seasonal(args[2]))$gini)))' "$library" "$sample") \
+        || fail "the unpacked R package failed on $sample"
+    echo "the unpacked R package analysed $years years of $(basename "$sample")"
 fi
 echo "package checks passed"

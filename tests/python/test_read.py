@@ -35,6 +35,9 @@ def command_line(options):
         flag = "--" + name.replace("_", "-")
         if value is True:
             args.append(flag)
+        elif isinstance(value, list):
+            # A list of names as the command line takes it: a CSV record.
+            args += [flag, ",".join(f'"{v}"' if "," in v else v for v in value)]
         else:
             args += [flag, str(value)]
     return args
@@ -106,18 +109,68 @@ def test_errors_carry_the_readers_message(gini_report, name, options, message):
 
 
 @pytest.mark.parametrize("options, message", [
-    ({"input": "xml"}, "'plain', 'dated', 'table', 'long', 'sdmx', 'eurostat' or 'wide'"),
+    ({"input": "xml"}, "give plain, dated, table, long, sdmx, eurostat or wide"),
     ({"season_start": 13}, "season_start"),
-    ({"decimal": ";"}, "decimal must be"),
+    ({"decimal": ";"}, "is not a decimal mark"),
     ({"decimal": ",", "thousands": ","}, "thousands cannot be the decimal mark"),
-    ({"min_days": 20}, "with aggregate="),
-    ({"date_format": "%Q"}, "date_format"),
+    ({"min_days": 20}, "applies with --aggregate"),
+    ({"date_format": "%Q"}, "--date-format"),
     ({"decimal_comma": True, "decimal": "."}, "--decimal . contradicts --decimal-comma"),
     ({"decimal_comma": True, "thousands": ","}, "cannot be the decimal mark as well"),
 ])
 def test_options_outside_their_range(options, message):
     with pytest.raises(ValueError, match=message):
         gs.read(SAMPLES[0], **options)
+
+
+# Values of the readers' options, each taken or refused alike by the command line and read(): one
+# function parses them for both, so a value one front end takes and the other refuses is a bug.
+OPTION_VALUES = {
+    "decimal comma": {"decimal": ","},
+    "decimal semicolon": {"decimal": ";"},
+    "no grouping": {"thousands": "none"},
+    "no-break space": {"thousands": "\u00a0"},
+    "grouping x": {"thousands": "x"},
+    "comma twice": {"decimal_comma": True, "thousands": ","},
+    "decimal point against comma": {"decimal_comma": True, "decimal": "."},
+    "decimal comma, period between thousands": {"decimal_comma": True, "thousands": "."},
+    "skip 0": {"skip": 0},
+    "skip a fraction": {"skip": 1.5},
+    "skip a word": {"skip": "two"},
+    "max gap a word": {"input": "dated", "max_gap_years": "ten"},
+    "max gap 0": {"max_gap_years": 0},
+    "max gap a fraction": {"max_gap_years": 2.5},
+    "aggregate median": {"aggregate": "median"},
+    "min days without aggregate": {"min_days": 20},
+    "min days 32": {"aggregate": "sum", "min_days": 32},
+    "encoding windows-1252": {"encoding": "windows-1252"},
+    "encoding klingon": {"encoding": "klingon"},
+    "date format %Q": {"date_format": "%Q"},
+    "date format ISO": {"date_format": "%Y-%m"},
+    "layout xml": {"input": "xml"},
+    "no value column": {"value_column": ""},
+    "a series by name": {"series": "VALUE"},
+    "a series with a comma": {"series": ["Sales, north"]},
+    "two series, one missing": {"series": ["VALUE", "Oslo"]},
+    "two years": {"years": 2},
+}
+
+
+@pytest.mark.parametrize("options", OPTION_VALUES.values(), ids=OPTION_VALUES.keys())
+def test_the_command_line_and_read_take_the_same_option_values(gini_report, options):
+    import subprocess
+    path = INPUTS / "airpassengers-dated.csv"
+    result = subprocess.run([gini_report, "--csv", *command_line(options), str(path)], capture_output=True,
+                            text=True)
+    try:
+        frame = gs.read(path, **options)
+    except ValueError as raised:
+        assert result.returncode != 0, f"read() refused what the command line took: {raised}"
+        assert str(raised) in result.stderr
+        return
+    assert result.returncode == 0, f"read() took what the command line refused: {result.stderr}"
+    rows = report_csv(gini_report, "--csv", *command_line(options), str(path))
+    assert len(frame) == len(rows)
 
 
 def test_a_notice_is_a_warning():
@@ -229,7 +282,7 @@ def test_an_encoding_iconv_converts(tmp_path):
     frame = gs.read(path, encoding="shift_jis")
     assert frame["series"].tolist() == ["宿泊者数"]
     assert frame[gs.MONTH_COLUMNS].to_numpy().tolist() == [[15000.0 + 100 * m for m in range(1, 13)]]
-    with pytest.raises(ValueError, match="encoding must be one that iconv converts.*'klingon'"):
+    with pytest.raises(ValueError, match='"klingon" is not an encoding iconv converts'):
         gs.read(path, encoding="klingon")
 
 

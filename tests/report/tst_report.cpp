@@ -606,10 +606,10 @@ void TestReport::readAheadWritesTheSame()
     options.format = gini::ReportFormat(format);
     options.indices = indices;
     if (count > 0)
-        options.YearCount = count;
-    options.readAhead = false;
+        options.reading.YearCount = count;
+    options.reading.readAhead = false;
     const Written one = report(data, options);
-    options.readAhead = true;
+    options.reading.readAhead = true;
     const Written two = report(data, options);
     QCOMPARE(two.error, one.error);
     QCOMPARE(two.ok, one.ok);

@@ -1,0 +1,4 @@
+library(testthat)
+library(giniseasonality)
+
+test_check("giniseasonality")
