@@ -10,6 +10,8 @@ A fenced block is run by its tag (docs/building.md tells writers the convention)
   sh       the whole block runs under bash -e and must end with status 0.
   python   the whole block runs under python3 and must end with status 0; a block tagged
            "output" right after it is what it prints, compared as a console block's output.
+  r        the same under Rscript, with the R package the build checked on R's library path;
+           where the build has none (no R), r blocks are not run.
 
 Any other tag (text, csv, ...) is only shown. A line "<!-- not run -->" just before a fence
 (blank lines between allowed) keeps that block from running: commands that need a display,
@@ -65,7 +67,7 @@ def blocks_of(path, shown):
             i += 1
         i += 1
         block = Block(shown, start + 1, tag, "\n".join(body) + "\n", skipped)
-        if tag == "output" and found and found[-1].tag == "python":
+        if tag == "output" and found and found[-1].tag in ("python", "r"):
             found[-1].output = block
             continue
         found.append(block)
@@ -146,7 +148,8 @@ def run_block(block, cwd, env):
         if done.returncode != 0:
             return f"  exit status {done.returncode}:\n" + "".join(f"    {l}\n" for l in comparable(done.stdout))
         return ""
-    done = run([sys.executable, "-"], cwd, env, block.text)
+    program = [env["GINI_RSCRIPT"], "-"] if block.tag == "r" else [sys.executable, "-"]
+    done = run(program, cwd, env, block.text)
     if done.returncode != 0:
         return f"  exit status {done.returncode}:\n" + "".join(f"    {l}\n" for l in comparable(done.stdout))
     if block.output is not None and not matches(comparable(block.output.text), comparable(done.stdout)):
@@ -189,6 +192,9 @@ def main():
     parser.add_argument("--pythonpath", default="", help="the build's python/ folder")
     parser.add_argument("--python", choices=["0", "1"], default="1",
                         help="0 when the build has no Python module: python blocks are not run")
+    parser.add_argument("--rlib", default="",
+                        help="a folder where R finds the built package giniseasonality; r blocks "
+                        "are not run without it")
     parser.add_argument("files", nargs="*", help="Markdown files, relative to --source "
                         "(default README.md and docs/*.md)")
     args = parser.parse_args()
@@ -203,6 +209,12 @@ def main():
     env["LC_ALL"] = "C.UTF-8"
     env["COLUMNS"] = "100"
     kinds = {"console", "sh"} | ({"python"} if args.python == "1" else set())
+    rscript = shutil.which("Rscript")
+    has_r = bool(args.rlib) and rscript and os.path.isdir(os.path.join(args.rlib, "giniseasonality"))
+    if has_r:
+        kinds.add("r")
+        env["GINI_RSCRIPT"] = rscript
+        env["R_LIBS"] = os.path.abspath(args.rlib)
 
     passed = failed = skipped = 0
     for name in files:
@@ -220,7 +232,7 @@ def main():
                 if entry != "data":
                     shutil.copy(os.path.join(scratch, entry), os.path.join(scratch, "data", entry))
             for block in blocks:
-                if block.tag not in {"console", "sh", "python"}:
+                if block.tag not in {"console", "sh", "python", "r"}:
                     continue
                 if block.skipped or block.tag not in kinds:
                     skipped += 1
@@ -237,6 +249,8 @@ def main():
                     print(f"ok   {block.where()} ({block.tag})", flush=True)
     if args.python != "1":
         print("python blocks not run: this build has no Python module")
+    if not has_r:
+        print("r blocks not run: this build has checked no R package")
     print(f"{passed} passed, {failed} failed, {skipped} skipped")
     return 1 if failed or passed == 0 else 0
 
