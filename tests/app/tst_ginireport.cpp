@@ -1029,24 +1029,19 @@ void TestGiniReport::pipesAndStandardInput()
     QVERIFY(rows.size() >= 2);
     QVERIFY2(rows.at(1).startsWith(firstRow), rows.at(1).constData());
 
-    // The decomposition reads its file twice: it asks for a file instead of reading nothing.
-    process.start(QStringLiteral(GINI_REPORT), QStringList { "--decompose", "--input", "dated", "-" });
-    QVERIFY(process.waitForStarted());
-    process.write(input);
-    process.closeWriteChannel();
-    QVERIFY(process.waitForFinished(60'000));
-    QCOMPARE(process.exitCode(), 2);
-    QVERIFY(process.readAllStandardError().contains("standard input: --decompose reads the file twice"));
-    // "-" is standard input even beside a file of that name, so the same check holds there.
+    // The decomposition reads its file twice: it asks for a file instead of reading nothing; "-"
+    // is standard input even beside a file of that name.
     m_dir->write("-", input);
-    process.setWorkingDirectory(m_dir->path());
-    process.start(QStringLiteral(GINI_REPORT), QStringList { "--decompose", "--input", "dated", "-" });
-    QVERIFY(process.waitForStarted());
-    process.write(input);
-    process.closeWriteChannel();
-    QVERIFY(process.waitForFinished(60'000));
-    QCOMPARE(process.exitCode(), 2);
-    QVERIFY(process.readAllStandardError().contains("standard input: --decompose reads the file twice"));
+    for (const QString& folder : { QString(), m_dir->path() }) {
+        process.setWorkingDirectory(folder);
+        process.start(QStringLiteral(GINI_REPORT), QStringList { "--decompose", "--input", "dated", "-" });
+        QVERIFY(process.waitForStarted());
+        process.write(input);
+        process.closeWriteChannel();
+        QVERIFY(process.waitForFinished(60'000));
+        QCOMPARE(process.exitCode(), 2);
+        QVERIFY(process.readAllStandardError().contains("standard input: --decompose reads the file twice"));
+    }
     process.setWorkingDirectory(QString());
 
     // Without --input an export with a header fails as a plain file would, and the message says
