@@ -64,3 +64,37 @@ def test_a_missing_column_is_named_before_anything_runs():
     rows = dd.from_pandas(panel("MS", series=1, years=1), npartitions=1)
     with pytest.raises(ValueError, match="no column 'amount'"):
         gsd.analyse_long(rows, series="store", date="day", value="amount")
+
+
+def test_a_panel_stored_by_series_is_not_moved(client):
+    rows = panel("MS")
+    options = dict(series="store", date="day", value="sales")
+    expected = gs.report(gs.from_long(rows, **options))
+    # One partition a group of series, as files written one group a file read back.
+    groups = [group for _, group in rows.groupby(rows["store"].str[-1].astype(int) % 3)]
+    stored = dd.concat([dd.from_pandas(group, npartitions=1) for group in groups])
+    result = gsd.analyse_long(stored, partitioned_by_series=True, **options)
+    assert result.npartitions == stored.npartitions
+    graph = dict(result.__dask_graph__())
+    assert not any("shuffle" in str(key) for key in graph)
+    key = ["series", "year"]
+    got = client.compute(result).result()
+    pd.testing.assert_frame_equal(got.sort_values(key).reset_index(drop=True),
+                                  expected.sort_values(key).reset_index(drop=True), check_exact=True)
+
+
+def test_every_worker_thread_gets_a_partition(client):
+    rows = dd.from_pandas(panel("MS"), npartitions=1)
+    result = gsd.analyse_long(rows, series="store", date="day", value="sales")
+    assert result.npartitions == sum(client.nthreads().values()) == 2
+    assert gsd.analyse_long(rows, series="store", date="day", value="sales", npartitions=5).npartitions == 5
+
+
+@pytest.mark.parametrize("options, message", [
+    (dict(npartitions=0), "npartitions must be a whole number of 1 or more"),
+    (dict(npartitions=2, partitioned_by_series=True), "partitioned_by_series=True leaves out"),
+])
+def test_partition_options_refused(options, message):
+    rows = dd.from_pandas(panel("MS", series=1, years=1), npartitions=1)
+    with pytest.raises(ValueError, match=message):
+        gsd.analyse_long(rows, series="store", date="day", value="sales", **options)
