@@ -641,12 +641,10 @@ void readSeries(const std::string& path, std::string_view file, gini::InputKind 
         FUZZ_CHECK(y.Label == gini::SeasonLabel(y.Year, options.SeasonStart));
         for (int p = 0; p < gini::MonthsPerYear; ++p)
             FUZZ_CHECK(y.MonthLabel[p] == gini::CalendarMonthLabels[(options.SeasonStart - 1 + p) % 12]);
-        // A long file's footnote, status or flag column notes its codes too.
-        const bool flagged
-            = kind == gini::InputKind::Sdmx || kind == gini::InputKind::Eurostat || kind == gini::InputKind::Long;
         if (y.Complete) {
-            // Only a statistics office's flags note a complete year.
-            FUZZ_CHECK(y.Note.empty() || (flagged && y.Note.rfind("flags: ", 0) == 0));
+            // Only a statistics office's flags note a complete year: a cell's own ("1500 p") in
+            // every layout, a flag column's in a long file.
+            FUZZ_CHECK(y.Note.empty() || y.Note.rfind("flags: ", 0) == 0);
             for (const double v : y.MonthValue)
                 FUZZ_CHECK(std::isfinite(v));
         } else {
