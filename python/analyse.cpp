@@ -71,8 +71,13 @@ void RegisterAnalyse(py::module_& module)
 py::dict ToDict(const YearRows& rows)
 {
     const auto n = static_cast<py::ssize_t>(rows.series.size());
-    py::array_t<double> values({ n, static_cast<py::ssize_t>(MonthsPerYear) });
-    std::copy(rows.values.begin(), rows.values.end(), values.mutable_data());
+    // Month by month (Fortran order): each month's column contiguous, as the frame takes it.
+    py::array_t<double, py::array::f_style> values({ n, static_cast<py::ssize_t>(MonthsPerYear) });
+    double* const months = values.mutable_data();
+    for (py::ssize_t i = 0; i < n; ++i) {
+        for (int p = 0; p < MonthsPerYear; ++p)
+            months[static_cast<py::ssize_t>(p) * n + i] = rows.values[static_cast<std::size_t>(i * MonthsPerYear + p)];
+    }
     py::dict out;
     out["series_names"] = rows.seriesNames;
     out["series"] = ToArray(rows.series);

@@ -84,7 +84,8 @@ def _frame(columns):
 
 def _year_frame(data):
     names = np.array(data["series_names"], dtype=object)
-    values = data["values"]
+    # Month by month, each month's column contiguous, so that pandas takes them as they are.
+    values = np.asfortranarray(data["values"])
     frame = {
         "series": names[data["series"]] if len(names) else np.array([], dtype=object),
         "year": np.array(data["year"], dtype=object),
@@ -94,7 +95,7 @@ def _year_frame(data):
     for p, name in enumerate(MONTH_COLUMNS):
         frame[name] = values[:, p]
     frame["note"] = np.array(data["note"], dtype=object)
-    return pd.DataFrame(frame, columns=YEAR_COLUMNS)
+    return pd.DataFrame(frame, columns=YEAR_COLUMNS, copy=False)
 
 
 def read(path, *, input=None, series=None, date_column="", season_start=1, decimal_comma=False, years=None,
@@ -243,7 +244,7 @@ def report(frame):
     out = _analyse(values, months if len(months) else np.array([1], dtype=np.int64), notes)
     columns = {"series": frame["series"].to_numpy(object), "year": frame["year"].to_numpy(object)}
     columns.update(out)
-    return pd.DataFrame(columns, index=frame.index, columns=REPORT_COLUMNS)
+    return pd.DataFrame(columns, index=frame.index, columns=REPORT_COLUMNS, copy=False)
 
 
 def summary(frame):
