@@ -630,6 +630,9 @@ bench_python_panel() {
     echo "== A panel on Dask: $series series x 20 years x 365 daily rows made in the workers, one run each"
     /usr/bin/python3 "$source_dir/bench/python/panel_bench.py" dask "$series" 1
     /usr/bin/python3 "$source_dir/bench/python/panel_bench.py" dask "$series" 2
+    echo "== The same panel of monthly rows from one CSV file (one partition as Dask reads it)"
+    /usr/bin/python3 "$source_dir/bench/python/panel_bench.py" file "$((series * 10))" 1
+    /usr/bin/python3 "$source_dir/bench/python/panel_bench.py" file "$((series * 10))" 2
     /usr/bin/python3 "$source_dir/bench/python/panel_bench.py" peer "$sample"
 }
 

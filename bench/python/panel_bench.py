@@ -3,6 +3,8 @@
 pandas peer on a sample that fits in one process.
 
     panel_bench.py dask SERIES WORKERS     times analyse_long on a LocalCluster
+    panel_bench.py file SERIES WORKERS     the same from one CSV file of monthly rows, one partition
+                                           as dd.read_csv makes it, the result written a file a partition
     panel_bench.py peer SERIES             times the pandas peer and from_long + report alike
 """
 
@@ -52,6 +54,41 @@ def run_dask(series, workers):
           f"{wall:.2f} s wall, {worker_cpu:.2f} s cpu in the workers, {len(got):,} years")
 
 
+def run_file(series, workers):
+    """The panel as many users hold it: one long CSV file, which Dask reads as one partition."""
+    import os
+    import tempfile
+
+    import dask.dataframe as dd
+    import distributed
+
+    import gini_seasonality.dask as gsd
+
+    with tempfile.TemporaryDirectory() as folder:
+        path = os.path.join(folder, "panel.csv")
+        rng = np.random.default_rng(7)
+        months = pd.date_range(f"{FIRST_YEAR}-01-01", periods=12 * YEARS, freq="MS").strftime("%Y-%m")
+        pd.DataFrame({
+            "series": np.repeat([f"store {k:07d}" for k in range(series)], len(months)),
+            "month": np.tile(months, series),
+            "sales": rng.integers(1, 100_000, series * len(months)),
+        }).to_csv(path, index=False)
+        with distributed.LocalCluster(n_workers=workers, threads_per_worker=1, processes=True,
+                                      dashboard_address=None, silence_logs=40) as cluster, \
+                distributed.Client(cluster) as client:
+            client.run(lambda: None)
+            start = time.perf_counter()
+            rows = dd.read_csv(path, blocksize=None)
+            report = gsd.analyse_long(rows, series="series", date="month", value="sales")
+            report.to_csv(os.path.join(folder, "out-*.csv"), index=False)
+            wall = time.perf_counter() - start
+            written = sum(len(pd.read_csv(os.path.join(folder, name)))
+                          for name in os.listdir(folder) if name.startswith("out-"))
+    assert written == series * YEARS, "every series and year written"
+    print(f"dask from one file of {series} series x {YEARS} years, {workers} worker(s): {wall:.2f} s wall, "
+          f"{report.npartitions} partition(s) after the shuffle")
+
+
 def peer_gini(months):
     """The Gini of every year of a (years, 12) array, as an analyst writes it."""
     ranked = np.sort(months, axis=1)
@@ -78,5 +115,7 @@ def run_peer(series):
 if __name__ == "__main__":
     if sys.argv[1] == "dask":
         run_dask(int(sys.argv[2]), int(sys.argv[3]))
+    elif sys.argv[1] == "file":
+        run_file(int(sys.argv[2]), int(sys.argv[3]))
     else:
         run_peer(int(sys.argv[2]))
