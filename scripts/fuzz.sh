@@ -16,7 +16,7 @@ cd "$(dirname "$0")/.."
 
 seconds=${1:-30}
 shift || true
-all=(datafile differential report yearcount seriesreader)
+all=(datafile differential report yearcount seriesreader plans)
 harnesses=("$@")
 [ ${#harnesses[@]} -gt 0 ] || harnesses=("${all[@]}")
 for harness in "${harnesses[@]}"; do
@@ -35,6 +35,8 @@ fuzz() {
     local harness=$1 seeds limits
     case $harness in
         yearcount) seeds=(tests/fuzz/corpus/yearcount); limits=(-max_len=512) ;;
+        # Two plan bytes, then three bytes a value.
+        plans) seeds=(tests/fuzz/corpus/plans); limits=(-max_len=400) ;;
         # Three option bytes, then a dated file or a table.
         seriesreader) seeds=(tests/fuzz/corpus/seriesreader); limits=(-max_len=16387 -dict=tests/fuzz/series.dict) ;;
         *) seeds=(tests/fuzz/corpus/datafile); limits=(-max_len=16384 -dict=tests/fuzz/datafile.dict) ;;
