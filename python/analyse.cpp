@@ -13,12 +13,15 @@ namespace {
     // notes: one a row that the rows bring (a reader's), or None. Returns the numbers as a
     // Fortran-ordered n x 25 block (each column contiguous, so a pandas frame takes it without a
     // copy), the month codes of lowest and highest, and the notes as codes into a list of texts.
-    py::tuple analyseBlock(const py::array_t<double>& values,
+    py::tuple analyseBlock(const py::array& values,
         const py::array_t<std::int64_t, py::array::c_style | py::array::forcecast>& firstMonths,
         const std::optional<std::vector<std::string>>& notes)
     {
         if (values.ndim() != 2 || values.shape(1) != MonthsPerYear)
             throw std::invalid_argument("values must have shape (n, 12)");
+        const bool floats = values.dtype().is(py::dtype::of<float>());
+        if (!floats && !values.dtype().is(py::dtype::of<double>()))
+            throw std::invalid_argument("values must be float64 or float32");
         const py::ssize_t n = values.shape(0);
         if (firstMonths.ndim() != 1)
             throw std::invalid_argument("first_month must be one month or one a row");
@@ -26,8 +29,9 @@ namespace {
         py::array_t<std::int8_t> lowest(n);
         py::array_t<std::int8_t> highest(n);
         py::array_t<std::int32_t> noteCodes(n);
-        const YearValues in { static_cast<std::size_t>(n), values.data(), values.strides(0), values.strides(1),
+        YearValues in { static_cast<std::size_t>(n), values.data(), values.strides(0), values.strides(1),
             firstMonths.data(), static_cast<std::size_t>(firstMonths.shape(0)), notes ? &*notes : nullptr };
+        in.floats = floats;
         YearColumns out;
         for (int c = 0; c < YearNumberColumns; ++c)
             out.numbers[c] = block.mutable_data() + static_cast<py::ssize_t>(c) * n;
@@ -56,7 +60,7 @@ void RegisterAnalyse(py::module_& module)
 {
     module.def("analyse_block", &analyseBlock, py::arg("values").noconvert(), py::arg("first_month"),
         py::arg("notes") = py::none(),
-        "Analyses n years of twelve float64 months: (numbers, lowest, highest, note codes, notes).");
+        "Analyses n years of twelve float64 or float32 months: (numbers, lowest, highest, note codes, notes).");
     module.attr("NUMBER_COLUMNS") = YearNumberColumnNames();
     module.attr("INDEX_NAMES") = [] {
         py::list names;

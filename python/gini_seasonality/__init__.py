@@ -36,11 +36,12 @@ def _check_month(name, month):
 
 
 def _as_years(values):
-    """values as float64 (n, 12) without a copy where it already is float64, at any strides."""
+    """values as (n, 12) float64, or float32, which the C++ widens year by year: without a copy
+    where they already are either, at any strides; other number types are converted whole."""
     array = np.asarray(values)
     if array.ndim != 2 or array.shape[1] != 12:
         raise ValueError(f"values must have shape (n, 12), one row a year of twelve months, not {array.shape}")
-    if array.dtype == np.float64:
+    if array.dtype in (np.float64, np.float32):
         return array
     if array.dtype.kind not in "iuf":
         raise ValueError(f"values must be numbers (an int or float dtype), not {array.dtype}")

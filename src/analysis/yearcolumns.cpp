@@ -74,8 +74,14 @@ namespace {
             const int firstMonth = static_cast<int>(in.firstMonth[in.firstMonthCount == 1 ? 0 : i]);
             bool gap = false;
             for (int p = 0; p < MonthsPerYear; ++p) {
-                std::memcpy(&year[p], base + static_cast<std::ptrdiff_t>(i) * in.rowStride + p * in.monthStride,
-                    sizeof(double));
+                const char* at = base + static_cast<std::ptrdiff_t>(i) * in.rowStride + p * in.monthStride;
+                if (in.floats) {
+                    float single = 0;
+                    std::memcpy(&single, at, sizeof single);
+                    year[p] = single;
+                } else {
+                    std::memcpy(&year[p], at, sizeof(double));
+                }
                 gap = gap || std::isnan(year[p]);
             }
             const std::string_view given = in.notes ? std::string_view((*in.notes)[i]) : std::string_view();

@@ -23,7 +23,8 @@ inline constexpr std::int8_t NoMonth = MonthsPerYear;
 
 // Years of twelve doubles in season order, wherever the caller keeps them: year i's month p is
 // the double at byte offset i * rowStride + p * monthStride from `data` (a NumPy array at any
-// strides, an R matrix by columns).
+// strides, an R matrix by columns); with `floats`, a float there, widened exactly as each year is
+// read, so that single precision input is never copied whole.
 struct YearValues {
     std::size_t size = 0;
     const void* data = nullptr;
@@ -35,6 +36,7 @@ struct YearValues {
     // A note each year brings along (a reader's "not covered: JAN–MAR", a statistics office's
     // flags), or null for none: kept as gini-report keeps it (see AnalyseYearColumns).
     const std::vector<std::string>* notes = nullptr;
+    bool floats = false;
 };
 
 // Where the analysis goes, each array `size` long: the number columns (one block, or a vector

@@ -108,8 +108,10 @@ def test_float32_is_widened_exactly():
     assert got["gini"].tolist() == gs.analyse(values.astype(np.float64))["gini"].tolist()
 
 
-def test_contiguous_float64_is_not_copied(monkeypatch):
-    values = np.ascontiguousarray(_air())
+@pytest.mark.parametrize("dtype", [np.float64, np.float32])
+def test_contiguous_floats_are_not_copied(monkeypatch, dtype):
+    # float32 is widened year by year in the C++, never as a float64 copy of the whole input.
+    values = np.ascontiguousarray(_air(), dtype=dtype)
     seen = []
     analyse_block = gs._gini.analyse_block
     monkeypatch.setattr(gs._gini, "analyse_block", lambda v, m: seen.append(v) or analyse_block(v, m))
