@@ -124,6 +124,38 @@ YearRows GroupMonthlyRows(
     return out;
 }
 
+namespace {
+
+    // The rows' indices (those `keep` takes) by series, each series' rows in their own order: a
+    // counting sort, linear in the rows where one sort of all of them by comparison was not;
+    // then each series' rows sorted by `less`, a few hundred at a time.
+    template <typename Keep, typename Less>
+    std::vector<std::size_t> orderBySeries(const LongColumns& rows, std::size_t seriesCount, Keep&& keep, Less&& less)
+    {
+        std::vector<std::size_t> start(seriesCount + 1, 0);
+        for (std::size_t i = 0; i < rows.size; ++i) {
+            if (keep(i))
+                ++start[static_cast<std::size_t>(rows.series[i]) + 1];
+        }
+        for (std::size_t s = 0; s < seriesCount; ++s)
+            start[s + 1] += start[s];
+        std::vector<std::size_t> order(start[seriesCount]);
+        std::vector<std::size_t> next(start.begin(), start.end() - 1);
+        for (std::size_t i = 0; i < rows.size; ++i) {
+            if (keep(i))
+                order[next[static_cast<std::size_t>(rows.series[i])]++] = i;
+        }
+        for (std::size_t s = 0; s < seriesCount; ++s) {
+            const auto first = order.begin() + static_cast<std::ptrdiff_t>(start[s]);
+            const auto last = order.begin() + static_cast<std::ptrdiff_t>(start[s + 1]);
+            // Stable: rows of one month keep their order, so that a duplicate names the earlier row first.
+            std::stable_sort(first, last, less);
+        }
+        return order;
+    }
+
+} // namespace
+
 YearRows GroupLongRows(const LongColumns& rows, const std::vector<std::string>& names, int firstMonth,
     Aggregation aggregate, int maxGapYears)
 {
@@ -134,27 +166,25 @@ YearRows GroupLongRows(const LongColumns& rows, const std::vector<std::string>& 
         if (rows.month[i] < 1 || rows.month[i] > MonthsPerYear)
             throw std::invalid_argument("group: month " + std::to_string(rows.month[i]) + " is not 1 to 12");
     }
-    std::vector<std::size_t> order(n);
-    std::iota(order.begin(), order.end(), std::size_t { 0 });
     const auto monthOrder = [&](std::size_t a, std::size_t b) {
         return std::tie(rows.series[a], rows.year[a], rows.month[a])
             < std::tie(rows.series[b], rows.year[b], rows.month[b]);
     };
     if (aggregate == Aggregation::None) {
-        // Rows of one month keep their order, so that a duplicate names the earlier row first.
-        std::stable_sort(order.begin(), order.end(), monthOrder);
+        const std::vector<std::size_t> order = orderBySeries(
+            rows, names.size(), [](std::size_t) { return true; }, monthOrder);
         MonthlyRows months(n);
         for (const std::size_t i : order)
             months.Add(
                 rows.series[i], rows.year[i], rows.month[i], rows.value[i], !std::isnan(rows.value[i]), rows.row[i]);
         return GroupMonthlyRows(months.Columns(), names, firstMonth, maxGapYears);
     }
-    order.erase(std::remove_if(order.begin(), order.end(), [&](std::size_t i) { return std::isnan(rows.value[i]); }),
-        order.end());
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return std::tie(rows.series[a], rows.year[a], rows.month[a], rows.day[a], rows.value[a])
-            < std::tie(rows.series[b], rows.year[b], rows.month[b], rows.day[b], rows.value[b]);
-    });
+    const std::vector<std::size_t> order = orderBySeries(
+        rows, names.size(), [&](std::size_t i) { return !std::isnan(rows.value[i]); },
+        [&](std::size_t a, std::size_t b) {
+            return std::tie(rows.series[a], rows.year[a], rows.month[a], rows.day[a], rows.value[a])
+                < std::tie(rows.series[b], rows.year[b], rows.month[b], rows.day[b], rows.value[b]);
+        });
     MonthlyRows months(order.size());
     for (std::size_t k = 0; k < order.size();) {
         const std::size_t first = order[k];
