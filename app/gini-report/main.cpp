@@ -16,7 +16,10 @@
 
 namespace {
 
-void tell(const std::string& message) { std::fprintf(stderr, "gini-report: %s\n", message.c_str()); }
+void tell(const std::string& message, std::FILE* to = stderr)
+{
+    std::fprintf(to, "gini-report: %s\n", message.c_str());
+}
 
 int writeReport(const gini::ReportCommand& command)
 {
@@ -28,19 +31,44 @@ int writeReport(const gini::ReportCommand& command)
         }
         return gini::ExitSuccess;
     }
+    // How many years each series gave, so that gaps are not passed over in silence: told once the
+    // report is whole, and set aside in a temporary file until then, so that a file of a million
+    // series read one at a time keeps none of them in memory.
+    const auto counts = [](const gini::SeriesSummary& series) {
+        return gini::Printable(series.Name) + ": " + std::to_string(series.Analysed)
+            + (series.Analysed == 1 ? " year" : " years") + " analysed, " + std::to_string(series.Skipped)
+            + " skipped for gaps";
+    };
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> aside(std::tmpfile(), std::fclose);
+    bool setAside = true;
+    gini::ReportOptions report = command.report;
+    if (aside)
+        report.reading.onSeriesEnd = [&](const gini::SeriesSummary& series) {
+            tell(counts(series), aside.get());
+            setAside = !std::ferror(aside.get());
+        };
+    const auto told = [](const std::string& notice) { tell(notice); };
     gini::ReportInput read;
     const bool ok = command.outPath.empty()
-        ? gini::WriteReport(command.dataPath, command.report, stdout, error, tell, &read)
-        : gini::WriteReportFile(command.dataPath, command.report, command.outPath, error, tell, &read);
+        ? gini::WriteReport(command.dataPath, report, stdout, error, told, &read)
+        : gini::WriteReportFile(command.dataPath, report, command.outPath, error, told, &read);
     if (!ok) {
         tell(error);
         return gini::ExitDataError;
     }
-    // How many years each series gave, so that gaps are not passed over in silence.
+    if (aside && (!setAside || std::fflush(aside.get()) != 0 || std::fseek(aside.get(), 0, SEEK_SET) != 0)) {
+        tell("the count of years of each series could not be set aside in a temporary file (the report itself is "
+             "whole)");
+        return gini::ExitDataError;
+    }
     for (const gini::SeriesSummary& series : read.series)
-        tell(gini::Printable(series.Name) + ": " + std::to_string(series.Analysed)
-            + (series.Analysed == 1 ? " year" : " years") + " analysed, " + std::to_string(series.Skipped)
-            + " skipped for gaps");
+        tell(counts(series));
+    if (aside) {
+        char block[1 << 16];
+        std::size_t size = 0;
+        while ((size = std::fread(block, 1, sizeof block, aside.get())) > 0)
+            std::fwrite(block, 1, size, stderr);
+    }
     return gini::ExitSuccess;
 }
 

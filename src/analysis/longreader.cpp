@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string_view>
@@ -80,6 +81,57 @@ namespace {
         }
         std::vector<Slot> m_slots;
         std::vector<std::string> m_names;
+    };
+
+    // The names a look meets, by a 64-bit hash each: enough to learn that a file's rows come
+    // series by series (no name comes back after another's) in 16 bytes a series rather than its
+    // name. Two names of one hash look like one name come back, which costs an exact look, no more.
+    class HashSet {
+    public:
+        // False when `hash` was there already.
+        bool Insert(std::uint64_t hash)
+        {
+            if ((m_count + 1) * 2 > m_slots.size())
+                grow();
+            hash |= 1; // 0 marks a free slot
+            for (std::size_t i = hash & (m_slots.size() - 1);; i = (i + 1) & (m_slots.size() - 1)) {
+                if (m_slots[i] == hash)
+                    return false;
+                if (m_slots[i] == 0) {
+                    m_slots[i] = hash;
+                    ++m_count;
+                    return true;
+                }
+            }
+        }
+
+    private:
+        void grow()
+        {
+            std::vector<std::uint64_t> old(std::max<std::size_t>(16, m_slots.size() * 2));
+            old.swap(m_slots);
+            for (const std::uint64_t hash : old) {
+                if (hash == 0)
+                    continue;
+                std::size_t i = hash & (m_slots.size() - 1);
+                while (m_slots[i] != 0)
+                    i = (i + 1) & (m_slots.size() - 1);
+                m_slots[i] = hash;
+            }
+        }
+        std::vector<std::uint64_t> m_slots;
+        std::size_t m_count = 0;
+    };
+
+    // What the first read of a file given by name learns of its rows. A file whose rows come series
+    // by series (as databases export and sort them) is then read one series at a time: each is
+    // handed on and let go when the next begins, so that memory does not grow with the series.
+    struct LongScan {
+        bool inOrder = true; // each series' rows in date order, within about a year
+        bool bySeries = false; // in: look for it; out: the rows come series by series
+        bool cut = false; // a name came back after another's: the look stopped there
+        bool keptDistinct = true; // the series' cells of columns not named as ids tell them apart
+        long long series = 0;
     };
 
     // The long file's columns: the dates, the values, and the ids that name a series.
@@ -295,10 +347,12 @@ static bool longColumns(const std::string& path, long long headerLine, const std
 
 // What the look found of the columns that would name the series (`ids`): with others that differ
 // from row to row, those the same on every row are left out, and so are the ids (IsIdColumnName)
-// when the other columns tell the same series apart (`keys`: each series' id cells). A file of one
-// series keeps its names.
+// when the other columns tell the same series apart (`distinct`: whether the series' cells in the
+// columns at those positions of columns.ids differ from series to series). A file of one series
+// keeps its names.
 static void settleLook(const std::vector<std::string>& names, const LongColumns& columns,
-    const std::vector<bool>& varies, const std::vector<std::vector<std::string>>& keys, bool free, LongLook& look)
+    const std::vector<bool>& varies, const std::function<bool(const std::vector<std::size_t>&)>& distinct, bool free,
+    LongLook& look)
 {
     look = {};
     if (!free)
@@ -318,18 +372,9 @@ static void settleLook(const std::vector<std::string>& names, const LongColumns&
     if (same.size() == columns.ids.size())
         return;
     std::vector<std::size_t> redundant;
-    if (!kept.empty() && !ids.empty()) {
-        std::unordered_set<std::string> distinct;
-        for (const std::vector<std::string>& key : keys) {
-            std::string joined;
-            for (const std::size_t i : kept)
-                joined += key[i] + '\0';
-            distinct.insert(std::move(joined));
-        }
-        if (distinct.size() == keys.size()) {
-            for (const std::size_t i : ids)
-                redundant.push_back(columns.ids[i]);
-        }
+    if (!kept.empty() && !ids.empty() && distinct(kept)) {
+        for (const std::size_t i : ids)
+            redundant.push_back(columns.ids[i]);
     }
     const auto list = [&](const std::vector<std::size_t>& cs) {
         std::string text;
@@ -355,16 +400,19 @@ static void settleLook(const std::vector<std::string>& names, const LongColumns&
 }
 
 // One pass, as the other readers make: with `scan` only the dates, to learn whether each series'
-// rows are in date order (false in `*scan` when not), how many rows each series has (`rowCounts`,
-// in the order the series first appear), so that the pass that holds them makes room for them at
-// once, and each series' last row (`lastLines`), with which the read after it hands on a series'
-// last years as soon as its rows end. `layout`, when given, settles the columns of a layout that
+// rows are in date order (`inOrder`) and, with `bySeries`, whether the rows come series by series,
+// which it learns from the names' hashes alone, stopping (`cut`) at the first name that comes back.
+// Without `bySeries` it learns how many rows each series has (`rowCounts`, in the order the series
+// first appear), so that the pass that holds them makes room for them at once, and each series'
+// last row (`lastLines`), with which the read after it hands on a series' last years as soon as its
+// rows end. `bySeries`: the rows come series by series, as the look found (`looked`), and each
+// series ends when the next begins. `layout`, when given, settles the columns of a layout that
 // names them (SDMX-CSV), checks each row and names its flags. `marks`: the marks of the numbers,
 // set up by the first pass (the look settles them from the whole file) and kept for the next.
 static bool readLong(const std::string& file, const InputOptions& given, const SeasonHandler& onYear,
-    std::vector<SeriesSummary>& summary, std::string& error, ReadFailure& stage, bool* scan, bool holdAll,
+    std::vector<SeriesSummary>& summary, std::string& error, ReadFailure& stage, LongScan* scan, bool holdAll,
     std::vector<long long>& rowCounts, std::vector<long long>& lastLines, const LongLayout* layout,
-    std::optional<NumberMarks>& marks, const NoticeHandler& onNotice, LongLook& look)
+    std::optional<NumberMarks>& marks, const NoticeHandler& onNotice, LongLook& look, const LongScan* looked)
 {
     InputOptions settled;
     const InputOptions& options = layout ? settled : given;
@@ -422,7 +470,29 @@ static bool readLong(const std::string& file, const InputOptions& given, const S
         long long skipped = 0;
     };
     const bool aggregate = options.Aggregate != Aggregation::None;
+    // Read series by series, `series` holds the one being read.
     std::vector<Series> series;
+    const bool bySeries = looked && looked->bySeries;
+    const bool lookBySeries = scan && scan->bySeries;
+    long long seriesMet = 0;
+    HashSet namesMet;
+    HashSet keptMet; // the cells of the columns not named as ids, with such columns besides
+    std::vector<std::size_t> keptCells; // positions in columns.ids
+    bool checkKept = false;
+    std::optional<RowOrder> order; // the series being looked at
+    // A series that has ended: its counts to the caller at once, or into the summary.
+    const auto ended = [&](int no, SeriesSummary counts) {
+        if (options.OnSeriesEnd)
+            (*options.OnSeriesEnd)(no, counts);
+        else
+            summary.push_back(std::move(counts));
+    };
+    const auto endSeries = [&]() {
+        SeasonGrouper& s = *series.front().grouper;
+        s.Finish();
+        ended(static_cast<int>(seriesMet - 1), { s.Name(), s.Analysed(), s.Skipped() });
+        series.clear();
+    };
     series.reserve(rowCounts.size()); // the look counted them: no room twice over while it grows
     SeriesNames byName;
     // The series of the row before: a file sorted by series finds it without a look-up.
@@ -513,6 +583,13 @@ static bool readLong(const std::string& file, const InputOptions& given, const S
                     return false;
                 firstCells = fields;
                 varies.assign(names.size(), false);
+                if (lookBySeries) {
+                    for (std::size_t i = 0; i < columns.ids.size(); ++i) {
+                        if (!IsIdColumnName(names[columns.ids[i]]))
+                            keptCells.push_back(i);
+                    }
+                    checkKept = !keptCells.empty() && keptCells.size() < columns.ids.size();
+                }
                 if (!scan && !look.why.empty() && onNotice)
                     onNotice(path + (look.count == 1 ? ": column " : ": columns ") + look.why
                         + (look.count == 1 ? " does not name the series and is" : " do not name the series and are")
@@ -587,7 +664,43 @@ static bool readLong(const std::string& file, const InputOptions& given, const S
             // The look counts every series: which name each takes is settled at its end.
             if (!scan && !picked(name))
                 continue;
-            if (series.empty() || name != lastName) {
+            if (lookBySeries) {
+                if (seriesMet == 0 || name != lastName) {
+                    if (!namesMet.Insert(std::hash<std::string_view> {}(name))) {
+                        scan->cut = true;
+                        return true;
+                    }
+                    if (checkKept) {
+                        std::string cells;
+                        for (const std::size_t i : keptCells)
+                            (cells += fields[columns.ids[i]]) += '\0';
+                        if (!keptMet.Insert(std::hash<std::string_view> {}(cells)))
+                            scan->keptDistinct = false;
+                    }
+                    ++seriesMet;
+                    order.emplace(options.SeasonStart);
+                    lastName = name;
+                }
+                order->Add(year, month);
+                scan->inOrder = scan->inOrder && order->InOrder();
+                marks->Observe(fields[columns.value], line);
+                continue;
+            }
+            if (bySeries && (series.empty() || name != lastName)) {
+                if (!series.empty())
+                    endSeries();
+                if (seriesMet++ == looked->series) {
+                    stage = ReadFailure::Late;
+                    error = at(line) + ": the series " + QuoteText(name)
+                        + " is one more than the file held when it was first read: the file changed while it was read";
+                    return false;
+                }
+                series.emplace_back();
+                series.back().grouper = std::make_unique<SeasonGrouper>(
+                    static_cast<int>(seriesMet - 1), name, options.SeasonStart, onYear, options.MaxGapYears);
+                lastName = name;
+                lastSeries = 0;
+            } else if (series.empty() || name != lastName) {
                 const auto [known, added] = byName.Find(name);
                 if (added && scan) {
                     keys.emplace_back();
@@ -619,7 +732,7 @@ static bool readLong(const std::string& file, const InputOptions& given, const S
                 if (!target.order)
                     target.order.emplace(options.SeasonStart);
                 target.order->Add(year, month);
-                *scan = *scan && target.order->InOrder();
+                scan->inOrder = scan->inOrder && target.order->InOrder();
                 marks->Observe(fields[columns.value], line);
                 continue;
             }
@@ -730,8 +843,28 @@ static bool readLong(const std::string& file, const InputOptions& given, const S
             firstRepeat();
         return false;
     }
+    if (scan && scan->cut)
+        return true;
+    if (lookBySeries) {
+        scan->series = seriesMet;
+        settleLook(
+            names, columns, varies, [&](const std::vector<std::size_t>&) { return scan->keptDistinct; },
+            options.IdColumns.empty() && !layout && rows > 0, look);
+        return true;
+    }
     if (scan) {
-        settleLook(names, columns, varies, keys, options.IdColumns.empty() && !layout && rows > 0, look);
+        // Whether the series' cells in the columns `kept` tell them apart.
+        const auto distinct = [&](const std::vector<std::size_t>& kept) {
+            std::unordered_set<std::string> met;
+            for (const std::vector<std::string>& key : keys) {
+                std::string joined;
+                for (const std::size_t i : kept)
+                    joined += key[i] + '\0';
+                met.insert(std::move(joined));
+            }
+            return met.size() == keys.size();
+        };
+        settleLook(names, columns, varies, distinct, options.IdColumns.empty() && !layout && rows > 0, look);
         // The read after the look numbers the series picked by the names they take.
         std::vector<long long> counts;
         std::vector<long long> lasts;
@@ -800,6 +933,14 @@ static bool readLong(const std::string& file, const InputOptions& given, const S
         }
     }
 
+    if (bySeries && !series.empty())
+        endSeries();
+    if (bySeries && seriesMet != looked->series) {
+        stage = ReadFailure::Late;
+        error = path + ": " + std::to_string(seriesMet) + " series where the file held "
+            + std::to_string(looked->series) + " when it was first read: the file changed while it was read";
+        return false;
+    }
     std::vector<SeasonGrouper*> held;
     for (Series& s : series) {
         if (s.grouper)
@@ -826,7 +967,7 @@ bool ReadLongFile(const std::string& path, const InputOptions& options, const Se
     const NoticeHandler& onNotice)
 {
     ReadFailure stage = ReadFailure::None;
-    bool inOrder = true;
+    LongScan scan;
     std::vector<long long> rowCounts;
     std::vector<long long> lastLines;
     std::optional<NumberMarks> marks;
@@ -834,19 +975,34 @@ bool ReadLongFile(const std::string& path, const InputOptions& options, const Se
     if (CanReadTwice(path)) {
         std::vector<SeriesSummary> unused;
         std::string scanError;
+        const auto lookAt = [&]() {
+            return readLong(path, options, {}, unused, scanError, stage, &scan, false, rowCounts, lastLines, layout,
+                marks, {}, look, nullptr);
+        };
+        // Daily rows are built into months at the file's end, and a series picked by name is
+        // numbered among those picked: both are read as any other order is.
+        scan.bySeries = options.Aggregate == Aggregation::None && options.Series.empty();
+        bool looked = lookAt();
+        if (looked && scan.cut) {
+            // A series' rows come back after another's: the look that learns each series' last row.
+            scan = {};
+            marks.reset();
+            look = {};
+            looked = lookAt();
+        }
         // A look cut short by a fault knows neither the series' ends nor the rows after it, which
         // may still belong to any year: the read holds every year then, and stops at that fault
         // or one before it.
-        if (!readLong(path, options, {}, unused, scanError, stage, &inOrder, false, rowCounts, lastLines, layout, marks,
-                {}, look)) {
+        if (!looked) {
             rowCounts.clear();
             lastLines.clear();
-            inOrder = false;
+            scan = {};
+            scan.inOrder = false;
             look = {};
         }
     }
-    const bool ok = readLong(path, options, onYear, summary, error, stage, nullptr, !inOrder, rowCounts, lastLines,
-        layout, marks, onNotice, look);
+    const bool ok = readLong(path, options, onYear, summary, error, stage, nullptr, !scan.inOrder, rowCounts, lastLines,
+        layout, marks, onNotice, look, scan.bySeries && scan.inOrder ? &scan : nullptr);
     if (failure)
         *failure = stage;
     return ok;

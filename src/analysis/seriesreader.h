@@ -125,6 +125,17 @@ enum class Aggregation { None, Sum, Mean };
 // "sum", "mean"; false for any other name.
 bool AggregationFromName(const std::string& name, Aggregation& aggregation);
 
+// How many years of a series were analysed and how many skipped for gaps.
+struct SeriesSummary {
+    std::string Name;
+    long long Analysed = 0;
+    long long Skipped = 0;
+    bool operator==(const SeriesSummary&) const = default;
+};
+
+// A series' counts as soon as it has ended, with its number (SeasonYear::SeriesNo).
+using SeriesEndHandler = std::function<void(int seriesNo, const SeriesSummary& counts)>;
+
 struct InputOptions {
     int SeasonStart = 1; // 1 to 12: the month each year begins with
     int MaxGapYears = DefaultMaxGapYears; // --max-gap-years: the most years a series may skip
@@ -151,6 +162,10 @@ struct InputOptions {
     // Where the readers write down each decision they make and what settled it (--explain);
     // none when nobody asks.
     ReadingPlan* Plan = nullptr;
+    // Where a reader that knows a series has ended hands its counts on at once, with its number
+    // (SeasonYear::SeriesNo), rather than listing it in the summary: a long file read series by
+    // series then keeps nothing of the series done. None: every series is listed.
+    const SeriesEndHandler* OnSeriesEnd = nullptr;
 };
 
 // The line under an RDB header that gives each column's width and kind ("5s", "15s", "20d", "14n").
@@ -161,14 +176,6 @@ bool IsColumnFormatRow(const std::vector<std::string>& fields);
 // --aggregate) and of their ranges: the same for the command line and Python. False with
 // `problem` set, in the command line's words.
 bool CheckInputOptions(const InputOptions& options, std::string& problem);
-
-// How many years of a series were analysed and how many skipped for gaps.
-struct SeriesSummary {
-    std::string Name;
-    long long Analysed = 0;
-    long long Skipped = 0;
-    bool operator==(const SeriesSummary&) const = default;
-};
 
 using NoticeHandler = std::function<void(const std::string&)>;
 

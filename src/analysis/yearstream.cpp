@@ -19,6 +19,8 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <unordered_map>
+#include <utility>
 
 namespace gini {
 namespace {
@@ -339,11 +341,11 @@ namespace {
 
         void Add(const SeasonYear& season)
         {
-            const auto [found, added] = m_keptNo.try_emplace(season.SeriesNo, static_cast<int>(m_series.size()));
+            const auto [found, added] = m_open.try_emplace(season.SeriesNo);
+            Series& series = found->second;
             if (added)
-                m_series.push_back({ season.SeriesNo, { std::string(season.Series) }, std::nullopt });
-            const int no = found->second;
-            Series& series = m_series[static_cast<std::size_t>(no)];
+                series = { m_kept++, { std::string(season.Series) }, std::nullopt };
+            const int no = series.keptNo;
             const int firstMonth = m_settings.options.SeasonStart;
             ForEachSkippedYear(series.lastYear, season.Year, [&](int y) {
                 if (full(series))
@@ -369,31 +371,53 @@ namespace {
             m_sink.Year(year);
         }
 
-        // The reader's list of its series in file order, with the counts of the years handed on.
-        // The series that gave a year are those with a year in the reader's count, in the order
-        // of the reader's numbers.
-        std::vector<SeriesSummary> Counts(const std::vector<SeriesSummary>& read) const
+        // The reader's word that its series `readerNo` has ended (`read`: its counts): the series'
+        // counts of the years handed on go out, and nothing of it is kept.
+        void Ended(int readerNo, const SeriesSummary& read)
         {
-            std::vector<const Series*> byReader;
-            for (const Series& series : m_series)
-                byReader.push_back(&series);
-            std::sort(byReader.begin(), byReader.end(),
-                [](const Series* a, const Series* b) { return a->readerNo < b->readerNo; });
-            std::vector<SeriesSummary> counts;
+            const auto found = m_open.find(readerNo);
+            if (found == m_open.end()) {
+                handOut(SeriesSummary { read.Name });
+                return;
+            }
+            handOut(std::move(found->second.count));
+            m_open.erase(found);
+        }
+
+        // The file has ended: the reader's list of the series it has not said were ended, in file
+        // order, each with the counts of the years handed on. The series that gave a year are those
+        // with a year in the reader's count, in the order of the reader's numbers.
+        void Finish(const std::vector<SeriesSummary>& read)
+        {
+            std::vector<std::pair<int, Series*>> byReader;
+            for (auto& [readerNo, series] : m_open)
+                byReader.emplace_back(readerNo, &series);
+            std::sort(byReader.begin(), byReader.end());
             std::size_t next = 0;
             for (const SeriesSummary& series : read) {
                 const bool gaveYears = series.Analysed + series.Skipped > 0 && next < byReader.size();
-                counts.push_back(gaveYears ? byReader[next++]->count : SeriesSummary { series.Name });
+                handOut(gaveYears ? std::move(byReader[next++].second->count) : SeriesSummary { series.Name });
             }
-            return counts;
+            m_open.clear();
         }
+
+        // The series' counts, in the order their series ended.
+        std::vector<SeriesSummary> Counts() { return std::move(m_ended); }
 
     private:
         struct Series {
-            int readerNo = 0;
+            int keptNo = 0;
             SeriesSummary count;
             std::optional<int> lastYear;
         };
+
+        void handOut(SeriesSummary counts)
+        {
+            if (m_settings.onSeriesEnd)
+                m_settings.onSeriesEnd(counts);
+            else
+                m_ended.push_back(std::move(counts));
+        }
 
         bool full(const Series& series) const
         {
@@ -404,8 +428,11 @@ namespace {
         const InputSettings& m_settings;
         YearSink& m_sink;
         std::string m_wholeYearMissing;
-        std::map<int, int> m_keptNo;
-        std::vector<Series> m_series;
+        // The series begun and not yet ended, by the reader's number; numbered for the sink
+        // (`m_kept`) as their first year comes.
+        std::unordered_map<int, Series> m_open;
+        int m_kept = 0;
+        std::vector<SeriesSummary> m_ended;
     };
 
     class HandlerSink : public YearSink {
@@ -493,15 +520,19 @@ bool ReadReportYears(const std::string& path, const InputSettings& settings, Yea
     SeriesStream stream(settings, sink);
     sink.Open(input);
     std::vector<SeriesSummary> read;
+    const SeriesEndHandler ended = [&](int readerNo, const SeriesSummary& counts) { stream.Ended(readerNo, counts); };
+    InputOptions reading = options;
+    reading.OnSeriesEnd = &ended;
     const bool ok = ReadSeriesFile(
-        path, input.kind, options, [&](const SeasonYear& season) { stream.Add(season); },
+        path, input.kind, reading, [&](const SeasonYear& season) { stream.Add(season); },
         onNotice ? onNotice : [](const std::string&) {}, read, error);
     if (!ok) {
         if (input.guessed)
             error += ' ' + AssumedKindHint(input.kind, why);
         return false;
     }
-    input.series = stream.Counts(read);
+    stream.Finish(read);
+    input.series = stream.Counts();
     return true;
 }
 

@@ -53,6 +53,10 @@ struct InputSettings {
     // With the read-ahead: the sink's text for some of the years, as much as keeps the threads
     // equally busy, is made by the reader (ReportYear::rendered).
     YearRenderer render {};
+    // Dated files and tables: each series' counts, as ReportInput::series would list them, handed
+    // on as soon as the series has ended (a long file read series by series), the rest at the
+    // file's end; ReportInput::series then stays empty, and memory need not grow with the series.
+    std::function<void(const SeriesSummary&)> onSeriesEnd {};
 };
 
 inline constexpr std::size_t PlainBlockYears = 512;

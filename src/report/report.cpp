@@ -213,9 +213,13 @@ bool WriteReport(const std::string& path, const ReportOptions& options, std::FIL
     if (options.format == ReportFormat::Table && !options.decompose)
         settings.render = RenderPlainTableRow;
     std::vector<std::string> parts;
-    if (options.decompose
-        && (!readParts(path, settings, parts, error, input) || !refuseTotalPart(path, settings, parts, error)))
-        return false;
+    if (options.decompose) {
+        // The passes before the report's own end their series too: the counts are the report's.
+        InputSettings before = settings;
+        before.onSeriesEnd = {};
+        if (!readParts(path, before, parts, error, input) || !refuseTotalPart(path, before, parts, error))
+            return false;
+    }
 
     BlockOutput output(out, options.flushEachYear);
     const std::unique_ptr<YearSink> writer = writerFor(options, std::move(parts), output);

@@ -41,17 +41,25 @@ void SummaryHold::setAside(int seriesNo, std::string text)
         m_fileFailed = m_file == nullptr;
     }
     if (m_file && std::fwrite(text.data(), 1, text.size(), m_file) == text.size()) {
-        m_done.push_back({ seriesNo, m_fileSize, text.size(), 0 });
+        Done* const last = m_done.empty() ? nullptr : &m_done.back();
+        if (last && last->offset >= 0 && last->seriesNo + last->count == seriesNo
+            && last->offset + static_cast<long>(last->size) == m_fileSize) {
+            ++last->count;
+            last->size += text.size();
+        } else {
+            m_done.push_back({ seriesNo, 1, m_fileSize, text.size(), 0 });
+        }
         m_fileSize += static_cast<long>(text.size());
         return;
     }
     // Memory, then, rather than losing a summary.
-    m_done.push_back({ seriesNo, -1, text.size(), m_inMemory.size() });
+    m_done.push_back({ seriesNo, 1, -1, text.size(), m_inMemory.size() });
     m_inMemory.push_back(std::move(text));
 }
 
 bool SummaryHold::WriteAll(BlockOutput& out, std::string& error)
 {
+    constexpr const char* unreadable = "the summaries set aside in a temporary file cannot be read back";
     std::sort(m_done.begin(), m_done.end(), [](const Done& a, const Done& b) { return a.seriesNo < b.seriesNo; });
     if (m_file && std::fflush(m_file) != 0) {
         error = "the summaries set aside in a temporary file cannot be written";
@@ -69,13 +77,19 @@ bool SummaryHold::WriteAll(BlockOutput& out, std::string& error)
             out.Append(m_inMemory[done.inMemory]);
             continue;
         }
-        text.resize(done.size);
-        if (std::fseek(m_file, done.offset, SEEK_SET) != 0
-            || std::fread(text.data(), 1, text.size(), m_file) != text.size()) {
-            error = "the summaries set aside in a temporary file cannot be read back";
+        if (std::fseek(m_file, done.offset, SEEK_SET) != 0) {
+            error = unreadable;
             return false;
         }
-        out.Append(text);
+        for (std::size_t left = done.size; left > 0;) {
+            text.resize(std::min<std::size_t>(left, std::size_t { 1 } << 16));
+            if (std::fread(text.data(), 1, text.size(), m_file) != text.size()) {
+                error = unreadable;
+                return false;
+            }
+            out.Append(text);
+            left -= text.size();
+        }
     }
     writeOpenBefore(std::numeric_limits<int>::max());
     return true;

@@ -14,8 +14,8 @@ namespace gini {
 // The summaries of a file's series: written only once the whole file has been read (a summary
 // before a fault would pass for the file's), one a series in the order of the series. A series
 // whose last year has come is summed up at once and its text set aside in a temporary file, so
-// that memory holds the series still being read and a few bytes for each one done, not every
-// series' statistics: a million series of one row each stay in a few tens of megabytes.
+// that memory holds the series still being read, not every series' statistics, and a few bytes
+// for each run of series done in order: a long file read series by series keeps one.
 class SummaryHold {
 public:
     using Summarise = std::function<std::string(SeriesStatistics&&)>;
@@ -34,9 +34,12 @@ public:
     bool WriteAll(BlockOutput& out, std::string& error);
 
 private:
+    // Series done one after another in the order of their numbers (as a file read series by
+    // series ends them), their texts side by side: one record for them all.
     struct Done {
-        int seriesNo;
-        long offset; // in m_file; -1: in m_inMemory
+        int seriesNo; // the first
+        int count;
+        long offset; // in m_file; -1: in m_inMemory, one series
         std::size_t size;
         std::size_t inMemory; // index into m_inMemory
     };

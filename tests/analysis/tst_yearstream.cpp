@@ -6,6 +6,7 @@
 
 #include "testsupport.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -42,6 +43,8 @@ private slots:
     void seriesEndsAtItsLastRow();
     void pipedYearsComeWithTheirLines_data();
     void pipedYearsComeWithTheirLines();
+    void seriesCountsComeAsEachSeriesEnds_data();
+    void seriesCountsComeAsEachSeriesEnds();
 
 private:
     std::unique_ptr<gini::test::ScratchDir> m_dir;
@@ -268,4 +271,86 @@ void TestYearStream::pipedYearsComeWithTheirLines()
 }
 
 QTEST_GUILESS_MAIN(TestYearStream)
+void TestYearStream::seriesCountsComeAsEachSeriesEnds_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    // "year" and the series' name and label of each year handed on; "end", the name and the
+    // counts (analysed, skipped) of each series' end, in the order they came.
+    QTest::addColumn<QStringList>("events");
+    // As R's write.csv writes a panel sorted by series: A's 2020 ends in June, short of months.
+    const auto row = [](const char* name, int month) {
+        return QString("\"%1\",\"%2-%3\",%4\n")
+            .arg(name)
+            .arg(2019 + month / 12)
+            .arg(month % 12 + 1, 2, 10, QChar('0'))
+            .arg(month % 7 + 1)
+            .toUtf8();
+    };
+    const QByteArray header = "\"series\",\"month\",\"value\"\n";
+    QByteArray bySeries = header;
+    QByteArray byDate = header;
+    QByteArray comesBack = header;
+    for (const char* name : { "A", "B" })
+        for (int month = 0; month < 24; ++month)
+            if (!(name[0] == 'A' && month >= 18))
+                bySeries += row(name, month);
+    for (int month = 0; month < 24; ++month)
+        for (const char* name : { "A", "B" })
+            if (!(name[0] == 'A' && month >= 18))
+                byDate += row(name, month);
+    for (int month = 0; month < 12; ++month)
+        comesBack += row("A", month);
+    for (int month = 0; month < 24; ++month)
+        comesBack += row("B", month);
+    for (int month = 12; month < 18; ++month)
+        comesBack += row("A", month);
+
+    // Read one series at a time: each series' counts as soon as the next begins.
+    QTest::addRow("long rows, series by series")
+        << bySeries
+        << QStringList { "year A 2019", "year A 2020", "end A 1 1", "year B 2019", "year B 2020", "end B 2 0" };
+    // Rows of the series side by side: their years as each one's last row passes, their counts
+    // listed at the file's end.
+    QTest::addRow("long rows, date by date")
+        << byDate
+        << QStringList { "year A 2019", "year A 2020", "year B 2019", "year B 2020", "end A 1 1", "end B 2 0" };
+    QTest::addRow("long rows, a series that comes back")
+        << comesBack
+        << QStringList { "year B 2019", "year B 2020", "year A 2019", "year A 2020", "end A 1 1", "end B 2 0" };
+    QTest::addRow("a table, series by series")
+        << TwoTables << QStringList { "year A 2019", "year B 2019", "year B 2020", "end A 1 0", "end B 2 0" };
+}
+
+// With a handler for them, the counts of each series come as soon as the reader knows it has
+// ended, none is listed at the end, and each is as it would have been listed.
+void TestYearStream::seriesCountsComeAsEachSeriesEnds()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(QStringList, events);
+    const std::string path = m_dir->write("data.csv", data).toStdString();
+    const auto text = [](std::string_view view) { return QString::fromUtf8(view.data(), qsizetype(view.size())); };
+    gini::InputSettings listed;
+    gini::ReportInput atEnd;
+    std::string error;
+    QVERIFY2(gini::ReadReportYears(path, listed, {}, {}, {}, atEnd, error), error.c_str());
+
+    QStringList seen;
+    gini::InputSettings settings;
+    settings.onSeriesEnd = [&](const gini::SeriesSummary& counts) {
+        seen << QString("end %1 %2 %3").arg(text(counts.Name)).arg(counts.Analysed).arg(counts.Skipped);
+    };
+    gini::ReportInput input;
+    QVERIFY2(gini::ReadReportYears(
+                 path, settings, {},
+                 [&](const gini::ReportYear& year) { seen << "year " + text(year.series) + ' ' + text(year.label); },
+                 {}, input, error),
+        error.c_str());
+    QCOMPARE(seen, events);
+    QVERIFY(input.series.empty());
+    QStringList listedEnds;
+    for (const gini::SeriesSummary& counts : atEnd.series)
+        listedEnds << QString("end %1 %2 %3").arg(text(counts.Name)).arg(counts.Analysed).arg(counts.Skipped);
+    QCOMPARE(listedEnds, seen.filter(QRegularExpression("^end ")));
+}
+
 #include "tst_yearstream.moc"

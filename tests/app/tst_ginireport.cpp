@@ -61,6 +61,8 @@ class TestGiniReport : public QObject {
 
 private slots:
     void yearWithoutRowsIsAGap();
+    void seriesCountsOnlyAfterAWholeReport_data();
+    void seriesCountsOnlyAfterAWholeReport();
     void explain_data();
     void explain();
     void explainShowsTheTableFound();
@@ -995,6 +997,40 @@ void TestGiniReport::yearWithoutRowsIsAGap()
         rows.at(2).startsWith("v,2020,,,") && rows.at(2).contains("\"missing: JAN, FEB, MAR"), rows.at(2).constData());
     QVERIFY(rows.at(3).startsWith("v,2021,78,"));
     QVERIFY2(run.err.contains("v: 2 years analysed, 1 skipped for gaps"), run.err.constData());
+}
+
+void TestGiniReport::seriesCountsOnlyAfterAWholeReport_data()
+{
+    QTest::addColumn<QByteArray>("tail"); // after two whole series, as a database export sorts them
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("err");
+    // Each series' count is set aside as the series ends, and told once the report is whole.
+    QTest::addRow("whole") << QByteArray("C,2019-01,4\n") << 0
+                           << QByteArray("gini-report: A: 1 year analysed, 0 skipped for gaps\n"
+                                         "gini-report: B: 1 year analysed, 0 skipped for gaps\n"
+                                         "gini-report: C: 0 years analysed, 1 skipped for gaps\n");
+    // After a fault, no count: the report is not whole, and -o leaves no file to count for.
+    QTest::addRow("a fault in a later series")
+        << QByteArray("C,2019-01,4 000 000\n") << 1 << QByteArray("data.csv: line 26, column \"value\": \"4 000 000\"");
+}
+
+void TestGiniReport::seriesCountsOnlyAfterAWholeReport()
+{
+    QFETCH(QByteArray, tail);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, err);
+    QByteArray content = "series,date,value\n";
+    for (const char* name : { "A", "B" })
+        for (int month = 1; month <= 12; ++month)
+            content += QByteArray(name) + ",2019-" + QByteArray::number(month).rightJustified(2, '0') + ","
+                + QByteArray::number(month) + "\n";
+    const QString path = write(content + tail);
+    for (const QStringList& output : { QStringList { "--csv" }, QStringList { "--json", "-o", path + ".json" } }) {
+        const Run run = report(output + QStringList { path });
+        QCOMPARE(run.exitCode, exitCode);
+        QVERIFY2(exitCode == 0 ? run.err == err : run.err.contains(err), run.err.constData());
+        QCOMPARE(run.err.count("analysed"), exitCode == 0 ? 3 : 0);
+    }
 }
 
 void TestGiniReport::pipesAndStandardInput_data()
