@@ -60,6 +60,10 @@ void ScreensWriter::Year(const ReportYear& year)
         to->Append("  YEAR " + std::string(year.label) + ": NOT ANALYSED (" + std::string(year.note) + ")\n\f\n");
     if (to == &m_out)
         m_out.YearDone();
+    if (year.last) {
+        m_started.erase(year.seriesNo);
+        m_spool->End(year.seriesNo, {}, m_error);
+    }
 }
 
 bool ScreensWriter::Finish(bool, std::string& error)

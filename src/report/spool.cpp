@@ -25,7 +25,8 @@ BlockOutput* Spool::For(int no, std::string& error)
     const auto [it, added] = m_series.try_emplace(no);
     if (!added)
         return it->second ? it->second.get() : &m_report;
-    if (m_series.size() == 1)
+    // Nothing before it is still open or held: it goes straight out.
+    if (m_series.size() == 1 && m_blocks.empty())
         return &m_report;
     if (!m_file && !(m_file = std::tmpfile())) {
         m_series.erase(it);
@@ -49,6 +50,19 @@ BlockOutput* Spool::For(int no, std::string& error)
         },
         SeriesBlock);
     return it->second.get();
+}
+
+bool Spool::End(int no, const std::function<void(int no, BlockOutput&)>& finish, std::string& error)
+{
+    const auto found = m_series.find(no);
+    if (found == m_series.end())
+        return true;
+    BlockOutput& to = found->second ? *found->second : m_report;
+    if (finish)
+        finish(no, to);
+    const bool held = !found->second || found->second->Finish(error);
+    m_series.erase(found);
+    return held;
 }
 
 bool Spool::Finish(const std::function<void(int no, BlockOutput&)>& finish, std::string& error)

@@ -247,7 +247,7 @@ void TableWriter::Year(const ReportYear& year)
         return;
     const auto [summary, first] = m_seriesSummary.try_emplace(year.seriesNo);
     if (first) {
-        to->Append(std::string(to == &m_out ? "" : "\n") + "series " + Printable(year.series) + "\n");
+        to->Append(std::string(m_seriesBegun++ == 0 ? "" : "\n") + "series " + Printable(year.series) + "\n");
         writeHeader(SeriesYearWidth, *to);
     }
     SeasonStatistics& statistics = m_seriesStatistics[year.seriesNo];
@@ -263,6 +263,24 @@ void TableWriter::Year(const ReportYear& year)
     }
     if (to == &m_out)
         m_out.YearDone();
+    // A series whose rows have all been read is summed up at once: its figures are whole, whatever
+    // comes after it in the file.
+    if (year.last)
+        m_spool->End(
+            year.seriesNo, [&](int no, BlockOutput& out) { finishSeries(no, true, out); }, m_error);
+}
+
+void TableWriter::finishSeries(int no, bool complete, BlockOutput& to)
+{
+    const int firstMonth = m_firstMonth;
+    const auto yearName = [&](long long year) { return SeasonLabel(static_cast<int>(year), firstMonth); };
+    if (complete) {
+        writeSummary(m_seriesSummary[no], yearName, firstMonth == 1 ? 6 : 9, false, to);
+        if (m_seriesSummary[no].Years() > 0)
+            to.Append(SeasonStatisticsLines(std::move(m_seriesStatistics[no]).Result(), yearName, false, firstMonth));
+    }
+    m_seriesSummary.erase(no);
+    m_seriesStatistics.erase(no);
 }
 
 bool TableWriter::Finish(bool complete, std::string& error)
@@ -275,16 +293,7 @@ bool TableWriter::Finish(bool complete, std::string& error)
                 m_out.Append(SeasonStatisticsLines(std::move(m_statistics).Result(), yearName, true, 1));
         }
     } else {
-        const int firstMonth = m_firstMonth;
-        const auto finish = [&](int no, BlockOutput& to) {
-            const auto yearName = [&](long long year) { return SeasonLabel(static_cast<int>(year), firstMonth); };
-            if (complete) {
-                writeSummary(m_seriesSummary[no], yearName, firstMonth == 1 ? 6 : 9, false, to);
-                if (m_seriesSummary[no].Years() > 0)
-                    to.Append(
-                        SeasonStatisticsLines(std::move(m_seriesStatistics[no]).Result(), yearName, false, firstMonth));
-            }
-        };
+        const auto finish = [&](int no, BlockOutput& to) { finishSeries(no, complete, to); };
         std::string spoolError;
         if (!m_spool->Finish(finish, spoolError) && m_error.empty())
             m_error = spoolError;

@@ -30,6 +30,9 @@ public:
     bool Finish(bool complete, std::string& error) override;
 
 private:
+    // A series' summary and statistics under its rows (when `complete`), and nothing kept of it.
+    void finishSeries(int no, bool complete, BlockOutput& to);
+
     BlockOutput& m_out;
     int m_firstMonth;
     IndexSummary m_summary; // plain input
@@ -37,6 +40,7 @@ private:
     std::unique_ptr<Spool> m_spool; // series input
     std::map<int, IndexSummary> m_seriesSummary;
     std::map<int, SeasonStatistics> m_seriesStatistics;
+    long long m_seriesBegun = 0; // a blank line before each series' table but the first
     std::string m_error;
 };
 

@@ -99,6 +99,7 @@ private slots:
     void csvOfSeriesWithGaps();
     void jsonLinesKeepNames();
     void tableOfEachSeries();
+    void tableSumsUpEachSeriesAsItEnds();
     void seasonStatisticsInTheTable_data();
     void seasonStatisticsInTheTable();
     void csvSummaryRows();
@@ -110,6 +111,7 @@ private slots:
     void fullDisk();
     void readAheadWritesTheSame_data();
     void readAheadWritesTheSame();
+    void spoolKeepsTheOrderOfTheSeries_data();
     void spoolKeepsTheOrderOfTheSeries();
     void spoolReportsAFailedWrite();
     void printable_data();
@@ -234,6 +236,28 @@ void TestReport::tableOfEachSeries()
     QCOMPARE(table.lines.count("gini trend: needs the coefficient of two years or more"), 2);
     QCOMPARE(table.lines.count("season statistics: 1 year analysed, 2 skipped"), 2);
     QCOMPARE(table.lines.back(), "  peak month      not defined: no year has a single highest month");
+}
+
+// A series whose rows have all been read is summed up under its rows at once: a fault further on
+// in the file leaves its summary true, and the series at the fault has none.
+void TestReport::tableSumsUpEachSeriesAsItEnds()
+{
+    QByteArray data = "series,date,value\n";
+    for (const char* name : { "Oslo", "Bergen" })
+        for (int month = 1; month <= 12; ++month)
+            data += QByteArray(name) + ",2019-" + QByteArray::number(month).rightJustified(2, '0') + ","
+                + QByteArray::number(month) + "\n";
+    data += "Tromsø,2019-01,5\nTromsø,2019-02,five\n";
+    gini::ReportOptions options;
+    options.format = gini::ReportFormat::Table;
+    options.reading.kind = gini::InputKind::Long;
+    const Written table = report(data, options);
+    QVERIFY(!table.ok);
+    QVERIFY2(table.error.contains("line 27"), qPrintable(table.error));
+    QCOMPARE(table.lines.count("summary of 1 year"), 2);
+    const qsizetype last = table.lines.indexOf("series Bergen");
+    QVERIFY(last > 0 && table.lines.indexOf("summary of 1 year", last) > last);
+    QVERIFY(!table.lines.contains("series Tromsø"));
 }
 
 void TestReport::seasonStatisticsInTheTable_data()
@@ -638,22 +662,50 @@ gini::BlockOutput::Writer into(std::string& text, std::size_t limit = std::strin
 }
 } // namespace
 
+void TestReport::spoolKeepsTheOrderOfTheSeries_data()
+{
+    // Each step: "N text" appends to series N, "end N" ends it.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("beforeFinish"); // what the report holds before Finish
+    QTest::addColumn<QString>("report");
+    // Series 0 goes straight out; the others wait, longer than their small blocks.
+    QTest::addRow("interleaved") << QStringList { "0 a1", "2 c1", "1 b1", "0 a2", "2 c2", "1 b2" } << "a1 a2 "
+                                 << "a1 a2 end0 b1 b2 end1 c1 c2 end2 ";
+    // One series after another, as a file sorted by series ends them: each goes straight out.
+    QTest::addRow("series by series") << QStringList { "0 a1", "0 a2", "end 0", "1 b1", "end 1", "2 c1" }
+                                      << "a1 a2 end0 b1 end1 c1 "
+                                      << "a1 a2 end0 b1 end1 c1 end2 ";
+    // A series that began while another was open waits, ended or not, and so does every one after it.
+    QTest::addRow("ended while held") << QStringList { "0 a1", "1 b1", "end 1", "2 c1", "0 a2", "end 0", "3 d1" }
+                                      << "a1 a2 end0 "
+                                      << "a1 a2 end0 b1 end1 c1 end2 d1 end3 ";
+}
+
 void TestReport::spoolKeepsTheOrderOfTheSeries()
 {
+    QFETCH(QStringList, steps);
+    QFETCH(QString, beforeFinish);
+    QFETCH(QString, report);
     std::string text;
-    gini::BlockOutput report(into(text), 4);
-    gini::Spool spool(report);
+    gini::BlockOutput out(into(text), 4);
+    gini::Spool spool(out);
     std::string error;
-    // Series 0 goes straight out; the others wait, longer than their small blocks.
-    for (const auto& [no, line] : std::initializer_list<std::pair<int, const char*>> {
-             { 0, "a1 " }, { 2, "c1 " }, { 1, "b1 " }, { 0, "a2 " }, { 2, "c2 " }, { 1, "b2 " } }) {
-        gini::BlockOutput* out = spool.For(no, error);
-        QVERIFY(out);
-        out->Append(line);
+    const auto end = [](int no, gini::BlockOutput& to) { to.Append("end" + std::to_string(no) + " "); };
+    for (const QString& step : steps) {
+        const QStringList parts = step.split(' ');
+        if (parts[0] == "end") {
+            QVERIFY(spool.End(parts[1].toInt(), end, error));
+            continue;
+        }
+        gini::BlockOutput* to = spool.For(parts[0].toInt(), error);
+        QVERIFY(to);
+        to->Append(parts[1].toStdString() + ' ');
     }
-    QVERIFY(spool.Finish([](int no, gini::BlockOutput& out) { out.Append("end" + std::to_string(no) + " "); }, error));
-    QVERIFY(report.Finish(error));
-    QCOMPARE(QString::fromStdString(text), "a1 a2 end0 b1 b2 end1 c1 c2 end2 ");
+    out.Flush();
+    QCOMPARE(QString::fromStdString(text), beforeFinish);
+    QVERIFY(spool.Finish(end, error));
+    QVERIFY(out.Finish(error));
+    QCOMPARE(QString::fromStdString(text), report);
 }
 
 void TestReport::spoolReportsAFailedWrite()
