@@ -13,6 +13,7 @@
 #   R_SERIES=1000 bench/run.sh r_panel     a smaller panel for R's from_long()
 #   ROWS=100000 bench/run.sh dated_input   a smaller dated file
 #   LONG_SERIES=500 bench/run.sh long_input   a smaller long file (20 years of each series)
+#   MANY_SERIES=100000 bench/run.sh long_many_series   fewer series of one year each
 #   DAILY_SERIES=10 bench/run.sh daily_input  a smaller daily file (30 years of each series)
 #   YEARS=200000 bench/run.sh batch_report   a smaller data file, to try the script quickly
 #
@@ -32,7 +33,7 @@ command -v bc >/dev/null || { echo "bench/run.sh needs bc (apt-get install bc)" 
 echo "== Release build in $build_dir"
 cmake -S "$source_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DGINI_BENCH=ON -DBUILD_TESTING=OFF >/dev/null
 # Only the programs of the benchmarks asked for: the window benchmarks pull in every window.
-benchmarks=(batch_report season_statistics dated_input wide_columns long_input daily_input window_start chooser panel_pages python_analyse python_panel r_analyse r_panel)
+benchmarks=(batch_report season_statistics dated_input wide_columns long_input long_many_series daily_input window_start chooser panel_pages python_analyse python_panel r_analyse r_panel)
 if (($# > 0)); then
     benchmarks=("$@")
 fi
@@ -42,6 +43,7 @@ declare -A TARGETS=(
     [dated_input]="gini-report gini-bench-gendated"
     [wide_columns]="gini-report gini-report-pages"
     [long_input]="gini-report gini-bench-genlong"
+    [long_many_series]="gini-report gini-bench-genlong"
     [daily_input]="gini-report gini-bench-gendaily"
     [window_start]="gini-bench-windowstart gini-bench-barewindow"
     [chooser]="gini-bench-chooser"
@@ -403,6 +405,40 @@ bench_long_input() {
     verdict "the shuffled file gives the sorted file's rows" "$([ "$sorted_out" = "$shuffled_out" ] && echo 1 || echo 0)"
     verdict "shuffled <= 3x the sorted file (cpu: $(ratio "${CPU[long-shuffled]}" "${CPU[long]}")x)" \
         "$(echo "${CPU[long-shuffled]} <= 3 * ${CPU[long]}" | bc)"
+}
+
+# --- 2b'. a long file of a million series: memory that does not grow with the series -----------
+
+bench_long_many_series() {
+    local series=${MANY_SERIES:-1000000}
+    local file=$data_dir/long-$series-x1.csv
+    mkdir -p "$data_dir"
+    made "$file" "$genlong" "$series" 1 20240601 "$file.part"
+    local size
+    size=$(stat -c %s "$file")
+    echo
+    echo "== Long input of many series: $series series x 1 year, $((series * 12)) rows, $((size / 1000000)) MB, median of $runs runs"
+    local name
+    for ((i = 0; i < runs; i++)); do
+        sample many-csv "$report" --input long --csv "$file"
+        sample many-json "$report" --input long --json "$file"
+        sample many-summary "$report" --input long --csv --summary "$file"
+        sample many-screens "$report" --input long "$file"
+    done
+    for name in many-csv many-json many-summary many-screens; do
+        settle $name
+    done
+    printf '  %-28s %9s %9s %11s   %6s %6s\n' "" wall cpu peak "wall/csv" "cpu/csv"
+    for name in many-csv many-json many-summary many-screens; do
+        row $name many-csv
+    done
+    echo
+    echo "  goals"
+    local worst=0
+    for name in many-csv many-json many-summary many-screens; do
+        [ "${PEAK[$name]}" -gt "$worst" ] && worst=${PEAK[$name]}
+    done
+    verdict "peak memory <= 50 MB at every output ($(mb "$worst") MB at the most)" "$(echo "$worst <= 51200" | bc)"
 }
 
 # --- 2c. a daily file summed into months against a pandas peer ----------------------------------

@@ -126,11 +126,33 @@ YearRows GroupMonthlyRows(
 
 namespace {
 
-    // The rows' indices (those `keep` takes) by series, each series' rows in their own order: a
-    // counting sort, linear in the rows where one sort of all of them by comparison was not;
-    // then each series' rows sorted by `less`, a few hundred at a time.
-    template <typename Keep, typename Less>
-    std::vector<std::size_t> orderBySeries(const LongColumns& rows, std::size_t seriesCount, Keep&& keep, Less&& less)
+    // A row's place in its series: its month (and day) as one number, and its index in the columns.
+    struct Placed {
+        std::int64_t when; // (year * 12 + month - 1) * 32 + day
+        std::size_t index;
+        std::int32_t Year() const
+        {
+            const std::int64_t months = when >> 5; // the day off (C++20 shifts a negative number arithmetically)
+            return static_cast<std::int32_t>((months >= 0 ? months : months - (MonthsPerYear - 1)) / MonthsPerYear);
+        }
+        std::int8_t Month() const
+        {
+            return static_cast<std::int8_t>((when >> 5) - std::int64_t { Year() } * MonthsPerYear + 1);
+        }
+    };
+    // The rows of each series (`start`: where each begins in `rows`, one more for the end).
+    struct Ordered {
+        std::vector<std::size_t> start;
+        std::vector<Placed> rows;
+    };
+
+    // The rows (those `keep` takes) by series, each series' rows in date order and rows of one date
+    // in the order `tie` gives, then in the columns' order (so that a duplicate names the earlier
+    // row first): a counting sort by series, linear in the rows where one sort of all of them by
+    // comparison was not, then each series' few hundred rows sorted where they lie side by side,
+    // not through their indices into columns that a shuffled frame spreads over gigabytes.
+    template <typename Keep, typename Tie>
+    Ordered orderBySeries(const LongColumns& rows, std::size_t seriesCount, bool withDay, Keep&& keep, Tie&& tie)
     {
         std::vector<std::size_t> start(seriesCount + 1, 0);
         for (std::size_t i = 0; i < rows.size; ++i) {
@@ -139,19 +161,29 @@ namespace {
         }
         for (std::size_t s = 0; s < seriesCount; ++s)
             start[s + 1] += start[s];
-        std::vector<std::size_t> order(start[seriesCount]);
-        std::vector<std::size_t> next(start.begin(), start.end() - 1);
-        for (std::size_t i = 0; i < rows.size; ++i) {
-            if (keep(i))
-                order[next[static_cast<std::size_t>(rows.series[i])]++] = i;
+        std::vector<Placed> placed(start[seriesCount]);
+        {
+            std::vector<std::size_t> next(start.begin(), start.end() - 1);
+            for (std::size_t i = 0; i < rows.size; ++i) {
+                if (keep(i))
+                    placed[next[static_cast<std::size_t>(rows.series[i])]++]
+                        = { (static_cast<std::int64_t>(rows.year[i]) * MonthsPerYear + rows.month[i] - 1) * 32
+                                  + (withDay ? rows.day[i] : 0),
+                              i };
+            }
         }
         for (std::size_t s = 0; s < seriesCount; ++s) {
-            const auto first = order.begin() + static_cast<std::ptrdiff_t>(start[s]);
-            const auto last = order.begin() + static_cast<std::ptrdiff_t>(start[s + 1]);
-            // Stable: rows of one month keep their order, so that a duplicate names the earlier row first.
-            std::stable_sort(first, last, less);
+            const auto first = placed.begin() + static_cast<std::ptrdiff_t>(start[s]);
+            const auto last = placed.begin() + static_cast<std::ptrdiff_t>(start[s + 1]);
+            std::sort(first, last, [&](const Placed& a, const Placed& b) {
+                if (a.when != b.when)
+                    return a.when < b.when;
+                if (tie(a.index, b.index) || tie(b.index, a.index))
+                    return tie(a.index, b.index);
+                return a.index < b.index;
+            });
         }
-        return order;
+        return { std::move(start), std::move(placed) };
     }
 
 } // namespace
@@ -166,48 +198,53 @@ YearRows GroupLongRows(const LongColumns& rows, const std::vector<std::string>& 
         if (rows.month[i] < 1 || rows.month[i] > MonthsPerYear)
             throw std::invalid_argument("group: month " + std::to_string(rows.month[i]) + " is not 1 to 12");
     }
-    const auto monthOrder = [&](std::size_t a, std::size_t b) {
-        return std::tie(rows.series[a], rows.year[a], rows.month[a])
-            < std::tie(rows.series[b], rows.year[b], rows.month[b]);
-    };
     if (aggregate == Aggregation::None) {
-        const std::vector<std::size_t> order = orderBySeries(
-            rows, names.size(), [](std::size_t) { return true; }, monthOrder);
+        const Ordered order = orderBySeries(
+            rows, names.size(), false, [](std::size_t) { return true; },
+            [](std::size_t, std::size_t) { return false; });
         MonthlyRows months(n);
-        for (const std::size_t i : order)
-            months.Add(
-                rows.series[i], rows.year[i], rows.month[i], rows.value[i], !std::isnan(rows.value[i]), rows.row[i]);
+        for (std::size_t s = 0; s < names.size(); ++s) {
+            for (std::size_t k = order.start[s]; k < order.start[s + 1]; ++k) {
+                const Placed& at = order.rows[k];
+                const double value = rows.value[at.index];
+                months.Add(
+                    static_cast<std::int32_t>(s), at.Year(), at.Month(), value, !std::isnan(value), rows.row[at.index]);
+            }
+        }
         return GroupMonthlyRows(months.Columns(), names, firstMonth, maxGapYears);
     }
-    const std::vector<std::size_t> order = orderBySeries(
-        rows, names.size(), [&](std::size_t i) { return !std::isnan(rows.value[i]); },
-        [&](std::size_t a, std::size_t b) {
-            return std::tie(rows.series[a], rows.year[a], rows.month[a], rows.day[a], rows.value[a])
-                < std::tie(rows.series[b], rows.year[b], rows.month[b], rows.day[b], rows.value[b]);
-        });
-    MonthlyRows months(order.size());
-    for (std::size_t k = 0; k < order.size();) {
-        const std::size_t first = order[k];
-        double sum = 0;
-        long long count = 0;
-        int days = 0;
-        int lastDay = 0;
-        std::int64_t row = rows.row[first];
-        for (; k < order.size() && !monthOrder(first, order[k]); ++k) {
-            const std::size_t i = order[k];
-            sum += rows.value[i];
-            ++count;
-            days += rows.day[i] != lastDay;
-            lastDay = rows.day[i];
-            row = std::min(row, rows.row[i]);
+    const Ordered order = orderBySeries(
+        rows, names.size(), true, [&](std::size_t i) { return !std::isnan(rows.value[i]); },
+        [&](std::size_t a, std::size_t b) { return rows.value[a] < rows.value[b]; });
+    MonthlyRows months(order.rows.size());
+    for (std::size_t s = 0; s < names.size(); ++s) {
+        for (std::size_t k = order.start[s]; k < order.start[s + 1];) {
+            const Placed& first = order.rows[k];
+            const std::int64_t month = first.when >> 5;
+            double sum = 0;
+            long long count = 0;
+            int days = 0;
+            int lastDay = 0;
+            std::int64_t row = rows.row[first.index];
+            for (; k < order.start[s + 1] && order.rows[k].when >> 5 == month; ++k) {
+                const Placed& at = order.rows[k];
+                const int day = static_cast<int>(at.when & 31);
+                sum += rows.value[at.index];
+                ++count;
+                days += day != lastDay;
+                lastDay = day;
+                row = std::min(row, rows.row[at.index]);
+            }
+            const double value = aggregate == Aggregation::Mean ? sum / static_cast<double>(count) : sum;
+            const std::int32_t year = first.Year();
+            const std::int8_t monthOfYear = first.Month();
+            if (!std::isfinite(value))
+                throw std::invalid_argument("series '" + names[s] + "': the "
+                    + (aggregate == Aggregation::Mean ? "mean" : "sum") + " of " + monthText(year, monthOfYear)
+                    + " is beyond the range of a double");
+            months.Add(
+                static_cast<std::int32_t>(s), year, monthOfYear, value, days == daysInMonth(year, monthOfYear), row);
         }
-        const double value = aggregate == Aggregation::Mean ? sum / static_cast<double>(count) : sum;
-        if (!std::isfinite(value))
-            throw std::invalid_argument("series '" + names[static_cast<std::size_t>(rows.series[first])] + "': the "
-                + (aggregate == Aggregation::Mean ? "mean" : "sum") + " of "
-                + monthText(rows.year[first], rows.month[first]) + " is beyond the range of a double");
-        months.Add(rows.series[first], rows.year[first], rows.month[first], value,
-            days == daysInMonth(rows.year[first], rows.month[first]), row);
     }
     return GroupMonthlyRows(months.Columns(), names, firstMonth, maxGapYears);
 }
