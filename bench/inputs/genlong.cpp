@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -32,12 +33,14 @@ int main(int argc, char* argv[])
     long long series = 0;
     long long years = 0;
     std::uint64_t seed = 0;
-    if (!genfile::ReadCount(argv[1], series, 99999) || !genfile::ReadCount(argv[2], years, 9999 - FirstYear)
+    if (!genfile::ReadCount(argv[1], series, 9999999) || !genfile::ReadCount(argv[2], years, 9999 - FirstYear)
         || !genfile::ReadSeed(argv[3], seed))
         return usage();
     genfile::Output out(argv[4]);
     if (!out.IsOpen())
         return 1;
+    // Names of five digits (S00001), more when there are more stores: one width in a file.
+    const long long width = std::max<long long>(5, static_cast<long long>(std::to_string(series).size()));
     SplitMix64 random { seed };
     out.Done(genfile::AppendText(out.Room(64), "store,month,sales\n"));
     for (long long s = 1; s <= series; ++s) {
@@ -49,7 +52,7 @@ int main(int argc, char* argv[])
                 *p++ = 'S';
                 char digits[8];
                 const auto end = std::to_chars(digits, digits + sizeof digits, s).ptr;
-                for (auto pad = 5 - (end - digits); pad > 0; --pad)
+                for (auto pad = width - (end - digits); pad > 0; --pad)
                     *p++ = '0';
                 p = std::copy(digits, end, p);
                 *p++ = ',';
