@@ -42,7 +42,7 @@ declare -A TARGETS=(
     [season_statistics]="gini-report gini-bench-gendata gini-bench-seasonstats gini-bench-report-statistics-switch"
     [dated_input]="gini-report gini-bench-gendated"
     [wide_columns]="gini-report gini-report-pages"
-    [long_input]="gini-report gini-bench-genlong"
+    [long_input]="gini-report gini-bench-genlong gini-bench-floorlong"
     [long_many_series]="gini-report gini-bench-genlong"
     [daily_input]="gini-report gini-bench-gendaily"
     [window_start]="gini-bench-windowstart gini-bench-barewindow"
@@ -68,6 +68,7 @@ genlong=$build_dir/bench/inputs/gini-bench-genlong
 gendaily=$build_dir/bench/inputs/gini-bench-gendaily
 bareparse=$build_dir/bench/gini-bench-bareparse
 floor=$build_dir/bench/gini-bench-floor
+floor_long=$build_dir/bench/gini-bench-floorlong
 windowstart=$build_dir/bench/gini-bench-windowstart
 barewindow=$build_dir/bench/gini-bench-barewindow
 chooser=$build_dir/bench/gini-bench-chooser
@@ -385,8 +386,9 @@ bench_long_input() {
         sample long "$report" --input long --csv "$file"
         sample long-shuffled "$report" --input long --csv "$shuffled"
         sample long-peer "$python" "$peers/long_peer.py" "$file"
+        sample long-floor "$floor_long" "$file"
     done
-    for name in long long-shuffled long-peer; do
+    for name in long long-shuffled long-peer long-floor; do
         settle $name
     done
     printf '  %-28s %9s %9s %11s   %6s %6s\n' "" wall cpu peak "wall/peer" "cpu/peer"
@@ -394,6 +396,9 @@ bench_long_input() {
     row long long-peer
     printf '  %-28s %9s %9s %11s   %6s %6s\n' "" wall cpu peak "wall/sorted" "cpu/sorted"
     row long-shuffled long
+    printf '  %-28s %9s %9s %11s   %6s %6s\n' "" wall cpu peak "wall/floor" "cpu/floor"
+    row long-floor long-floor
+    row long long-floor
     echo "  peer: $agreement"
     echo
     echo "  goals"
@@ -405,6 +410,8 @@ bench_long_input() {
     verdict "the shuffled file gives the sorted file's rows" "$([ "$sorted_out" = "$shuffled_out" ] && echo 1 || echo 0)"
     verdict "shuffled <= 3x the sorted file (cpu: $(ratio "${CPU[long-shuffled]}" "${CPU[long]}")x)" \
         "$(echo "${CPU[long-shuffled]} <= 3 * ${CPU[long]}" | bc)"
+    verdict "sorted --csv <= 1.3x the floor (one reading, no checks; cpu: $(ratio "${CPU[long]}" "${CPU[long-floor]}")x)" \
+        "$(echo "${CPU[long]} <= 1.3 * ${CPU[long-floor]}" | bc)"
 }
 
 # --- 2b'. a long file of a million series: memory that does not grow with the series -----------
