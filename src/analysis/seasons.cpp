@@ -182,6 +182,12 @@ bool SeasonGrouper::closed(int season) const
 // its gaps can be named for sure, and no row of it or of a year before it can still come.
 bool SeasonGrouper::ready(int season, const Held& held) const
 {
+    const bool previousDone = (m_handedOn && *m_handedOn == season - 1) || closed(season - 1);
+    const bool whole = held.rows == MonthsPerYear && previousDone;
+    const bool isClosed = closed(season);
+    // Asked after every row: while its year fills, neither can hold, and the months need no look.
+    if (!whole && !isClosed)
+        return false;
     const long long start = monthIndex(season, m_firstMonth);
     bool between = true; // every gap has values on both sides: missing whatever comes later
     bool ahead = true; // every gap has a value beyond it
@@ -193,14 +199,13 @@ bool SeasonGrouper::ready(int season, const Held& held) const
         between = between && before && after;
         ahead = ahead && after;
     }
-    const bool previousDone = (m_handedOn && *m_handedOn == season - 1) || closed(season - 1);
-    if (held.rows == MonthsPerYear && between && previousDone)
+    if (whole && between)
         return true;
     // A closed year without values before any value of the series is left out whatever comes
     // later, so a column that stays empty holds no years.
     const bool empty = std::none_of(held.has.begin(), held.has.end(), [](bool has) { return has; });
     const bool behind = m_firstValue < start;
-    return closed(season) && (ahead || (empty && !behind));
+    return isClosed && (ahead || (empty && !behind));
 }
 
 std::optional<int> SeasonGrouper::NextToHandOn(bool atEnd) const
