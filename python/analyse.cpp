@@ -72,7 +72,7 @@ void RegisterAnalyse(py::module_& module)
     module.attr("MONTH_LABELS") = monthLabels();
 }
 
-py::dict ToDict(const YearRows& rows)
+py::dict ToDict(YearRows&& rows)
 {
     const auto n = static_cast<py::ssize_t>(rows.series.size());
     // Month by month (Fortran order): each month's column contiguous, as the frame takes it.
@@ -82,14 +82,17 @@ py::dict ToDict(const YearRows& rows)
         for (int p = 0; p < MonthsPerYear; ++p)
             months[static_cast<py::ssize_t>(p) * n + i] = rows.values[static_cast<std::size_t>(i * MonthsPerYear + p)];
     }
+    std::vector<double>().swap(rows.values);
     py::dict out;
     out["series_names"] = rows.seriesNames;
-    out["series"] = ToArray(rows.series);
+    out["series"] = ToArray(std::move(rows.series));
     out["year"] = rows.label;
-    out["start_year"] = ToArray(rows.startYear);
-    out["first_month"] = ToArray(rows.firstMonth);
+    std::vector<std::string>().swap(rows.label);
+    out["start_year"] = ToArray(std::move(rows.startYear));
+    out["first_month"] = ToArray(std::move(rows.firstMonth));
     out["values"] = values;
     out["note"] = rows.note;
+    std::vector<std::string>().swap(rows.note);
     return out;
 }
 

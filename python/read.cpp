@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 namespace gini::python {
 namespace {
@@ -67,7 +68,7 @@ namespace {
         }
         if (!ok)
             throw std::invalid_argument(error);
-        py::dict out = ToDict(rows);
+        py::dict out = ToDict(std::move(rows));
         out["notices"] = notices;
         return out;
     }

@@ -4,6 +4,7 @@
 #include "seasons.h"
 
 #include <stdexcept>
+#include <utility>
 
 namespace gini::python {
 namespace {
@@ -41,7 +42,7 @@ namespace {
             out = GroupLongRows(
                 columns, names, settings.options.SeasonStart, settings.options.Aggregate, settings.options.MaxGapYears);
         }
-        return ToDict(out);
+        return ToDict(std::move(out));
     }
 
 } // namespace
