@@ -13,6 +13,7 @@
 // the floor of those, set beside the CSV's, says how far apart the outputs must be.
 
 #include "blocklines.h"
+#include "floornumbers.h"
 
 #include <array>
 #include <charconv>
@@ -23,8 +24,7 @@
 
 namespace {
 
-constexpr int MonthsPerYear = 12;
-constexpr double IntervalWeight = 0.08333333;
+constexpr int MonthsPerYear = FloorMonths;
 // More than the longest row: a year number and 25 numbers of at most 25 characters each.
 constexpr std::size_t RowRoom = 1024;
 
@@ -52,40 +52,10 @@ bool parseYear(const char*& p, const char* end, std::array<double, MonthsPerYear
     return true;
 }
 
-char* appendNumber(char* p, double value) { return std::to_chars(p, p + 24, value).ptr; }
-
-// `extra`: that many more numbers a year, the months' own shares, so that a line holds as many
-// numbers as a JSON line's 25 (`--numbers 25`).
 char* writeYear(char* p, long long year, const std::array<double, MonthsPerYear>& values, int extra)
 {
-    std::array<double, MonthsPerYear> cum;
-    cum[0] = values[0];
-    for (int j = 1; j < MonthsPerYear; ++j)
-        cum[j] = cum[j - 1] + values[j];
-    const double total = cum.back();
-    std::array<double, MonthsPerYear> percent;
-    double sum = 0.0;
-    double previous = 0.0;
-    for (int j = 0; j < MonthsPerYear; ++j) {
-        percent[j] = (cum[j] / total) * 100.0;
-        const double point = percent[j] / 100.0;
-        sum = sum + (previous + point) * IntervalWeight;
-        previous = point;
-    }
-
     p = std::to_chars(p, p + 20, year).ptr;
-    *p++ = ',';
-    p = appendNumber(p, total);
-    *p++ = ',';
-    p = appendNumber(p, 1.0 - sum);
-    for (const double share : percent) {
-        *p++ = ',';
-        p = appendNumber(p, share);
-    }
-    for (int j = 0; j < extra; ++j) {
-        *p++ = ',';
-        p = appendNumber(p, values[j] / total * 100.0);
-    }
+    p = AppendYearNumbers(p, values, extra);
     *p++ = '\r';
     *p++ = '\n';
     return p;
@@ -103,11 +73,9 @@ int main(int argc, char* argv[])
         std::fputs("usage: gini-bench-floor FILE [--numbers 14..25]\n", stderr);
         return 2;
     }
-    std::FILE* in = std::fopen(argv[1], "rb");
-    if (!in) {
-        std::perror(argv[1]);
+    std::FILE* in = OpenFloorInput(argv[1]);
+    if (!in)
         return 1;
-    }
     std::vector<char> out(BlockSize + RowRoom);
     char* used = out.data();
     long long year = 0;

@@ -10,6 +10,7 @@
 // floor takes them; the numbers are not the report's.
 
 #include "blocklines.h"
+#include "floornumbers.h"
 
 #include <algorithm>
 #include <array>
@@ -22,39 +23,15 @@
 
 namespace {
 
-constexpr int MonthsPerYear = 12;
-constexpr double IntervalWeight = 0.08333333;
+constexpr int MonthsPerYear = FloorMonths;
 constexpr std::size_t RowRoom = 1024;
-
-char* appendNumber(char* p, double value) { return std::to_chars(p, p + 24, value).ptr; }
 
 char* writeYear(char* p, std::string_view id, int year, const std::array<double, MonthsPerYear>& values)
 {
-    std::array<double, MonthsPerYear> cum;
-    cum[0] = values[0];
-    for (int j = 1; j < MonthsPerYear; ++j)
-        cum[j] = cum[j - 1] + values[j];
-    const double total = cum.back();
-    double sum = 0.0;
-    double previous = 0.0;
-    std::array<double, MonthsPerYear> percent;
-    for (int j = 0; j < MonthsPerYear; ++j) {
-        percent[j] = (cum[j] / total) * 100.0;
-        const double point = percent[j] / 100.0;
-        sum = sum + (previous + point) * IntervalWeight;
-        previous = point;
-    }
     p = std::copy(id.begin(), id.end(), p);
     *p++ = ',';
     p = std::to_chars(p, p + 12, year).ptr;
-    *p++ = ',';
-    p = appendNumber(p, total);
-    *p++ = ',';
-    p = appendNumber(p, 1.0 - sum);
-    for (const double share : percent) {
-        *p++ = ',';
-        p = appendNumber(p, share);
-    }
+    p = AppendYearNumbers(p, values);
     *p++ = '\r';
     *p++ = '\n';
     return p;
@@ -68,11 +45,9 @@ int main(int argc, char* argv[])
         std::fputs("usage: gini-bench-floorlong FILE\n", stderr);
         return 2;
     }
-    std::FILE* in = std::fopen(argv[1], "rb");
-    if (!in) {
-        std::perror(argv[1]);
+    std::FILE* in = OpenFloorInput(argv[1]);
+    if (!in)
         return 1;
-    }
     std::vector<char> out(BlockSize + RowRoom);
     char* used = out.data();
     std::string id;
