@@ -76,8 +76,7 @@ int main(int argc, char* argv[])
     std::FILE* in = OpenFloorInput(argv[1]);
     if (!in)
         return 1;
-    std::vector<char> out(BlockSize + RowRoom);
-    char* used = out.data();
+    FloorOutput out(RowRoom);
     long long year = 0;
     bool bad = false;
     std::array<double, MonthsPerYear> values;
@@ -87,18 +86,14 @@ int main(int argc, char* argv[])
                 bad = true;
                 return;
             }
-            used = writeYear(used, ++year, values, numbers - 14);
-            if (static_cast<std::size_t>(used - out.data()) >= BlockSize) {
-                std::fwrite(out.data(), 1, static_cast<std::size_t>(used - out.data()), stdout);
-                used = out.data();
-            }
+            out.Done(writeYear(out.At(), ++year, values, numbers - 14));
         }
     });
-    std::fwrite(out.data(), 1, static_cast<std::size_t>(used - out.data()), stdout);
+    const bool written = out.Finish();
     std::fclose(in);
     if (bad || !read) {
         std::fprintf(stderr, "%s: %s in year %lld\n", argv[1], bad ? "bad line" : "cannot read", year + 1);
         return 1;
     }
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    return written ? 0 : 1;
 }

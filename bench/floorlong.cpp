@@ -48,8 +48,7 @@ int main(int argc, char* argv[])
     std::FILE* in = OpenFloorInput(argv[1]);
     if (!in)
         return 1;
-    std::vector<char> out(BlockSize + RowRoom);
-    char* used = out.data();
+    FloorOutput out(RowRoom);
     std::string id;
     std::array<double, MonthsPerYear> values {};
     int year = 0;
@@ -94,20 +93,16 @@ int main(int argc, char* argv[])
             }
             values[static_cast<std::size_t>(months++)] = value;
             if (months == MonthsPerYear) {
-                used = writeYear(used, id, year, values);
-                if (static_cast<std::size_t>(used - out.data()) >= BlockSize) {
-                    std::fwrite(out.data(), 1, static_cast<std::size_t>(used - out.data()), stdout);
-                    used = out.data();
-                }
+                out.Done(writeYear(out.At(), id, year, values));
             }
             p = next;
         }
     });
-    std::fwrite(out.data(), 1, static_cast<std::size_t>(used - out.data()), stdout);
+    const bool written = out.Finish();
     std::fclose(in);
     if (bad || !read) {
         std::fprintf(stderr, "%s: %s at line %lld\n", argv[1], bad ? "bad row" : "cannot read", line);
         return 1;
     }
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    return written ? 0 : 1;
 }

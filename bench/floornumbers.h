@@ -5,9 +5,12 @@
 // shortest exact text. The shares are taken in the months' order, not ranked: they have the digits
 // of real shares without the cost of ordering them; the numbers are not the report's.
 
+#include "blocklines.h"
+
 #include <array>
 #include <charconv>
 #include <cstdio>
+#include <vector>
 
 inline constexpr int FloorMonths = 12;
 
@@ -51,3 +54,36 @@ inline char* AppendYearNumbers(char* p, const std::array<double, FloorMonths>& v
         number(values[j] / total * 100.0);
     return p;
 }
+
+// The rows written to standard output in blocks of BlockSize bytes: a row is made at At() (room
+// for `rowRoom` bytes) and ends at the pointer handed to Done().
+class FloorOutput {
+public:
+    explicit FloorOutput(std::size_t rowRoom)
+        : m_buffer(BlockSize + rowRoom)
+        , m_used(m_buffer.data())
+    {
+    }
+    char* At() { return m_used; }
+    void Done(char* end)
+    {
+        m_used = end;
+        if (static_cast<std::size_t>(m_used - m_buffer.data()) >= BlockSize)
+            flush();
+    }
+    // False when standard output failed.
+    bool Finish()
+    {
+        flush();
+        return std::fflush(stdout) == 0;
+    }
+
+private:
+    void flush()
+    {
+        std::fwrite(m_buffer.data(), 1, static_cast<std::size_t>(m_used - m_buffer.data()), stdout);
+        m_used = m_buffer.data();
+    }
+    std::vector<char> m_buffer;
+    char* m_used;
+};
