@@ -8,9 +8,11 @@ install(FILES ${PROJECT_SOURCE_DIR}/packaging/gini-coefficient.svg
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/${GINI_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
-# The manual page is made from the program's own --help, so the two cannot drift apart.
+# The manual page is made from the program's own --help, so the two cannot drift apart. A sanitizer
+# build is no package anyone installs: it makes none.
 find_program(HELP2MAN help2man)
-if(HELP2MAN)
+if(GINI_SANITIZE)
+elseif(HELP2MAN)
   set(GINI_MANPAGE ${CMAKE_CURRENT_BINARY_DIR}/gini-report.1)
   add_custom_command(OUTPUT ${GINI_MANPAGE}
       COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen

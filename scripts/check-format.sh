@@ -14,13 +14,21 @@ if [ -z "$format" ]; then
 fi
 
 mapfile -t files < <(find src app tests bench python r -name '*.cpp' -o -name '*.h' | sort)
-failed=()
-for file in "${files[@]}"; do
-    "$format" --dry-run --Werror "$file" >/dev/null 2>&1 || failed+=("$file")
-done
+# One clang-format process for each core, each over its share of the files (a process a file spent
+# most of the time starting up); each violation is reported as FILE:LINE:COLUMN: error: ...
+cores=$(nproc)
+report=$(printf '%s\0' "${files[@]}" |
+    xargs -0 -P "$cores" -n $(((${#files[@]} + cores - 1) / cores)) "$format" --dry-run --Werror 2>&1 >/dev/null) &&
+    status=0 || status=$?
+mapfile -t failed < <(sed -n 's/^\(.*\):[0-9]*:[0-9]*: error: code should be clang-formatted.*/\1/p' <<<"$report" | sort -u)
 if [ ${#failed[@]} -gt 0 ]; then
     echo "format: ${#failed[@]} of ${#files[@]} files are not formatted as .clang-format says (run $format -i on them):" >&2
     printf '  %s\n' "${failed[@]}" >&2
+    exit 1
+fi
+if [ "$status" != 0 ]; then
+    echo "format: $format failed:" >&2
+    echo "$report" >&2
     exit 1
 fi
 echo "format: ${#files[@]} files formatted as .clang-format says"
